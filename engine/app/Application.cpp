@@ -1,0 +1,154 @@
+#include "engine/app/Application.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
+#include "engine/app/SceneDump.hpp"
+#include "engine/audio/AudioDevice.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/platform/Device.hpp"
+#include "engine/render/View.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/scene/Templates.hpp"
+#include "engine/storage/Settings.hpp"
+#include "engine/storage/Storage.hpp"
+
+#ifndef FW_SOURCE_DIR
+#define FW_SOURCE_DIR ""
+#endif
+
+namespace engine {
+namespace {
+bool isDataRoot(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::is_directory(p / "assets", ec) && std::filesystem::is_regular_file(p / "config/settings.json", ec);
+}
+std::filesystem::path executableDir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path() : exe.parent_path();
+}
+}  // namespace
+
+std::filesystem::path Application::findDataRoot() {
+    if (const char* env = std::getenv("FLYING_WUMPET_HOME"); env && *env && isDataRoot(env)) return env;
+    const auto exeDir = executableDir();
+    for (auto p = exeDir; !p.empty(); p = p.parent_path()) {
+        if (isDataRoot(p)) return p;
+        if (isDataRoot(p / "share/flying-wumpet")) return p / "share/flying-wumpet";
+        if (p == p.root_path()) break;
+    }
+    if (isDataRoot(FW_SOURCE_DIR)) return FW_SOURCE_DIR;
+    return std::filesystem::current_path();
+}
+
+Application::Application(Options options, std::unique_ptr<Backend> backend, GameHooks hooks)
+    : _options(std::move(options)), _backend(std::move(backend)), _hooks(std::move(hooks)) {}
+
+Application::~Application() = default;
+
+bool Application::limitReached(long long frame, double time) const {
+    if (_options.frames) return frame >= *_options.frames;
+    if (_options.seconds) return time + 1e-9 >= *_options.seconds;
+    return false;
+}
+
+int Application::run() {
+    const auto root = findDataRoot();
+    Templates::setAssetRoot(root / "assets");
+
+    std::string error;
+    std::optional<std::filesystem::path> overrides;
+    if (_options.config) overrides = *_options.config;
+    if (!Settings::load(root / "config/settings.json", overrides, error)) {
+        std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
+        return 2;
+    }
+    std::optional<InputScript> script;
+    if (_options.input) {
+        script = InputScript::load(*_options.input, error);
+        if (!script) {
+            std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
+    Storage::setDataDir(_options.dataDir ? std::filesystem::path(*_options.dataDir) : Storage::defaultDataDir());
+    Storage::ensureDir(Storage::dataDir());
+    if (_options.log) {
+        if (!Log::toFile(*_options.log)) {
+            std::fprintf(stderr, "flying-wumpet: cannot write the log file %s\n", _options.log->c_str());
+            return 2;
+        }
+    }
+    if (_options.headless && !_options.log) Log::toStdout(true);
+    if (_options.seed) Random::seed(*_options.seed);
+
+    if (!_backend->init(_options, error)) {
+        std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
+        return 1;
+    }
+    if (auto* audio = _backend->audio()) Audio::setDevice(audio);
+    Device::setBackend(_backend->device());
+    Device::resetQuit();
+    Time::reset();
+
+    int exitCode = 0;
+    {
+        Scene scene;
+        if (_hooks.buildScene) _hooks.buildScene(scene);
+        InputFrame input;
+        const InputScript::Hooks scriptHooks{
+            [&scene](const std::string& path) -> std::optional<Vec2> {
+                GameObject* o = scene.findByPathSuffix(path);
+                if (!o) return std::nullopt;
+                return View::worldToScreen(o->position().xy());
+            },
+            _hooks.message};
+        long long frame = 0;
+        while (!limitReached(frame, Time::time()) && !Device::quitRequested()) {
+            Time::beginFrame(_backend->frameDelta());
+            input.beginFrame();
+            _backend->pollEvents(input);
+            if (input.quitRequested) break;
+            if (script) script->feed(input, Time::time(), scriptHooks);
+            if (_options.autopilot && _hooks.autopilot) _hooks.autopilot(scene, input);
+            Input::set(input);
+            Audio::device().update(Time::time());
+            if (input.applicationPause) {
+                Audio::device().setPaused(*input.applicationPause);
+                scene.applicationPause(*input.applicationPause);
+            }
+            scene.step();
+            _backend->render(scene);
+            _backend->waitForNextFrame();
+            ++frame;
+        }
+        if (_options.screenshot && !_backend->screenshot(scene, *_options.screenshot, error)) {
+            std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
+            exitCode = 1;
+        }
+        if (_options.dumpScene) {
+            const std::string text = dumpScene(scene).dump();
+            if (*_options.dumpScene == "-") {
+                std::fwrite(text.data(), 1, text.size(), stdout);
+                std::fputc('\n', stdout);
+                std::fflush(stdout);
+            } else if (!Storage::writeFileAtomic(*_options.dumpScene, text + "\n", &error)) {
+                std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
+                exitCode = 1;
+            }
+        }
+    }
+    Device::setBackend(nullptr);
+    Audio::setDevice(nullptr);
+    _backend->shutdown();
+    Log::closeFile();
+    return exitCode;
+}
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+
+#include "engine/input/Input.hpp"
+
+namespace engine {
+
+class Scene;
+class AudioDevice;
+class DeviceBackend;
+struct Options;
+
+// What the frame loop needs from a platform: events, a frame time, drawing and pacing.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual bool init(const Options& options, std::string& error) = 0;
+    // OS events into this frame's input (focus and minimise become the application pause).
+    virtual void pollEvents(InputFrame& frame) = 0;
+    // Seconds of this frame: measured in a window, fixed headless.
+    virtual float frameDelta() = 0;
+    virtual void render(const Scene& scene) = 0;
+    virtual bool screenshot(const Scene& scene, const std::string& file, std::string& error) = 0;
+    // Sleeps (or waits for vsync) until the next frame is due; never spins.
+    virtual void waitForNextFrame() = 0;
+    virtual AudioDevice* audio() = 0;
+    virtual DeviceBackend* device() = 0;
+    virtual void shutdown() {}
+};
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#include "engine/app/EngineComponents.hpp"
+
+#include "engine/audio/AudioSource.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/scene/ComponentRegistry.hpp"
+
+namespace engine {
+
+namespace {
+struct ColliderFields {
+    template <class T>
+    static void common(Reflect<T>& r) {
+        r.field("offset", &Collider::offset).field("isTrigger", &Collider::isTrigger);
+    }
+};
+}  // namespace
+
+void registerEngineComponents() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    {
+        Reflect<BoxCollider2D> r;
+        ColliderFields::common(r);
+        r.field("size", &BoxCollider2D::size);
+        ComponentRegistry::addReflected<BoxCollider2D>("BoxCollider2D", std::move(r));
+    }
+    {
+        Reflect<CircleCollider2D> r;
+        ColliderFields::common(r);
+        r.field("radius", &CircleCollider2D::radius);
+        ComponentRegistry::addReflected<CircleCollider2D>("CircleCollider2D", std::move(r));
+    }
+    ComponentRegistry::add<AudioSource>("AudioSource");
+}
+
+}  // namespace engine

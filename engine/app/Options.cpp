@@ -1,0 +1,120 @@
+#include "engine/app/Options.hpp"
+
+#include <charconv>
+#include <cmath>
+
+namespace engine {
+namespace {
+bool toDouble(const std::string& s, double& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+template <class I>
+bool toInt(const std::string& s, I& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+}  // namespace
+
+const char* Options::usage() {
+    return "usage: flying-wumpet [--data-dir DIR] [--config FILE] [--seed N] [--headless] [--fast]\n"
+           "                     [--dt SECONDS] [--seconds S | --frames N] [--input FILE] [--autopilot]\n"
+           "                     [--screenshot FILE] [--dump-scene FILE|-] [--log FILE] [--window WxH]\n"
+           "                     [--version] [--help]\n";
+}
+
+std::optional<Options> Options::parse(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--fast") {
+            o.fast = true;
+        } else if (a == "--autopilot") {
+            o.autopilot = true;
+        } else if (a == "--data-dir") {
+            if (!value(v)) return std::nullopt;
+            o.dataDir = v;
+        } else if (a == "--config") {
+            if (!value(v)) return std::nullopt;
+            o.config = v;
+        } else if (a == "--input") {
+            if (!value(v)) return std::nullopt;
+            o.input = v;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return std::nullopt;
+            o.screenshot = v;
+        } else if (a == "--dump-scene") {
+            if (!value(v)) return std::nullopt;
+            o.dumpScene = v;
+        } else if (a == "--log") {
+            if (!value(v)) return std::nullopt;
+            o.log = v;
+        } else if (a == "--seed") {
+            unsigned long long n = 0;
+            if (!value(v)) return std::nullopt;
+            if (!toInt(v, n)) {
+                error = "--seed needs a whole number, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.seed = n;
+        } else if (a == "--dt") {
+            if (!value(v)) return std::nullopt;
+            if (!toDouble(v, o.dt) || o.dt <= 0 || o.dt > 1) {
+                error = "--dt needs seconds between 0 and 1, not \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--seconds") {
+            double s = 0;
+            if (!value(v)) return std::nullopt;
+            if (!toDouble(v, s) || s < 0) {
+                error = "--seconds needs a number of seconds, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.seconds = s;
+        } else if (a == "--frames") {
+            long long n = 0;
+            if (!value(v)) return std::nullopt;
+            if (!toInt(v, n) || n < 0) {
+                error = "--frames needs a whole number, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.frames = n;
+        } else if (a == "--window") {
+            if (!value(v)) return std::nullopt;
+            const auto x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !toInt(v.substr(0, x), w) || !toInt(v.substr(x + 1), h) || w < 64 ||
+                h < 64 || w > 16384 || h > 16384) {
+                error = "--window needs WIDTHxHEIGHT in pixels, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.windowWidth = w;
+            o.windowHeight = h;
+        } else {
+            error = "unknown argument \"" + a + "\"";
+            return std::nullopt;
+        }
+    }
+    if (o.seconds && o.frames) {
+        error = "--seconds and --frames cannot be used together";
+        return std::nullopt;
+    }
+    return o;
+}
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// The program's command line (tests and tools rely on it).
+struct Options {
+    std::optional<std::string> dataDir;
+    std::optional<std::string> config;
+    std::optional<unsigned long long> seed;
+    bool headless = false;
+    bool fast = false;
+    double dt = 1.0 / 60.0;
+    std::optional<double> seconds;
+    std::optional<long long> frames;
+    std::optional<std::string> input;
+    bool autopilot = false;
+    std::optional<std::string> screenshot;
+    std::optional<std::string> dumpScene;
+    std::optional<std::string> log;
+    int windowWidth = 0;  // 0: remembered or default
+    int windowHeight = 0;
+    bool help = false;
+    bool version = false;
+
+    // Parses argv; on a bad argument returns nullopt with a one-line message.
+    static std::optional<Options> parse(const std::vector<std::string>& args, std::string& error);
+    static const char* usage();
+};
+
+}  // namespace engine

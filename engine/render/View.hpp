@@ -1,0 +1,34 @@
+#pragma once
+#include "engine/core/Math.hpp"
+
+namespace engine {
+
+// The world mapping both cameras share: orthographic size 512 (1024 world units tall),
+// width 1024 × aspect, with the aspect clamped to the portrait phone range (9:19.5 to 3:4).
+// Outside that range the picture keeps its mapping and bars fill the rest of the window.
+class View {
+public:
+    static constexpr float kOrthographicSize = 512.0f;
+    static constexpr float kMinAspect = 9.0f / 19.5f;
+    static constexpr float kMaxAspect = 3.0f / 4.0f;
+
+    static void setScreen(int widthPixels, int heightPixels);
+    static int screenWidth() { return s_width; }
+    static int screenHeight() { return s_height; }
+    static float aspect() { return s_aspect; }
+    static float visibleWidth() { return 2 * kOrthographicSize * s_aspect; }
+    static float visibleHeight() { return 2 * kOrthographicSize; }
+    // The part of the window the game is drawn in, in screen pixels (origin top-left).
+    static Rect viewport() { return s_viewport; }
+    static float pixelsPerUnit() { return s_viewport.size.y / visibleHeight(); }
+    static Vec2 screenToWorld(Vec2 screen);
+    static Vec2 worldToScreen(Vec2 world);
+
+private:
+    static inline int s_width = 768;
+    static inline int s_height = 1024;
+    static inline float s_aspect = 0.75f;
+    static inline Rect s_viewport{{384, 512}, {768, 1024}};
+};
+
+}  // namespace engine

@@ -1,0 +1,165 @@
+#include "engine/scene/Scene.hpp"
+
+#include <algorithm>
+
+#include "engine/core/Time.hpp"
+
+namespace engine {
+namespace {
+Scene*& currentScene() {
+    static Scene* s = nullptr;
+    return s;
+}
+}  // namespace
+
+Scene::Scene() {
+    currentScene() = this;
+    _components.reserve(1024);
+    _pendingObjects.reserve(64);
+    _pendingComponents.reserve(64);
+}
+
+Scene::~Scene() {
+    _tearingDown = true;
+    for (const auto& root : _roots) root->markDestroyed();
+    _routines.clear();
+    _tweens.clear();
+    _roots.clear();
+    if (currentScene() == this) currentScene() = nullptr;
+}
+
+Scene* Scene::current() { return currentScene(); }
+
+GameObject* Scene::createObject(std::string name, GameObject* parent) {
+    auto object = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject* raw = object.get();
+    if (parent) {
+        raw->_parent = parent;
+        parent->_children.push_back(std::move(object));
+    } else {
+        _roots.push_back(std::move(object));
+    }
+    return raw;
+}
+
+void Scene::adoptRoot(std::unique_ptr<GameObject> object) { _roots.push_back(std::move(object)); }
+
+std::unique_ptr<GameObject> Scene::releaseRoot(GameObject* object) {
+    for (auto it = _roots.begin(); it != _roots.end(); ++it) {
+        if (it->get() == object) {
+            auto owned = std::move(*it);
+            _roots.erase(it);
+            return owned;
+        }
+    }
+    return nullptr;
+}
+
+void Scene::destroy(GameObject* object) {
+    if (!object || object->isRetired()) return;
+    object->markDestroyed();
+    _pendingObjects.push_back(object);
+}
+
+void Scene::destroy(Component* component) {
+    if (!component || component->isRetired()) return;
+    component->stopAllRoutines();
+    if (component->isActiveAndEnabled() && component->_awoken) component->onDisable();
+    if (component->_awoken) component->onDestroy();
+    component->retire();
+    _pendingComponents.push_back(component);
+}
+
+void Scene::freeDestroyed() {
+    if (_pendingObjects.empty() && _pendingComponents.empty()) return;
+    _routines.sweep();
+    std::erase_if(_components, [](Component* c) { return c->isRetired(); });
+    // Freeing from the roots down drops every retired subtree exactly once.
+    std::erase_if(_roots, [](const std::unique_ptr<GameObject>& o) { return o->isRetired(); });
+    for (const auto& root : _roots) root->freeDestroyed();
+    _pendingObjects.clear();
+    _pendingComponents.clear();
+}
+
+void Scene::step() {
+    // 2. First start of components created since the last frame, on active objects.
+    for (std::size_t i = 0; i < _components.size(); ++i) {
+        Component* c = _components[i];
+        if (c->_started || !c->_awoken || !c->isActiveAndEnabled()) continue;
+        c->_started = true;
+        c->start();
+    }
+    // 3. Contacts.
+    _physics.step();
+    // 4. Per-frame step, in creation order; components made during this pass wait for their start.
+    for (std::size_t i = 0; i < _components.size(); ++i) {
+        Component* c = _components[i];
+        if (c->_started && c->isActiveAndEnabled()) c->update();
+    }
+    // 5. Routines.
+    _routines.step();
+    // 6. Tweens, animation and particles.
+    const float dt = Time::deltaTime();
+    _tweens.step(dt);
+    for (std::size_t i = 0; i < _components.size(); ++i) {
+        Component* c = _components[i];
+        if (c->_awoken && c->isActiveAndEnabled()) c->animate(dt);
+    }
+    // 7. Free what was destroyed.
+    freeDestroyed();
+}
+
+void Scene::applicationPause(bool pause) {
+    for (std::size_t i = 0; i < _components.size(); ++i) {
+        Component* c = _components[i];
+        if (!c->isRetired() && c->_awoken) c->onApplicationPause(pause);
+    }
+}
+
+namespace {
+GameObject* findTag(const GameObject& o, std::string_view tag) {
+    if (o.isDestroyed()) return nullptr;
+    if (o.tag() == tag) return const_cast<GameObject*>(&o);
+    for (const auto& c : o.children())
+        if (auto* f = findTag(*c, tag)) return f;
+    return nullptr;
+}
+bool endsWithPath(const std::string& path, std::string_view suffix) {
+    if (suffix.size() > path.size()) return false;
+    if (path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
+    return path.size() == suffix.size() || path[path.size() - suffix.size() - 1] == '/';
+}
+GameObject* findSuffix(const GameObject& o, std::string_view suffix) {
+    if (o.isDestroyed() || !o.activeInHierarchy()) return nullptr;
+    if (endsWithPath(o.path(), suffix)) return const_cast<GameObject*>(&o);
+    for (const auto& c : o.children())
+        if (auto* f = findSuffix(*c, suffix)) return f;
+    return nullptr;
+}
+std::size_t countLive(const GameObject& o) {
+    if (o.isDestroyed()) return 0;
+    std::size_t n = 1;
+    for (const auto& c : o.children()) n += countLive(*c);
+    return n;
+}
+}  // namespace
+
+GameObject* Scene::findWithTag(std::string_view tag) const {
+    for (const auto& r : _roots)
+        if (auto* f = findTag(*r, tag)) return f;
+    return nullptr;
+}
+
+GameObject* Scene::findByPathSuffix(std::string_view suffix) const {
+    for (const auto& r : _roots)
+        if (auto* f = findSuffix(*r, suffix)) return f;
+    return nullptr;
+}
+
+std::size_t Scene::objectCount() const {
+    std::size_t n = 0;
+    for (const auto& r : _roots) n += countLive(*r);
+    return n;
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/physics/Physics.hpp"
+#include "engine/routine/RoutineScheduler.hpp"
+#include "engine/scene/GameObject.hpp"
+#include "engine/tween/TweenManager.hpp"
+
+namespace engine {
+
+// The single scene: owns the root objects and steps them through a frame.
+// Frame order: first-start calls, contacts, update, routines, tweens and animation, then the
+// memory of objects destroyed during the frame is freed.
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // The scene being played (the most recently constructed live one).
+    static Scene* current();
+
+    GameObject* createObject(std::string name, GameObject* parent = nullptr);
+    // Destroying is immediate for every handle and deferred in memory until the frame ends.
+    void destroy(GameObject* object);
+    void destroy(Component* component);
+
+    // Runs one frame's steps 2..7 with the current Time and Input.
+    void step();
+    // Frees what was destroyed (the end of step; also usable between frames in tests).
+    void freeDestroyed();
+    void applicationPause(bool pause);
+
+    GameObject* findWithTag(std::string_view tag) const;
+    // First object active in hierarchy whose path ends with the given path.
+    GameObject* findByPathSuffix(std::string_view pathSuffix) const;
+    const std::vector<std::unique_ptr<GameObject>>& roots() const { return _roots; }
+    std::size_t objectCount() const;
+
+    RoutineScheduler& routines() { return _routines; }
+    TweenManager& tweens() { return _tweens; }
+    Physics& physics() { return _physics; }
+
+    // Components in creation order (destroyed ones are skipped and compacted away at frame end).
+    const std::vector<Component*>& components() const { return _components; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    void registerComponent(Component* c) { _components.push_back(c); }
+    void adoptRoot(std::unique_ptr<GameObject> object);
+    std::unique_ptr<GameObject> releaseRoot(GameObject* object);
+
+    std::vector<std::unique_ptr<GameObject>> _roots;
+    std::vector<Component*> _components;
+    std::vector<GameObject*> _pendingObjects;
+    std::vector<Component*> _pendingComponents;
+    RoutineScheduler _routines;
+    TweenManager _tweens;
+    Physics _physics;
+    bool _tearingDown = false;
+};
+
+}  // namespace engine

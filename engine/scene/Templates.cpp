@@ -1,0 +1,306 @@
+#include "engine/scene/Templates.hpp"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/core/Log.hpp"
+#include "engine/scene/ComponentRegistry.hpp"
+#include "engine/scene/Layers.hpp"
+#include "engine/scene/Scene.hpp"
+
+namespace engine {
+namespace {
+std::filesystem::path& rootPath() {
+    static std::filesystem::path p = "assets";
+    return p;
+}
+std::map<std::string, Json, std::less<>>& cache() {
+    static std::map<std::string, Json, std::less<>> c;
+    return c;
+}
+}  // namespace
+
+// Builds a tree in two passes: objects and components first, then every field (so references
+// can point anywhere in the tree), then awake and enable in tree order.
+class TemplateBuilder {
+public:
+    TemplateBuilder(Scene& scene, std::string where) : _scene(scene), _where(std::move(where)) {}
+
+    // contextRoot is the root of the template file this node belongs to (nullptr: this node is one).
+    GameObject* build(const Json& node, GameObject* parent, GameObject* contextRoot = nullptr, int depth = 0) {
+        if (!node.is_object()) return fail("a node is not an object");
+        if (depth > 32) return fail("templates nest too deeply");
+        GameObject* object = nullptr;
+        const bool nested = node.contains("template");
+        if (nested) {
+            if (!node["template"].is_string()) return fail("\"template\" is not a text");
+            std::string err;
+            const Json* data = Templates::load(node["template"].get<std::string>(), &err);
+            if (!data) return fail(err);
+            object = build(*data, parent, nullptr, depth + 1);
+            if (!object) return nullptr;
+        } else {
+            object = _scene.createObject("GameObject", parent);
+            if (!_root) _root = object;
+        }
+        if (!contextRoot) contextRoot = object;
+
+        for (const auto& [key, value] : node.items()) {
+            if (key == "template" || key == "children" || key == "components" || key == "set" || key[0] == '_')
+                continue;
+            if (!applyObjectKey(*object, key, value)) return fail("bad value for \"" + key + "\" on " + object->name());
+        }
+        if (node.contains("components")) {
+            if (!node["components"].is_array()) return fail("\"components\" is not a list");
+            for (const auto& c : node["components"])
+                if (!addComponent(*object, c, contextRoot)) return nullptr;
+        }
+        if (node.contains("children")) {
+            if (!node["children"].is_array()) return fail("\"children\" is not a list");
+            for (const auto& child : node["children"])
+                if (!build(child, object, contextRoot, depth + 1)) return nullptr;
+        }
+        if (node.contains("set")) {
+            if (!nested) return fail("\"set\" needs a \"template\"");
+            if (!node["set"].is_object()) return fail("\"set\" is not an object");
+            for (const auto& [key, value] : node["set"].items())
+                if (!addOverride(*object, key, value, contextRoot)) return nullptr;
+        }
+        return object;
+    }
+
+    // Applies fields, then wakes the tree. Returns false (and destroys what was built) on error.
+    bool finish() {
+        for (auto& a : _assignments) {
+            BindContext ctx;
+            ctx.root = a.root;
+            ctx.where = _where;
+            if (!a.field->load(*a.component, a.value, ctx)) {
+                std::string detail = ctx.error.empty() ? "bad value" : ctx.error;
+                fail(detail + " for " + std::string(a.component->typeName()) + "." + a.field->name + " on " +
+                     a.component->gameObject()->path());
+                return false;
+            }
+        }
+        for (Component* c : _components) {
+            if (c->isRetired()) continue;
+            c->_awoken = true;
+            c->awake();
+        }
+        for (Component* c : _components)
+            if (!c->isRetired() && c->isActiveAndEnabled()) c->onEnable();
+        return true;
+    }
+
+    void abandon() {
+        if (_root) _scene.destroy(_root);
+    }
+
+    const std::string& error() const { return _error; }
+    GameObject* root() const { return _root; }
+
+private:
+    struct Assignment {
+        Component* component;
+        const FieldBinder* field;
+        Json value;
+        GameObject* root;
+    };
+
+    GameObject* fail(const std::string& message) {
+        if (_error.empty()) _error = _where + ": " + message;
+        return nullptr;
+    }
+
+    bool applyObjectKey(GameObject& o, const std::string& key, const Json& v) {
+        BindContext ctx;
+        if (key == "name") {
+            if (!v.is_string()) return false;
+            o.setName(v.get<std::string>());
+        } else if (key == "tag") {
+            if (!v.is_string()) return false;
+            o.setTag(v.get<std::string>());
+        } else if (key == "layer") {
+            if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 32) {
+                o.setLayer(v.get<int>());
+            } else if (v.is_string()) {
+                const int layer = Layers::nameToLayer(v.get<std::string>());
+                if (layer < 0) return false;
+                o.setLayer(layer);
+            } else {
+                return false;
+            }
+        } else if (key == "active") {
+            if (!v.is_boolean()) return false;
+            o._active = v.get<bool>();
+        } else if (key == "space") {
+            if (v == "gui") o.setSpace(Space::Gui);
+            else if (v == "world") o.setSpace(Space::World);
+            else return false;
+        } else if (key == "position") {
+            Vec3 p;
+            if (!FieldCodec<Vec3>::load(p, v, ctx)) return false;
+            o.setLocalPosition(p);
+        } else if (key == "scale") {
+            Vec3 s{1, 1, 1};
+            if (v.is_number()) {
+                const float k = v.get<float>();
+                s = {k, k, 1};
+            } else {
+                if (!FieldCodec<Vec3>::load(s, v, ctx)) return false;
+                if (v.size() == 2) s.z = 1;
+            }
+            o.setLocalScale(s);
+        } else if (key == "rotation") {
+            if (!v.is_number()) return false;
+            o.setLocalRotation(v.get<float>());
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    bool addComponent(GameObject& o, const Json& data, GameObject* contextRoot) {
+        if (!data.is_object() || !data.contains("type") || !data["type"].is_string())
+            return fail("a component on " + o.name() + " has no \"type\"") != nullptr;
+        const std::string type = data["type"].get<std::string>();
+        const auto* info = ComponentRegistry::find(type);
+        if (!info) return fail("unknown component type \"" + type + "\" on " + o.name()) != nullptr;
+        Component* c = o.attach(info->create(), false);
+        _components.push_back(c);
+        for (const auto& [key, value] : data.items()) {
+            if (key == "type" || key[0] == '_') continue;
+            const FieldBinder* field = info->findField(key);
+            if (!field) return fail("unknown field " + type + "." + key + " on " + o.name()) != nullptr;
+            _assignments.push_back({c, field, value, contextRoot});
+        }
+        return true;
+    }
+
+    bool addOverride(GameObject& nestedRoot, const std::string& key, const Json& value, GameObject* contextRoot) {
+        // "relative/path:Type.field"
+        const auto colon = key.find(':');
+        const auto dot = key.rfind('.');
+        if (colon == std::string::npos || dot == std::string::npos || dot < colon)
+            return fail("bad \"set\" key \"" + key + "\"") != nullptr;
+        const std::string path = key.substr(0, colon);
+        const std::string type = key.substr(colon + 1, dot - colon - 1);
+        const std::string fieldName = key.substr(dot + 1);
+        GameObject* target = nestedRoot.find(path);
+        if (!target) return fail("\"set\" path \"" + path + "\" not found") != nullptr;
+        Component* c = target->getComponent(type);
+        const auto* info = ComponentRegistry::find(type);
+        if (!c || !info) return fail("\"set\" finds no " + type + " on " + target->path()) != nullptr;
+        const FieldBinder* field = info->findField(fieldName);
+        if (!field) return fail("unknown field " + type + "." + fieldName) != nullptr;
+        _assignments.push_back({c, field, value, contextRoot});
+        return true;
+    }
+
+    Scene& _scene;
+    std::string _where;
+    std::string _error;
+    GameObject* _root = nullptr;
+    std::vector<Component*> _components;
+    std::vector<Assignment> _assignments;
+};
+
+void Templates::setAssetRoot(std::filesystem::path root) {
+    rootPath() = std::move(root);
+    clearCache();
+}
+
+const std::filesystem::path& Templates::assetRoot() { return rootPath(); }
+
+std::filesystem::path Templates::assetPath(std::string_view resourcePath, std::string_view extension) {
+    return rootPath() / (std::string(resourcePath) + std::string(extension));
+}
+
+void Templates::clearCache() { cache().clear(); }
+
+const Json* Templates::load(std::string_view resourcePath, std::string* error) {
+    auto& c = cache();
+    if (auto it = c.find(resourcePath); it != c.end()) return &it->second;
+    const auto file = assetPath(resourcePath, ".json");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        if (error) *error = "missing template \"" + std::string(resourcePath) + "\" (" + file.string() + ")";
+        return nullptr;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    Json j = Json::parse(ss.str(), nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        if (error) *error = "template \"" + std::string(resourcePath) + "\" is not a JSON object";
+        return nullptr;
+    }
+    return &c.emplace(std::string(resourcePath), std::move(j)).first->second;
+}
+
+GameObject* Templates::instantiateData(Scene& scene, const Json& data, GameObject* parent, std::string_view where,
+                                       std::string* error) {
+    TemplateBuilder builder(scene, std::string(where));
+    GameObject* root = builder.build(data, parent);
+    if (root && builder.finish()) return root;
+    builder.abandon();
+    Log::write("Template error: " + builder.error());
+    if (error) *error = builder.error();
+    return nullptr;
+}
+
+GameObject* Templates::instantiate(Scene& scene, std::string_view resourcePath, GameObject* parent,
+                                   std::string* error) {
+    std::string err;
+    const Json* data = load(resourcePath, &err);
+    if (!data) {
+        Log::write("Template error: " + err);
+        if (error) *error = err;
+        return nullptr;
+    }
+    return instantiateData(scene, *data, parent, resourcePath, error);
+}
+
+namespace {
+Json serializeNode(const GameObject& o, const BindContext& ctx) {
+    Json node = Json::object();
+    node["name"] = o.name();
+    node["tag"] = o.tag();
+    node["layer"] = o.layer();
+    node["active"] = o.activeSelf();
+    if (!o.parent() || o.parent()->space() != o.space()) node["space"] = o.space() == Space::Gui ? "gui" : "world";
+    const Vec3 p = o.localPosition(), s = o.localScale();
+    node["position"] = Json::array({p.x, p.y, p.z});
+    node["scale"] = Json::array({s.x, s.y, s.z});
+    node["rotation"] = o.localRotation();
+    Json comps = Json::array();
+    for (const auto& c : o.components()) {
+        if (c->isDestroyed()) continue;
+        const auto* info = ComponentRegistry::find(*c);
+        if (!info) continue;  // code-only components are not part of the data
+        Json cj = Json::object();
+        cj["type"] = info->name;
+        for (const auto& f : info->fields) cj[f.name] = f.save(*c, ctx);
+        comps.push_back(std::move(cj));
+    }
+    node["components"] = std::move(comps);
+    Json kids = Json::array();
+    for (const auto& child : o.children())
+        if (!child->isDestroyed()) kids.push_back(serializeNode(*child, ctx));
+    node["children"] = std::move(kids);
+    return node;
+}
+}  // namespace
+
+Json Templates::serialize(const GameObject& object) {
+    BindContext ctx;
+    ctx.sourceRoot = &object;
+    return serializeNode(object, ctx);
+}
+
+GameObject* Templates::copy(const GameObject& original, GameObject* parent) {
+    Json data = serialize(original);
+    return instantiateData(original.scene(), data, parent, "copy of " + original.path());
+}
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#include "engine/storage/Settings.hpp"
+
+#include "engine/storage/Storage.hpp"
+
+namespace engine {
+namespace {
+Settings::Json& values() {
+    static Settings::Json j = Settings::Json::object();
+    return j;
+}
+bool sameKind(const Settings::Json& a, const Settings::Json& b) {
+    if (a.is_number() && b.is_number()) return true;
+    if (a.is_null() || b.is_null()) return a.is_null() || b.is_string() || a.is_string();
+    return a.type() == b.type();
+}
+std::optional<Settings::Json> readJson(const std::filesystem::path& file, std::string& error) {
+    auto text = Storage::readFile(file);
+    if (!text) {
+        error = "cannot read settings file " + file.string();
+        return std::nullopt;
+    }
+    auto j = Settings::Json::parse(*text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        error = "settings file " + file.string() + " is not a JSON object";
+        return std::nullopt;
+    }
+    return j;
+}
+}  // namespace
+
+bool Settings::load(const std::filesystem::path& defaults, const std::optional<std::filesystem::path>& overrides,
+                    std::string& error) {
+    auto base = readJson(defaults, error);
+    if (!base) return false;
+    values() = std::move(*base);
+    if (!overrides) return true;
+    auto extra = readJson(*overrides, error);
+    if (!extra) return false;
+    return apply(*extra, overrides->string(), error);
+}
+
+bool Settings::apply(const Json& overrides, std::string_view where, std::string& error) {
+    if (!overrides.is_object()) {
+        error = std::string(where) + ": settings must be a JSON object";
+        return false;
+    }
+    auto& v = values();
+    for (const auto& [key, value] : overrides.items()) {
+        if (!v.contains(key)) {
+            error = std::string(where) + ": unknown setting \"" + key + "\"";
+            return false;
+        }
+        if (!sameKind(v[key], value)) {
+            error = std::string(where) + ": setting \"" + key + "\" has the wrong type";
+            return false;
+        }
+    }
+    for (const auto& [key, value] : overrides.items()) v[key] = value;
+    return true;
+}
+
+void Settings::reset(const Json& defaults) { values() = defaults.is_object() ? defaults : Json::object(); }
+
+bool Settings::has(std::string_view key) { return values().contains(key); }
+
+std::string Settings::string(std::string_view key, std::string_view fallback) {
+    auto& v = values();
+    auto it = v.find(key);
+    return it != v.end() && it->is_string() ? it->get<std::string>() : std::string(fallback);
+}
+
+bool Settings::boolean(std::string_view key, bool fallback) {
+    auto& v = values();
+    auto it = v.find(key);
+    return it != v.end() && it->is_boolean() ? it->get<bool>() : fallback;
+}
+
+double Settings::number(std::string_view key, double fallback) {
+    auto& v = values();
+    auto it = v.find(key);
+    return it != v.end() && it->is_number() ? it->get<double>() : fallback;
+}
+
+const Settings::Json& Settings::all() { return values(); }
+
+void Settings::set(std::string_view key, Json value) { values()[std::string(key)] = std::move(value); }
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+#include "engine/storage/Storage.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace engine {
+namespace {
+std::filesystem::path& dataDirRef() {
+    static std::filesystem::path p;
+    return p;
+}
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+}  // namespace
+
+std::filesystem::path Storage::defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "flying-wumpet";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "flying-wumpet";
+    return std::filesystem::current_path() / "flying-wumpet-data";
+}
+
+void Storage::setDataDir(std::filesystem::path dir) { dataDirRef() = std::move(dir); }
+
+const std::filesystem::path& Storage::dataDir() {
+    if (dataDirRef().empty()) dataDirRef() = defaultDataDir();
+    return dataDirRef();
+}
+
+bool Storage::ensureDir(const std::filesystem::path& dir) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(dir, ec)) return true;
+    std::filesystem::create_directories(dir, ec);
+    return std::filesystem::is_directory(dir, ec);
+}
+
+bool Storage::exists(const std::filesystem::path& file) {
+    std::error_code ec;
+    return std::filesystem::exists(file, ec);
+}
+
+std::optional<std::string> Storage::readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return ss.str();
+}
+
+bool Storage::writeFileAtomic(const std::filesystem::path& file, std::string_view bytes, std::string* error) {
+    auto fail = [&](const char* what) {
+        if (error) *error = std::string(what) + " " + file.string() + ": " + std::strerror(errno);
+        return false;
+    };
+    const auto dir = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    if (!ensureDir(dir)) return fail("cannot make the folder of");
+    const auto tmp = dir / (file.filename().string() + ".tmp");
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("cannot create");
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return fail("cannot write");
+    }
+    if (::close(fd) != 0) {
+        ::unlink(tmp.c_str());
+        return fail("cannot close");
+    }
+    if (::rename(tmp.c_str(), file.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return fail("cannot replace");
+    }
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+}  // namespace engine
