@@ -1,0 +1,62 @@
+#pragma once
+#include <vector>
+
+#include "engine/audio/AudioSource.hpp"
+#include "engine/core/Handle.hpp"
+#include "engine/scene/Component.hpp"
+#include "game/audio/AudioIds.hpp"
+
+namespace game {
+
+// The one sound player. Clips are loaded once when it is created; sources are pooled on
+// "audioSource" child objects and recycled by the per-frame pass, so steady play creates
+// nothing. Every source is in exactly one of newSources, sources, cache and loopedSources.
+class AudioManager : public engine::Component {
+public:
+    struct AudioObject {
+        engine::ClipId clip = -1;
+        float volume = 1.0f;
+    };
+
+    // The shared player, created on first use on a new object "AudioManager" in the current scene.
+    static AudioManager* instance();
+
+    void init();
+    void play(AudioIds audioId, float volume = 1.0f);
+    // Returns the source that plays the loop (the handle for stopLooped), or none while muted.
+    engine::Ref<engine::AudioSource> playLooped(AudioIds audioId, float volume = 1.0f);
+    // Stops a loop from playLooped. A source that is not playing a loop is left alone, so a
+    // repeated stop can never hand one source to two sounds.
+    void stopLooped(const engine::Ref<engine::AudioSource>& source);
+    void toggleMute();
+    bool isMuted() const { return _isMuted; }
+
+    engine::AudioSource* getNewSource();
+    void cacheSource(engine::AudioSource* source);
+
+    void awake() override;
+    void update() override;
+    void onDestroy() override;
+
+    // Pool state, for tests and soak reports.
+    const std::vector<engine::AudioSource*>& sources() const { return _sources; }
+    const std::vector<engine::AudioSource*>& newSources() const { return _newSources; }
+    const std::vector<engine::AudioSource*>& cache() const { return _cache; }
+    const std::vector<engine::AudioSource*>& loopedSources() const { return _loopedSources; }
+    std::size_t poolSize() const { return _poolSize; }
+
+private:
+    engine::AudioSource* startSource(AudioIds audioId, float volume, bool loop);
+
+    static inline engine::Ref<AudioManager> _instance;
+    std::vector<AudioObject> _audioList;
+    // The sources are children of this object and live exactly as long as it does.
+    std::vector<engine::AudioSource*> _sources;
+    std::vector<engine::AudioSource*> _newSources;
+    std::vector<engine::AudioSource*> _cache;
+    std::vector<engine::AudioSource*> _loopedSources;
+    std::size_t _poolSize = 0;
+    bool _isMuted = true;
+};
+
+}  // namespace game
