@@ -10,6 +10,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/net/Http.hpp"
 #include "engine/platform/Device.hpp"
 #include "engine/render/View.hpp"
 #include "engine/scene/Scene.hpp"
@@ -123,6 +124,8 @@ int Application::run() {
                 Audio::device().setPaused(*input.applicationPause);
                 scene.applicationPause(*input.applicationPause);
             }
+            // Finished downloads reach their requests before the routines that wait on them run.
+            Http::poll();
             scene.step();
             _backend->render(scene);
             _backend->waitForNextFrame();

@@ -1,0 +1,83 @@
+#include "engine/net/PictureDecoder.hpp"
+
+#include <array>
+#include <string>
+
+namespace engine {
+namespace {
+std::unique_ptr<PictureDecoder>& installed() {
+    static std::unique_ptr<PictureDecoder> d;
+    return d;
+}
+uint32_t be32(std::span<const uint8_t> b, std::size_t at) {
+    return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) |
+           uint32_t{b[at + 3]};
+}
+int be16(std::span<const uint8_t> b, std::size_t at) {
+    return (b[at] << 8) | b[at + 1];
+}
+
+std::optional<PictureSize> pngSize(std::span<const uint8_t> b) {
+    static constexpr std::array<uint8_t, 8> kSignature{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (b.size() < 24 || !std::equal(kSignature.begin(), kSignature.end(), b.begin())) return std::nullopt;
+    if (b[12] != 'I' || b[13] != 'H' || b[14] != 'D' || b[15] != 'R') return std::nullopt;
+    const uint32_t w = be32(b, 16), h = be32(b, 20);
+    if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) return std::nullopt;
+    return PictureSize{static_cast<int>(w), static_cast<int>(h)};
+}
+
+std::optional<PictureSize> jpegSize(std::span<const uint8_t> b) {
+    if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return std::nullopt;
+    std::size_t i = 2;
+    while (i + 1 < b.size()) {
+        if (b[i] != 0xFF) return std::nullopt;
+        const uint8_t marker = b[i + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        i += 2;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+        if (marker == 0xD9 || marker == 0xDA) return std::nullopt;           // end, or scan before a frame
+        if (i + 2 > b.size()) return std::nullopt;
+        const int length = be16(b, i);
+        if (length < 2) return std::nullopt;
+        const bool startOfFrame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (startOfFrame) {
+            if (i + 7 > b.size() || length < 7) return std::nullopt;
+            const int h = be16(b, i + 3), w = be16(b, i + 5);
+            if (w == 0 || h == 0) return std::nullopt;
+            return PictureSize{w, h};
+        }
+        i += static_cast<std::size_t>(length);
+    }
+    return std::nullopt;
+}
+}  // namespace
+
+void PictureDecoder::install(std::unique_ptr<PictureDecoder> decoder) {
+    installed() = std::move(decoder);
+}
+
+std::optional<PictureSize> PictureDecoder::headerSize(std::span<const uint8_t> bytes) {
+    if (auto s = pngSize(bytes)) return s;
+    return jpegSize(bytes);
+}
+
+PictureResult PictureDecoder::decodeChecked(std::span<const uint8_t> bytes) {
+    const auto size = headerSize(bytes);
+    if (!size) return {std::nullopt, "not a PNG or JPEG picture"};
+    if (size->width > Picture::kMaxSide || size->height > Picture::kMaxSide)
+        return {std::nullopt, "picture of " + std::to_string(size->width) + "x" +
+                                  std::to_string(size->height) + " is larger than " +
+                                  std::to_string(Picture::kMaxSide) + "x" +
+                                  std::to_string(Picture::kMaxSide)};
+    if (!installed()) return {std::nullopt, "no picture decoder installed"};
+    PictureResult r = installed()->decode(bytes);
+    if (r.picture && (r.picture->width != size->width || r.picture->height != size->height))
+        return {std::nullopt, "picture size differs from its header"};
+    return r;
+}
+
+}  // namespace engine

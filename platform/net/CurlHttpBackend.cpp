@@ -1,0 +1,238 @@
+#include "platform/net/CurlHttpBackend.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include <curl/curl.h>
+
+namespace platform {
+namespace {
+using Clock = std::chrono::steady_clock;
+long long nanosSince(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t).count();
+}
+void raiseTo(std::atomic<long long>& slot, long long value) {
+    long long seen = slot.load();
+    while (value > seen && !slot.compare_exchange_weak(seen, value)) {
+    }
+}
+}  // namespace
+
+struct CurlHttpBackend::Transfer {
+    // Set before the transfer is queued; read-only afterwards.
+    std::string url;
+    engine::HttpOptions options;
+    std::weak_ptr<engine::HttpRequest> request;  // main thread only
+    std::atomic<bool> cancelled{false};
+    // Written by the network thread; read by the main thread once the transfer is finished.
+    CURL* easy = nullptr;
+    curl_slist* resolve = nullptr;
+    std::vector<uint8_t> body;
+    bool overCap = false;
+    long status = 0;
+    std::string error;
+    std::string effectiveUrl;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+namespace {
+using TransferPtr = CurlHttpBackend::Transfer*;
+}
+
+CurlHttpBackend::CurlHttpBackend() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    _multi = curl_multi_init();
+    _thread = std::thread([this] { run(); });
+}
+
+CurlHttpBackend::~CurlHttpBackend() {
+    _stop = true;
+    wake();
+    if (_thread.joinable()) _thread.join();
+    curl_multi_cleanup(static_cast<CURLM*>(_multi));
+    curl_global_cleanup();
+}
+
+void CurlHttpBackend::wake() {
+    curl_multi_wakeup(static_cast<CURLM*>(_multi));
+}
+
+void CurlHttpBackend::start(const engine::HttpRequestPtr& request) {
+    auto t = std::make_shared<Transfer>();
+    t->url = request->url();
+    t->options = request->options();
+    t->request = request;
+    _active.push_back(t);
+    {
+        std::lock_guard lock(_mutex);
+        _incoming.push_back(std::move(t));
+    }
+    wake();
+}
+
+void CurlHttpBackend::poll() {
+    const auto began = Clock::now();
+    std::vector<std::shared_ptr<Transfer>> done;
+    {
+        std::lock_guard lock(_mutex);
+        done.swap(_finished);
+    }
+    for (auto& t : done) {
+        _active.erase(std::remove(_active.begin(), _active.end(), t), _active.end());
+        if (auto r = t->request.lock())
+            r->finish(t->status, std::move(t->body), std::move(t->error), std::move(t->effectiveUrl));
+    }
+    bool cancelled = false;
+    std::erase_if(_active, [&](const std::shared_ptr<Transfer>& t) {
+        if (!t->request.expired()) return false;
+        t->cancelled = true;
+        cancelled = true;
+        return true;
+    });
+    if (cancelled) wake();
+    _longestPollNs = std::max(_longestPollNs, nanosSince(began));
+}
+
+CurlHttpBackend::Timings CurlHttpBackend::timings() const {
+    return {static_cast<double>(_longestStepNs.load()) * 1e-9, static_cast<double>(_longestPollNs) * 1e-9};
+}
+
+std::size_t CurlHttpBackend::runningCount() const {
+    return _running.load();
+}
+
+namespace {
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<TransferPtr>(user);
+    const size_t n = size * count;
+    if (t->cancelled) return 0;
+    // CURLOPT_MAXFILESIZE cannot see chunked or unannounced lengths; the real bytes are counted here.
+    if (t->body.size() + n > t->options.maxBytes) {
+        t->overCap = true;
+        return 0;
+    }
+    t->body.insert(t->body.end(), reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + n);
+    return n;
+}
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<TransferPtr>(user)->cancelled ? 1 : 0;
+}
+std::string protocols(const engine::HttpOptions& o, bool includeFile) {
+    std::string p = "https";
+    if (o.allowHttp) p += ",http";
+    if (includeFile && o.allowFile) p += ",file";
+    return p;
+}
+void configure(CURL* easy, CurlHttpBackend::Transfer& t) {
+    const auto& o = t.options;
+    curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols(o, true).c_str());
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, protocols(o, false).c_str());
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, o.maxRedirects > 0 ? 1L : 0L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(o.maxRedirects));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, o.connectTimeoutSeconds);
+    // A transfer that stalls for a minute is over; the game's own time limits are shorter.
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!o.caFile.empty()) {
+        // CAINFO replaces the default bundle; the system folder keeps the public roots trusted.
+        curl_easy_setopt(easy, CURLOPT_CAINFO, o.caFile.c_str());
+        if (const char* path = curl_version_info(CURLVERSION_NOW)->capath)
+            curl_easy_setopt(easy, CURLOPT_CAPATH, path);
+    }
+    // No Accept-Encoding and no decoding: the cap counts the bytes that arrive.
+    curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxBytes));
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "flying-wumpet");
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
+    for (const auto& entry : o.resolve)
+        t.resolve = curl_slist_append(t.resolve, entry.c_str());
+    if (t.resolve) curl_easy_setopt(easy, CURLOPT_RESOLVE, t.resolve);
+}
+void release(CURLM* multi, CurlHttpBackend::Transfer& t) {
+    if (!t.easy) return;
+    curl_multi_remove_handle(multi, t.easy);
+    curl_easy_cleanup(t.easy);
+    t.easy = nullptr;
+    curl_slist_free_all(t.resolve);
+    t.resolve = nullptr;
+}
+}  // namespace
+
+void CurlHttpBackend::run() {
+    auto* multi = static_cast<CURLM*>(_multi);
+    std::vector<std::shared_ptr<Transfer>> running;
+    std::vector<std::shared_ptr<Transfer>> incoming, finished;
+    while (!_stop) {
+        {
+            std::lock_guard lock(_mutex);
+            incoming.swap(_incoming);
+        }
+        for (auto& t : incoming) {
+            t->easy = curl_easy_init();
+            configure(t->easy, *t);
+            curl_multi_add_handle(multi, t->easy);
+            running.push_back(std::move(t));
+        }
+        incoming.clear();
+        std::erase_if(running, [&](const std::shared_ptr<Transfer>& t) {
+            if (!t->cancelled) return false;
+            release(multi, *t);
+            return true;
+        });
+        _running = running.size();
+
+        int stillRunning = 0;
+        const auto began = Clock::now();
+        curl_multi_perform(multi, &stillRunning);
+        raiseTo(_longestStepNs, nanosSince(began));
+
+        int queued = 0;
+        while (CURLMsg* m = curl_multi_info_read(multi, &queued)) {
+            if (m->msg != CURLMSG_DONE) continue;
+            Transfer* t = nullptr;
+            curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &t);
+            const CURLcode code = m->data.result;
+            curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &t->status);
+            if (char* effective = nullptr;
+                curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+                t->effectiveUrl = effective;
+            if (t->overCap || code == CURLE_FILESIZE_EXCEEDED) {
+                t->error = "body larger than " + std::to_string(t->options.maxBytes) + " bytes";
+            } else if (code != CURLE_OK) {
+                t->error = curl_easy_strerror(code);
+                if (t->errorBuffer[0]) t->error += std::string(": ") + t->errorBuffer;
+            }
+            release(multi, *t);
+            auto it =
+                std::find_if(running.begin(), running.end(), [t](const auto& p) { return p.get() == t; });
+            if (it != running.end()) {
+                finished.push_back(std::move(*it));
+                running.erase(it);
+            }
+        }
+        _running = running.size();
+        if (!finished.empty()) {
+            std::lock_guard lock(_mutex);
+            for (auto& t : finished)
+                if (!t->cancelled) _finished.push_back(std::move(t));
+        }
+        finished.clear();
+        curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+    }
+    for (auto& t : running)
+        release(multi, *t);
+}
+
+}  // namespace platform
