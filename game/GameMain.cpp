@@ -3,6 +3,8 @@
 #include "engine/app/EngineComponents.hpp"
 #include "engine/scene/ComponentRegistry.hpp"
 #include "game/audio/AudioManager.hpp"
+#include "game/data/GameDataManager.hpp"
+#include "game/data/GameSaveManager.hpp"
 
 namespace game {
 
@@ -17,7 +19,11 @@ void registerComponents() {
 
 engine::GameHooks hooks() {
     engine::GameHooks h;
-    h.buildScene = [](engine::Scene&) {};
+    // Until the game controller takes over its start-up: the save file, then the tuning load.
+    h.buildScene = [](engine::Scene&) {
+        GameSaveManager::loadData();
+        GameDataManager::instance()->loadData();
+    };
     return h;
 }
 

@@ -1,0 +1,127 @@
+#include "game/data/GameData.hpp"
+
+#include <cmath>
+#include <limits>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+namespace game {
+namespace {
+using Field = std::variant<float GameData::*, bool GameData::*, int32_t GameData::*>;
+struct NamedField {
+    const char* name;
+    Field field;
+};
+const NamedField kFields[] = {
+    {"gravity", &GameData::gravity},
+    {"bouncePower", &GameData::bouncePower},
+    {"fallSpeedX", &GameData::fallSpeedX},
+    {"fallSpeedY", &GameData::fallSpeedY},
+    {"obstacleSpeed", &GameData::obstacleSpeed},
+    {"obstacleStartTime", &GameData::obstacleStartTime},
+    {"obstacleTime", &GameData::obstacleTime},
+    {"showAdInTitleMenuZone", &GameData::showAdInTitleMenuZone},
+    {"showAdInGameOverZone", &GameData::showAdInGameOverZone},
+    {"showAdInVideoLoadZone", &GameData::showAdInVideoLoadZone},
+    {"gamesBeforeFirstAdInTitleMenuZone", &GameData::gamesBeforeFirstAdInTitleMenuZone},
+    {"gamesPerAdInTitleMenuZone", &GameData::gamesPerAdInTitleMenuZone},
+    {"gamesBeforeFirstAdInGameOverZone", &GameData::gamesBeforeFirstAdInGameOverZone},
+    {"gamesPerAdInGameOverZone", &GameData::gamesPerAdInGameOverZone},
+    {"videosBeforeFirstAdInVideoLoadZone", &GameData::videosBeforeFirstAdInVideoLoadZone},
+    {"videosPerAdInVideoLoadZone", &GameData::videosPerAdInVideoLoadZone},
+    {"showCrossPromotion", &GameData::showCrossPromotion},
+};
+
+// One value into one field; false with the reason when the JSON type does not fit.
+bool assign(GameData& record, const Field& field, const nlohmann::json& value, std::string& why) {
+    struct Visitor {
+        GameData& record;
+        const nlohmann::json& value;
+        std::string& why;
+        bool operator()(float GameData::*f) const {
+            if (!value.is_number()) return fail("expected a number");
+            const double d = value.get<double>();
+            if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+                return fail("number out of range");
+            record.*f = static_cast<float>(d);
+            return true;
+        }
+        bool operator()(bool GameData::*f) const {
+            if (!value.is_boolean()) return fail("expected true or false");
+            record.*f = value.get<bool>();
+            return true;
+        }
+        bool operator()(int32_t GameData::*f) const {
+            double d = 0;
+            if (value.is_number_integer()) {
+                if (value.is_number_unsigned()
+                        ? value.get<uint64_t>() > uint64_t{INT32_MAX}
+                        : (value.get<int64_t>() < INT32_MIN || value.get<int64_t>() > INT32_MAX))
+                    return fail("integer out of range");
+                record.*f = static_cast<int32_t>(value.get<int64_t>());
+                return true;
+            }
+            if (!value.is_number_float()) return fail("expected an integer");
+            d = value.get<double>();
+            // 2.0 is an integer written as a float; 2.5 is not.
+            if (!std::isfinite(d) || d != std::floor(d) || d < INT32_MIN || d > INT32_MAX)
+                return fail("expected an integer");
+            record.*f = static_cast<int32_t>(d);
+            return true;
+        }
+        bool fail(const char* what) const {
+            why = what;
+            return false;
+        }
+    };
+    return std::visit(Visitor{record, value, why}, field);
+}
+}  // namespace
+
+GameData GameData::retrieveDefaultGameData() {
+    GameData d;
+    d.gravity = 1500;
+    d.bouncePower = 500;
+    d.fallSpeedX = 150;
+    d.fallSpeedY = -750;
+    d.obstacleSpeed = 500;
+    d.obstacleStartTime = 0.75f;
+    d.obstacleTime = 1.75f;
+    d.showAdInTitleMenuZone = true;
+    d.showAdInGameOverZone = true;
+    d.showAdInVideoLoadZone = true;
+    d.gamesBeforeFirstAdInTitleMenuZone = 1;
+    d.gamesPerAdInTitleMenuZone = 1;
+    d.gamesBeforeFirstAdInGameOverZone = 1;
+    d.gamesPerAdInGameOverZone = 5;
+    d.videosBeforeFirstAdInVideoLoadZone = 1;
+    d.videosPerAdInVideoLoadZone = 1;
+    d.showCrossPromotion = false;
+    return d;
+}
+
+std::optional<GameData> GameData::parse(std::string_view json, std::string* error) {
+    auto fail = [&](std::string why) -> std::optional<GameData> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    if (json.empty()) return fail("empty body");
+    nlohmann::json root;
+    try {
+        root = nlohmann::json::parse(json);
+    } catch (const nlohmann::json::exception& e) {  // caught here: no exception leaves the parse
+        return fail(e.what());
+    }
+    if (!root.is_object()) return fail(std::string("expected a JSON object, got ") + root.type_name());
+    GameData record;
+    for (const auto& [name, field] : kFields) {
+        const auto it = root.find(name);
+        if (it == root.end()) continue;
+        std::string why;
+        if (!assign(record, field, *it, why)) return fail(std::string(name) + ": " + why);
+    }
+    return record;
+}
+
+}  // namespace game

@@ -1,0 +1,79 @@
+#include "game/data/GameDataManager.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/net/AddressPolicy.hpp"
+#include "engine/net/Http.hpp"
+#include "engine/scene/GameObject.hpp"
+#include "engine/scene/Scene.hpp"
+#include "game/util/Util.hpp"
+
+namespace game {
+
+GameDataManager* GameDataManager::instance() {
+    if (GameDataManager* existing = _instance.get()) return existing;
+    auto* manager =
+        engine::Scene::current()->createObject("GameDataManager")->addComponent<GameDataManager>();
+    _instance = manager;
+    return manager;
+}
+
+void GameDataManager::onDestroy() {
+    if (_instance.get() == this) _instance.reset();
+}
+
+std::string GameDataManager::url() {
+    return engine::AddressPolicy::bucketUrl() + std::string(kFileName);
+}
+
+std::optional<GameData> GameDataManager::parseGameData(std::string_view json, std::string* error) {
+    return GameData::parse(json, error);
+}
+
+void GameDataManager::loadDefaultGameData() {
+    _gameData = GameData::retrieveDefaultGameData();
+}
+
+void GameDataManager::loadData() {
+    if (!Util::HasInternet()) {
+        // Offline counts as a successful load of the defaults.
+        loadDefaultGameData();
+        onDataLoadComplete.raise();
+        return;
+    }
+    startRoutine(download());
+}
+
+engine::Routine GameDataManager::download() {
+    const auto address = engine::AddressPolicy::bucketFile(kFileName, engine::HttpOptions::kTextLimit);
+    const engine::HttpRequestPtr request = engine::Http::get(address.url, address.options);
+    // A sum of frame durations, not a clock: a long frame still counts as one frame.
+    float elapsed = 0;
+    while (!request->isDone()) {
+        elapsed += engine::Time::deltaTime();
+        if (elapsed > kTimeLimit) {
+            // Dropping the request with this routine cancels it: a late answer changes nothing.
+            onDownloadFailed();
+            co_return;
+        }
+        co_await engine::waitSeconds(engine::Time::deltaTime());
+    }
+    std::string error = request->error();
+    std::optional<GameData> record;
+    if (error.empty()) record = parseGameData(request->text(), &error);
+    if (!record) {
+        engine::Log::write("GameData download failed: " + error);
+        onDownloadFailed();
+        co_return;
+    }
+    _gameData = *record;
+    onDataLoadComplete.raise();
+}
+
+void GameDataManager::onDownloadFailed() {
+    engine::Log::write("COULDN'T DOWNLOAD GAME DATA");
+    loadDefaultGameData();
+    onDataLoadFailed.raise();
+}
+
+}  // namespace game

@@ -1,0 +1,100 @@
+#include "game/data/GameSaveManager.hpp"
+
+#include <optional>
+
+#include "engine/core/Log.hpp"
+#include "engine/storage/Storage.hpp"
+
+namespace game {
+namespace {
+std::optional<GameSave>& current() {
+    static std::optional<GameSave> s;
+    return s;
+}
+std::optional<GameSave> readSave(const std::filesystem::path& file, std::string& why) {
+    const auto bytes = engine::Storage::readFile(file);
+    if (!bytes) {
+        why = "cannot be read";
+        return std::nullopt;
+    }
+    return GameSave::decodeFile(*bytes, &why);
+}
+}  // namespace
+
+std::filesystem::path GameSaveManager::filePath() {
+    return engine::Storage::dataDir() / kFileName;
+}
+std::filesystem::path GameSaveManager::backupPath() {
+    return engine::Storage::dataDir() / "gamesave.json.bak";
+}
+std::filesystem::path GameSaveManager::badPath() {
+    return engine::Storage::dataDir() / "gamesave.json.bad";
+}
+
+GameSave* GameSaveManager::gameSave() {
+    return current() ? &*current() : nullptr;
+}
+void GameSaveManager::setGameSave(const GameSave& gameSave) {
+    current() = gameSave;
+}
+bool GameSaveManager::isInit() {
+    return current().has_value();
+}
+void GameSaveManager::reset() {
+    current().reset();
+}
+
+void GameSaveManager::loadData() {
+    const auto path = filePath();
+    engine::Log::write("LOAD DATA FROM: " + path.string());
+    if (!engine::Storage::exists(path)) {
+        initGameSave();
+        return;
+    }
+    engine::Log::write("should not be here?");
+    std::string why;
+    if (auto loaded = readSave(path, why)) {
+        current() = *loaded;
+        return;
+    }
+    // A bad file must not stop the game: keep it for inspection, recover, write a valid one.
+    std::error_code ec;
+    std::filesystem::rename(path, badPath(), ec);
+    std::string unused;
+    const auto backup = readSave(backupPath(), unused);
+    current() = backup ? *backup : GameSave{};
+    engine::Log::write("Save file " + path.string() + " " + why + "; kept it as " +
+                       badPath().filename().string() +
+                       (backup ? " and restored the last good copy" : " and started a new record"));
+    saveData();
+}
+
+void GameSaveManager::initGameSave() {
+    current() = GameSave{};
+    engine::Log::write("New GameSave: " + GameSave::parseGameSaveToJSon(*current()));
+    saveData();
+}
+
+bool GameSaveManager::saveData() {
+    if (!current()) return false;
+    const std::string bytes = GameSave::encodeFile(*current());
+    std::string error;
+    // The main file first: once it holds the new record the backup may follow it.
+    if (!engine::Storage::writeFileAtomic(filePath(), bytes, &error) ||
+        !engine::Storage::writeFileAtomic(backupPath(), bytes, &error)) {
+        engine::Log::write("GameSave write failed: " + error);
+        return false;
+    }
+    return true;
+}
+
+void GameSaveManager::rewardedAdShown() {
+    GameSave* s = gameSave();
+    if (!s) return;
+    s->rewardCap -= 1;
+    if (s->rewardCap == 0) s->dateCapReached = std::chrono::system_clock::now();
+    // Kept at once, so a continue cannot be had again by quitting before the next save.
+    saveData();
+}
+
+}  // namespace game
