@@ -1,5 +1,8 @@
 #include "engine/app/EngineComponents.hpp"
 
+#include "engine/anim/AnimationPlayer.hpp"
+#include "engine/anim/Animator.hpp"
+#include "engine/anim/ParticleEmitter.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/scene/ComponentRegistry.hpp"
@@ -32,6 +35,9 @@ void registerEngineComponents() {
         ComponentRegistry::addReflected<CircleCollider2D>("CircleCollider2D", std::move(r));
     }
     ComponentRegistry::add<AudioSource>("AudioSource");
+    ComponentRegistry::add<Animator>("Animator");
+    ComponentRegistry::add<AnimationPlayer>("AnimationPlayer");
+    ComponentRegistry::add<ParticleEmitter>("ParticleEmitter");
 }
 
 }  // namespace engine
