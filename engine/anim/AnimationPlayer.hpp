@@ -12,8 +12,8 @@
 namespace engine {
 
 // Plays one of a set of named clips on its object, each with its own playback speed (default 1).
-// Speed 0 holds the current frame; raising it plays on from that frame. The clips listed in `clips`
-// load at awake; with playAutomatically the first of them starts then.
+// Speed 0 (or below) holds the current frame; raising it plays on from that frame. The clips listed in
+// `clips` load at awake; with playAutomatically the first of them starts then.
 class AnimationPlayer : public Component {
 public:
     std::vector<std::string> clips;  // resource paths; a clip is named by its "name" or its path's last part
