@@ -2,15 +2,16 @@
 
 #include "platform/headless/HeadlessBackend.hpp"
 #include "platform/net/Networking.hpp"
+#include "platform/sdl/SdlBackend.hpp"
+#include "platform/sdl/SoftwareScreenshooter.hpp"
 
 namespace platform {
 
 std::unique_ptr<engine::Backend> makeBackend(const engine::Options& options) {
     // Headless runs fetch through the same client as a window.
     installNetworking();
-    // The window backend arrives with the SDL front end; until then every run is headless.
-    (void)options;
-    return std::make_unique<HeadlessBackend>();
+    if (options.headless) return std::make_unique<HeadlessBackend>(&SoftwareScreenshooter::shoot);
+    return std::make_unique<SdlBackend>();
 }
 
 }  // namespace platform

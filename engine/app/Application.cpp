@@ -101,7 +101,14 @@ int Application::run() {
     int exitCode = 0;
     {
         Scene scene;
-        if (_hooks.buildScene) _hooks.buildScene(scene);
+        if (_options.scene) {
+            if (!Templates::instantiate(scene, *_options.scene, nullptr, &error)) {
+                std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
+                exitCode = 1;
+            }
+        } else if (_hooks.buildScene) {
+            _hooks.buildScene(scene);
+        }
         InputFrame input;
         const InputScript::Hooks scriptHooks{
             [&scene](const std::string& path) -> std::optional<Vec2> {
@@ -111,7 +118,7 @@ int Application::run() {
             },
             _hooks.message};
         long long frame = 0;
-        while (!limitReached(frame, Time::time()) && !Device::quitRequested()) {
+        while (exitCode == 0 && !limitReached(frame, Time::time()) && !Device::quitRequested()) {
             Time::beginFrame(_backend->frameDelta());
             input.beginFrame();
             _backend->pollEvents(input);

@@ -20,7 +20,8 @@ const char* Options::usage() {
     return "usage: flying-wumpet [--data-dir DIR] [--config FILE] [--seed N] [--headless] [--fast]\n"
            "                     [--dt SECONDS] [--seconds S | --frames N] [--input FILE] [--autopilot]\n"
            "                     [--screenshot FILE] [--dump-scene FILE|-] [--log FILE] [--window WxH]\n"
-           "                     [--version] [--help]\n";
+           "                     [--version] [--help]\n"
+           "developer options:   [--scene RESOURCEPATH] (a template as the whole scene) [--frame-stats]\n";
 }
 
 std::optional<Options> Options::parse(const std::vector<std::string>& args, std::string& error) {
@@ -61,6 +62,11 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
         } else if (a == "--dump-scene") {
             if (!value(v)) return std::nullopt;
             o.dumpScene = v;
+        } else if (a == "--scene") {
+            if (!value(v)) return std::nullopt;
+            o.scene = v;
+        } else if (a == "--frame-stats") {
+            o.frameStats = true;
         } else if (a == "--log") {
             if (!value(v)) return std::nullopt;
             o.log = v;

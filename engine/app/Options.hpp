@@ -22,6 +22,9 @@ struct Options {
     std::optional<std::string> log;
     int windowWidth = 0;  // 0: remembered or default
     int windowHeight = 0;
+    // Developer options: a template as the whole scene instead of the game; frame timing at exit.
+    std::optional<std::string> scene;
+    bool frameStats = false;
     bool help = false;
     bool version = false;
 

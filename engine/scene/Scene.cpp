@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Time.hpp"
+#include "engine/ui/GuiPointer.hpp"
 
 namespace engine {
 namespace {
@@ -82,6 +83,8 @@ void Scene::freeDestroyed() {
 }
 
 void Scene::step() {
+    // 1b. The frame's pointer reaches GUI buttons before anyone updates.
+    GuiPointer::step(*this);
     // 2. First start of components created since the last frame, on active objects.
     for (std::size_t i = 0; i < _components.size(); ++i) {
         Component* c = _components[i];

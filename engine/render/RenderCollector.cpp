@@ -1,0 +1,172 @@
+#include "engine/render/RenderCollector.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Camera.hpp"
+#include "engine/render/SpriteInfo.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "engine/render/View.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/ui/GuiPointer.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/TextLabel.hpp"
+
+#if __has_include("engine/anim/ParticleEmitter.hpp")
+#include "engine/anim/ParticleEmitter.hpp"
+#define FW_HAS_PARTICLES 1
+#endif
+
+namespace engine {
+namespace {
+Color multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+DrawItem toScreen(const Quad& q) {
+    const float ppu = View::pixelsPerUnit();
+    DrawItem d;
+    d.center = View::worldToScreen(q.center);
+    d.size = q.size * ppu;
+    d.angle = -q.rotation;
+    d.flipX = q.flipX;
+    d.flipY = q.flipY;
+    return d;
+}
+
+// Nothing of it reaches the viewport (a generous circle test; rotation-proof).
+bool offscreen(const DrawItem& d, const Rect& viewport) {
+    const float r = 0.5f * std::sqrt(d.size.x * d.size.x + d.size.y * d.size.y);
+    return d.center.x + r < viewport.left() || d.center.x - r > viewport.right() ||
+           d.center.y + r < viewport.bottom() || d.center.y - r > viewport.top();
+}
+}  // namespace
+
+void RenderCollector::addGraphic(const Graphic& g, float scale, Vec2 about,
+                                 std::vector<DrawItem>& out) const {
+    const Rect viewport = View::viewport();
+    if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(&g)) {
+        if (sprite->sprite.empty() || sprite->color.a <= 0) return;
+        DrawItem d = toScreen(sprite->worldQuad().scaledAbout(about, scale));
+        if (offscreen(d, viewport)) return;
+        d.sprite = &sprite->sprite;
+        d.color = sprite->color;
+        out.push_back(d);
+    } else if (const auto* image = dynamic_cast<const Image*>(&g)) {
+        const Color color = multiply(image->color, image->stateTint);
+        if (image->displayedSprite().empty() || color.a <= 0) return;
+        DrawItem d = toScreen(image->spriteQuad().scaledAbout(about, scale));
+        if (offscreen(d, viewport)) return;
+        d.sprite = &image->displayedSprite();
+        d.color = color;
+        out.push_back(d);
+    } else if (const auto* text = dynamic_cast<const Text*>(&g)) {
+        if (text->string().empty() || text->color.a <= 0) return;
+        const float ppu = View::pixelsPerUnit();
+        const Vec2 objectScale = text->gameObject()->lossyScale();
+        const float k = std::abs(objectScale.y) * scale * ppu;
+        DrawItem d = toScreen(text->worldQuad().scaledAbout(about, scale));
+        d.kind = dynamic_cast<const TextLabel*>(text) ? DrawItem::Kind::Label : DrawItem::Kind::Text;
+        d.text = text;
+        d.color = text->color;
+        d.fontPixels = text->fontSize * k;
+        d.outlinePixels = text->outlineWidth * k;
+        d.shadowPixels = {text->shadowOffset.x * objectScale.x * scale * ppu, -text->shadowOffset.y * k};
+        if (d.fontPixels < 1) return;
+        out.push_back(d);
+    }
+}
+
+void RenderCollector::collect(const Scene& scene, DrawList& out) {
+    out.screenWidth = View::screenWidth();
+    out.screenHeight = View::screenHeight();
+    out.viewport = View::viewport();
+    out.items.clear();
+    _world.clear();
+
+    bool haveBackground = false;
+    uint32_t sequence = 0;
+    for (const Component* c : scene.components()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (!haveBackground)
+            if (const auto* camera = dynamic_cast<const Camera*>(c)) {
+                out.background = camera->backgroundColor;
+                haveBackground = true;
+            }
+        if (addEmitter(*c, sequence)) continue;
+        const auto* g = dynamic_cast<const Graphic*>(c);
+        if (!g || g->gameObject()->space() != Space::World) continue;
+        _scratch.clear();
+        addGraphic(*g, 1, {}, _scratch);
+        if (_scratch.empty()) continue;
+        int layer = SortingLayer().index(), order = 0;
+        if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(g)) {
+            layer = sprite->sortingLayer.index();
+            order = sprite->sortingOrder;
+        }
+        _world.push_back(Keyed{layer, order, sequence++, _scratch.front()});
+    }
+    std::sort(_world.begin(), _world.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        return a.sequence < b.sequence;
+    });
+    for (const auto& k : _world)
+        out.items.push_back(k.item);
+
+    GuiOrder::collect(scene, _gui, GuiPointer::pressedButton());
+    for (const auto& e : _gui)
+        addGraphic(*e.graphic, e.scale, e.scaleAbout, out.items);
+}
+
+#ifdef FW_HAS_PARTICLES
+namespace {
+template <class E>
+int emitterLayer(const E& e) {
+    if constexpr (requires { e.sortingLayer.index(); })
+        return e.sortingLayer.index();
+    else if constexpr (requires { SortingLayer::named(e.sortingLayer); })
+        return SortingLayer::named(e.sortingLayer).index();
+    else
+        return SortingLayer().index();
+}
+template <class E>
+int emitterOrder(const E& e) {
+    if constexpr (requires { static_cast<int>(e.sortingOrder); })
+        return static_cast<int>(e.sortingOrder);
+    else
+        return 0;
+}
+}  // namespace
+
+bool RenderCollector::addEmitter(const Component& c, uint32_t& sequence) {
+    const auto* emitter = dynamic_cast<const ParticleEmitter*>(&c);
+    if (!emitter) return false;
+    if (emitter->sprite.empty() || emitter->gameObject()->space() != Space::World) return true;
+    const float ppu = View::pixelsPerUnit();
+    const Rect viewport = View::viewport();
+    const Vec2 native = SpriteInfo::pixelSize(emitter->sprite);
+    const float aspect = native.x > 0 && native.y > 0 ? native.y / native.x : 1.0f;
+    const int layer = emitterLayer(*emitter), order = emitterOrder(*emitter);
+    for (const auto& p : emitter->particles()) {
+        if (!p.alive || p.color.a <= 0 || p.size <= 0) continue;
+        DrawItem d;
+        d.center = View::worldToScreen(p.position);
+        d.size = Vec2{p.size, p.size * aspect} * ppu;
+        d.angle = -p.rotation;
+        d.color = p.color;
+        d.sprite = &emitter->sprite;
+        if (offscreen(d, viewport)) continue;
+        _world.push_back(Keyed{layer, order, sequence++, d});
+    }
+    return true;
+}
+#else
+// HOOK: particle emitters (engine/anim/ParticleEmitter.hpp) are drawn here once that header exists.
+bool RenderCollector::addEmitter(const Component&, uint32_t&) {
+    return false;
+}
+#endif
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#include "engine/render/SpriteInfo.hpp"
+
+#include <cstdint>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <unordered_map>
+
+#include "engine/core/Log.hpp"
+#include "engine/scene/Templates.hpp"
+#include "engine/storage/Storage.hpp"
+
+namespace engine {
+namespace {
+struct Cache {
+    std::optional<float> pixelsPerUnit;
+    std::unordered_map<std::string, Vec2> sizes;
+};
+Cache& cache() {
+    static Cache c;
+    return c;
+}
+
+uint32_t bigEndian32(const unsigned char* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+// Width and height sit in the IHDR chunk right after the 8-byte signature.
+std::optional<Vec2> readPngSize(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[24];
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    for (int i = 0; i < 8; ++i)
+        if (header[i] != kSignature[i]) return std::nullopt;
+    if (header[12] != 'I' || header[13] != 'H' || header[14] != 'D' || header[15] != 'R') return std::nullopt;
+    return Vec2{static_cast<float>(bigEndian32(header + 16)), static_cast<float>(bigEndian32(header + 20))};
+}
+}  // namespace
+
+float SpriteInfo::pixelsPerUnit() {
+    auto& c = cache();
+    if (c.pixelsPerUnit) return *c.pixelsPerUnit;
+    c.pixelsPerUnit = kDefaultPixelsPerUnit;
+    const auto file = Templates::assetPath("Sprites/art", ".json");
+    if (auto text = Storage::readFile(file)) {
+        const auto j = nlohmann::json::parse(*text, nullptr, false);
+        if (j.is_object() && j.contains("pixelsPerUnit") && j["pixelsPerUnit"].is_number() &&
+            j["pixelsPerUnit"].get<float>() > 0) {
+            c.pixelsPerUnit = j["pixelsPerUnit"].get<float>();
+        } else {
+            Log::write("sprite scale: " + file.string() + " has no positive pixelsPerUnit, using 1.5");
+        }
+    }
+    return *c.pixelsPerUnit;
+}
+
+Vec2 SpriteInfo::pixelSize(const std::string& resourcePath) {
+    auto& sizes = cache().sizes;
+    if (auto it = sizes.find(resourcePath); it != sizes.end()) return it->second;
+    Vec2 size;
+    if (!resourcePath.empty()) {
+        if (auto read = readPngSize(Templates::assetPath(resourcePath, ".png")))
+            size = *read;
+        else
+            Log::write("missing sprite \"" + resourcePath + "\"");
+    }
+    sizes.emplace(resourcePath, size);
+    return size;
+}
+
+Vec2 SpriteInfo::nativeSize(const std::string& resourcePath) {
+    const float ppu = pixelsPerUnit();
+    return pixelSize(resourcePath) * (1.0f / ppu);
+}
+
+void SpriteInfo::clearCache() {
+    cache() = Cache{};
+}
+
+}  // namespace engine

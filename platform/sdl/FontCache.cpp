@@ -1,0 +1,27 @@
+#include "platform/sdl/FontCache.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/scene/Templates.hpp"
+#include "engine/storage/Storage.hpp"
+
+namespace platform {
+
+TTF_Font* FontCache::get(const std::string& resourcePath, int pixels) {
+    for (const auto& e : _fonts)
+        if (e.pixels == pixels && e.path == resourcePath) return e.font.get();
+    FontPtr font;
+    bool found = false;
+    for (const char* ext : {".ttf", ".otf"}) {
+        const auto file = engine::Templates::assetPath(resourcePath, ext);
+        if (!engine::Storage::exists(file)) continue;
+        found = true;
+        font.reset(TTF_OpenFont(file.string().c_str(), pixels));
+        if (!font) engine::Log::write("font \"" + resourcePath + "\" cannot be opened: " + TTF_GetError());
+        break;
+    }
+    if (!found) engine::Log::write("missing font \"" + resourcePath + "\"");
+    _fonts.push_back(Entry{resourcePath, pixels, std::move(font)});
+    return _fonts.back().font.get();
+}
+
+}  // namespace platform

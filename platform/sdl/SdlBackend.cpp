@@ -1,0 +1,393 @@
+#include "platform/sdl/SdlBackend.hpp"
+
+#include <SDL_image.h>
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+#include "engine/app/Options.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/render/View.hpp"
+#include "engine/scene/Templates.hpp"
+#include "engine/storage/Storage.hpp"
+
+namespace platform {
+namespace {
+std::filesystem::path preferencesFile() {
+    return engine::Storage::dataDir() / Preferences::kFileName;
+}
+
+bool onSomeDisplay(const SDL_Rect& r) {
+    const SDL_Point centre{r.x + r.w / 2, r.y + r.h / 2};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&centre, &bounds)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+SdlBackend::SdlBackend() = default;
+
+SdlBackend::~SdlBackend() {
+    shutdown();
+}
+
+SDL_Rect SdlBackend::defaultWindowRect(int width, int height) const {
+    if (width <= 0 || height <= 0) {
+        SDL_Rect usable{0, 0, 768, 1024};
+        SDL_GetDisplayUsableBounds(0, &usable);
+        height = std::max(256, usable.h * 85 / 100);
+        width = height * 3 / 4;
+        if (width > usable.w) {
+            width = usable.w * 9 / 10;
+            height = width * 4 / 3;
+        }
+    }
+    return SDL_Rect{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), width,
+                    height};
+}
+
+bool SdlBackend::init(const engine::Options& options, std::string& error) {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint("SDL_APP_NAME", "Flying Wumpet");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)";
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        engine::Log::write(std::string("no gamepads: ") + SDL_GetError());
+    IMG_Init(IMG_INIT_PNG);
+
+    _preferences = Preferences::load(preferencesFile());
+    SDL_Rect rect = defaultWindowRect(options.windowWidth, options.windowHeight);
+    if (_preferences.window && onSomeDisplay({_preferences.window->x, _preferences.window->y,
+                                              _preferences.window->width, _preferences.window->height})) {
+        rect.x = _preferences.window->x;
+        rect.y = _preferences.window->y;
+        if (options.windowWidth == 0) {
+            rect.w = _preferences.window->width;
+            rect.h = _preferences.window->height;
+        }
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (_preferences.fullscreen && options.windowWidth == 0) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    _window.reset(SDL_CreateWindow("Flying Wumpet", rect.x, rect.y, rect.w, rect.h, flags));
+    if (!_window) {
+        error = std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)";
+        return false;
+    }
+    SDL_SetWindowMinimumSize(_window.get(), 96, 128);
+    if (SurfacePtr icon{IMG_Load(engine::Templates::assetPath("Icons/icon_64", ".png").string().c_str())})
+        SDL_SetWindowIcon(_window.get(), icon.get());
+
+    _sdlRenderer.reset(
+        SDL_CreateRenderer(_window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    if (!_sdlRenderer) {
+        engine::Log::write(std::string("no accelerated renderer (") + SDL_GetError() +
+                           "), drawing in software");
+        _sdlRenderer.reset(SDL_CreateRenderer(_window.get(), -1, SDL_RENDERER_SOFTWARE));
+    }
+    if (!_sdlRenderer) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(_sdlRenderer.get(), &info);
+    _sleepPacing = (info.flags & SDL_RENDERER_PRESENTVSYNC) == 0;
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(_window.get(), &mode) == 0 && mode.refresh_rate > 0)
+        _refreshPeriod = 1.0 / mode.refresh_rate;
+    _renderer = std::make_unique<SdlRenderer>(_sdlRenderer.get());
+    updateScreenSize();
+    rememberPlacement();
+    engine::Log::write("window: " + std::to_string(_pixelWidth) + "x" + std::to_string(_pixelHeight) +
+                       " pixels, " + info.name + " renderer, " +
+                       (_sleepPacing ? "paced by sleeping" : "vsync"));
+
+    std::string audioError;
+    _haveMixer = _mixer.open(audioError);
+    if (!_haveMixer) engine::Log::write(audioError + "; playing silently");
+    audio()->setMuted(_preferences.muted);
+
+    _frameStatsOn = options.frameStats;
+    if (_frameStatsOn) _frameStats.start();
+    _frameStart = _lastPresent = Clock::now();
+    return true;
+}
+
+void SdlBackend::shutdown() {
+    if (!_window) return;
+    if (_frameStatsOn) {
+        const std::string line = _frameStats.summary();
+        engine::Log::write(line);
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    }
+    savePreferences();
+    for (auto* c : _controllers)
+        SDL_GameControllerClose(c);
+    _controllers.clear();
+    _mixer.close();
+    _haveMixer = false;
+    _renderer.reset();
+    _sdlRenderer.reset();
+    _window.reset();
+    IMG_Quit();
+    SDL_Quit();
+}
+
+void SdlBackend::updateScreenSize() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(_sdlRenderer.get(), &w, &h) != 0 || w <= 0 || h <= 0) return;
+    _pixelWidth = w;
+    _pixelHeight = h;
+    engine::View::setScreen(w, h);
+}
+
+engine::Vec2 SdlBackend::windowToPixels(int x, int y) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(_window.get(), &ww, &wh);
+    return {static_cast<float>(x) * static_cast<float>(_pixelWidth) / static_cast<float>(std::max(ww, 1)),
+            static_cast<float>(y) * static_cast<float>(_pixelHeight) / static_cast<float>(std::max(wh, 1))};
+}
+
+void SdlBackend::rememberPlacement() {
+    const Uint32 flags = SDL_GetWindowFlags(_window.get());
+    if (flags &
+        (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
+        return;
+    Preferences::Placement p;
+    SDL_GetWindowPosition(_window.get(), &p.x, &p.y);
+    SDL_GetWindowSize(_window.get(), &p.width, &p.height);
+    _preferences.window = p;
+}
+
+void SdlBackend::savePreferences() {
+    std::string error;
+    if (!_preferences.save(preferencesFile(), &error)) engine::Log::write("preferences not saved: " + error);
+}
+
+void SdlBackend::toggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(_window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!full) rememberPlacement();
+    SDL_SetWindowFullscreen(_window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    _preferences.fullscreen = !full;
+    updateScreenSize();
+}
+
+void SdlBackend::toggleMute() {
+    engine::AudioDevice* a = audio();
+    a->setMuted(!a->muted());
+    _preferences.muted = a->muted();
+    savePreferences();
+}
+
+void SdlBackend::handleWindowEvent(const SDL_WindowEvent& e) {
+    switch (e.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            updateScreenSize();
+            rememberPlacement();
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            rememberPlacement();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            _minimised = true;
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            _hidden = true;
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            _hidden = false;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            _minimised = false;
+            _hidden = false;
+            updateScreenSize();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            _focused = false;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            _focused = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlBackend::handle(const SDL_Event& e, engine::InputFrame& frame) {
+    switch (e.type) {
+        case SDL_QUIT:
+            frame.quitRequested = true;
+            break;
+        case SDL_WINDOWEVENT:
+            handleWindowEvent(e.window);
+            break;
+        case SDL_KEYDOWN: {
+            if (e.key.repeat) break;
+            const SDL_Keycode k = e.key.keysym.sym;
+            if (k == SDLK_SPACE || k == SDLK_UP)
+                frame.flap();
+            else if (k == SDLK_ESCAPE || k == SDLK_AC_BACK)
+                frame.backPressed = true;
+            else if (k == SDLK_m)
+                toggleMute();
+            else if (k == SDLK_F11 ||
+                     ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))
+                toggleFullscreen();
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || _finger) break;
+            frame.pointerPressed = frame.pointerHeld = true;
+            frame.pointerSynthetic = false;
+            frame.pointerPosition = windowToPixels(e.button.x, e.button.y);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || _finger) break;
+            frame.pointerReleased = true;
+            frame.pointerHeld = false;
+            frame.pointerPosition = windowToPixels(e.button.x, e.button.y);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || _finger) break;
+            frame.pointerPosition = windowToPixels(e.motion.x, e.motion.y);
+            break;
+        case SDL_FINGERDOWN:
+            if (_finger) break;
+            _finger = e.tfinger.fingerId;
+            frame.pointerPressed = frame.pointerHeld = true;
+            frame.pointerSynthetic = false;
+            frame.pointerPosition = {e.tfinger.x * static_cast<float>(_pixelWidth),
+                                     e.tfinger.y * static_cast<float>(_pixelHeight)};
+            break;
+        case SDL_FINGERMOTION:
+            if (!_finger || *_finger != e.tfinger.fingerId) break;
+            frame.pointerPosition = {e.tfinger.x * static_cast<float>(_pixelWidth),
+                                     e.tfinger.y * static_cast<float>(_pixelHeight)};
+            break;
+        case SDL_FINGERUP:
+            if (!_finger || *_finger != e.tfinger.fingerId) break;
+            _finger.reset();
+            frame.pointerReleased = true;
+            frame.pointerHeld = false;
+            frame.pointerPosition = {e.tfinger.x * static_cast<float>(_pixelWidth),
+                                     e.tfinger.y * static_cast<float>(_pixelHeight)};
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) _controllers.push_back(c);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            std::erase_if(_controllers, [&](SDL_GameController* c) {
+                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != e.cdevice.which) return false;
+                SDL_GameControllerClose(c);
+                return true;
+            });
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A)
+                frame.flap();
+            else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
+                frame.backPressed = true;
+            else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START)
+                _padPaused = !_padPaused;
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlBackend::pollEvents(engine::InputFrame& frame) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        handle(e, frame);
+        if (frame.quitRequested) return;
+    }
+    const bool paused = _minimised || _hidden || !_focused || _padPaused;
+    if (paused != _appPaused) {
+        _appPaused = paused;
+        frame.applicationPause = paused;
+    }
+}
+
+float SdlBackend::frameDelta() {
+    const auto now = Clock::now();
+    const double dt = _firstFrame ? 1.0 / 60.0 : std::chrono::duration<double>(now - _frameStart).count();
+    _firstFrame = false;
+    _frameStart = now;
+    if (_frameStatsOn) _frameStats.frame();
+    return static_cast<float>(dt);
+}
+
+void SdlBackend::notePresent(Clock::time_point now) {
+    if (_pacingChecked || _sleepPacing) return;
+    if (_presentCount > 0)
+        _presentIntervals[(_presentCount - 1) % _presentIntervals.size()] =
+            std::chrono::duration<double>(now - _lastPresent).count();
+    _lastPresent = now;
+    if (++_presentCount <= _presentIntervals.size()) return;
+    _pacingChecked = true;
+    auto sorted = _presentIntervals;
+    std::sort(sorted.begin(), sorted.end());
+    if (sorted[sorted.size() / 2] < 0.7 * _refreshPeriod) {
+        _sleepPacing = true;
+        engine::Log::write("vsync does not pace frames here; sleeping between frames instead");
+    }
+}
+
+void SdlBackend::render(const engine::Scene& scene) {
+    if (_minimised || _hidden || _pixelWidth <= 0) return;
+    const auto begin = Clock::now();
+    _collector.collect(scene, _drawList);
+    _renderer->draw(_drawList);
+    SDL_RenderPresent(_sdlRenderer.get());
+    const auto end = Clock::now();
+    if (_frameStatsOn) _frameStats.drawn(end - begin);
+    notePresent(end);
+}
+
+bool SdlBackend::screenshot(const engine::Scene& scene, const std::string& file, std::string& error) {
+    _collector.collect(scene, _drawList);
+    _renderer->draw(_drawList);
+    return SdlRenderer::savePng(_sdlRenderer.get(), _pixelWidth, _pixelHeight, file, error);
+}
+
+void SdlBackend::waitForNextFrame() {
+    if (_minimised || _hidden) {
+        // Nothing is drawn: wake for the window coming back, or a few times a second for the game.
+        SDL_WaitEventTimeout(nullptr, 100);
+        return;
+    }
+    if (!_sleepPacing) return;  // presenting waited for the display
+    const auto due = _frameStart + std::chrono::duration_cast<Clock::duration>(
+                                       std::chrono::duration<double>(_refreshPeriod));
+    if (Clock::now() < due) std::this_thread::sleep_until(due);
+}
+
+engine::AudioDevice* SdlBackend::audio() {
+    if (_haveMixer) return &_mixer;
+    return &_silent;
+}
+
+void SdlBackend::openUrl(const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) != 0) engine::Log::write("cannot open link " + url + ": " + SDL_GetError());
+}
+
+void SdlBackend::setLandscapeAllowed(bool left, bool right) {
+    _landscapeAllowed = left || right;
+}
+
+float SdlBackend::dpi() const {
+    const int display = _window ? SDL_GetWindowDisplayIndex(_window.get()) : 0;
+    float ddpi = 0;
+    if (SDL_GetDisplayDPI(std::max(display, 0), &ddpi, nullptr, nullptr) == 0 && ddpi > 0) return ddpi;
+    return 96.0f;
+}
+
+}  // namespace platform

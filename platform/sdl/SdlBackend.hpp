@@ -1,0 +1,96 @@
+#pragma once
+#include <SDL.h>
+#include <array>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/app/Backend.hpp"
+#include "engine/audio/GameTimeAudioDevice.hpp"
+#include "engine/platform/Device.hpp"
+#include "engine/render/DrawList.hpp"
+#include "engine/render/RenderCollector.hpp"
+#include "platform/sdl/FrameStats.hpp"
+#include "platform/sdl/MixerAudioDevice.hpp"
+#include "platform/sdl/Preferences.hpp"
+#include "platform/sdl/SdlHandles.hpp"
+#include "platform/sdl/SdlRenderer.hpp"
+
+namespace platform {
+
+// The desktop (and phone) front end: a resizable, high-DPI window, portrait 3:4 unless --window
+// says otherwise, whose size and place, fullscreen state and mute are kept in preferences.json.
+// Frames pace on vsync, or sleep when vsync does not pace them; a minimised or hidden window
+// draws nothing and sleeps until it returns. Input: left mouse button or the first touch is the
+// pointer; Space, Up and gamepad A flap; Escape, Android back and gamepad B are back; gamepad
+// Start toggles the application pause, as losing focus or minimising does; M mutes at the
+// mixer; F11 and Alt+Enter toggle fullscreen; the close button quits at once.
+class SdlBackend : public engine::Backend, public engine::DeviceBackend {
+public:
+    SdlBackend();
+    ~SdlBackend() override;
+
+    bool init(const engine::Options& options, std::string& error) override;
+    void pollEvents(engine::InputFrame& frame) override;
+    float frameDelta() override;
+    void render(const engine::Scene& scene) override;
+    bool screenshot(const engine::Scene& scene, const std::string& file, std::string& error) override;
+    void waitForNextFrame() override;
+    engine::AudioDevice* audio() override;
+    engine::DeviceBackend* device() override { return this; }
+    void shutdown() override;
+
+    void openUrl(const std::string& url) override;
+    // On the desktop a flag only, for the movie player to turn the window landscape while it plays.
+    void setLandscapeAllowed(bool left, bool right) override;
+    float dpi() const override;
+    bool landscapeAllowed() const { return _landscapeAllowed; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void handle(const SDL_Event& e, engine::InputFrame& frame);
+    void handleWindowEvent(const SDL_WindowEvent& e);
+    void updateScreenSize();
+    void toggleFullscreen();
+    void toggleMute();
+    void rememberPlacement();
+    void savePreferences();
+    void notePresent(Clock::time_point now);
+    engine::Vec2 windowToPixels(int x, int y) const;
+    SDL_Rect defaultWindowRect(int width, int height) const;
+
+    WindowPtr _window;
+    RendererPtr _sdlRenderer;
+    std::unique_ptr<SdlRenderer> _renderer;
+    engine::RenderCollector _collector;
+    engine::DrawList _drawList;
+    MixerAudioDevice _mixer;
+    engine::GameTimeAudioDevice _silent;
+    bool _haveMixer = false;
+    Preferences _preferences;
+    std::vector<SDL_GameController*> _controllers;
+
+    int _pixelWidth = 0, _pixelHeight = 0;
+    bool _minimised = false;
+    bool _hidden = false;
+    bool _focused = true;
+    bool _padPaused = false;
+    bool _appPaused = false;
+    bool _landscapeAllowed = false;
+    std::optional<SDL_FingerID> _finger;
+
+    double _refreshPeriod = 1.0 / 60.0;
+    bool _sleepPacing = false;
+    bool _pacingChecked = false;
+    Clock::time_point _frameStart;
+    bool _firstFrame = true;
+    Clock::time_point _lastPresent;
+    std::array<double, 30> _presentIntervals{};
+    std::size_t _presentCount = 0;
+
+    bool _frameStatsOn = false;
+    FrameStats _frameStats;
+};
+
+}  // namespace platform

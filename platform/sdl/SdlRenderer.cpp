@@ -1,0 +1,300 @@
+#include "platform/sdl/SdlRenderer.hpp"
+
+#include <SDL_image.h>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/ui/Text.hpp"
+
+namespace platform {
+namespace {
+Uint8 to255(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+SDL_Color toSdl(engine::Color c) {
+    return SDL_Color{to255(c.r), to255(c.g), to255(c.b), to255(c.a)};
+}
+
+void tint(SDL_Texture* t, engine::Color c) {
+    SDL_SetTextureColorMod(t, to255(c.r), to255(c.g), to255(c.b));
+    SDL_SetTextureAlphaMod(t, to255(c.a));
+}
+
+// Copies a texture into `dst`, turned by `angle` about the screen point `pivot`.
+void copy(SDL_Renderer* r, SDL_Texture* t, const SDL_FRect& dst, float angle, engine::Vec2 pivot,
+          SDL_RendererFlip flip = SDL_FLIP_NONE) {
+    if (angle == 0 && flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(r, t, nullptr, &dst);
+        return;
+    }
+    const SDL_FPoint center{pivot.x - dst.x, pivot.y - dst.y};
+    SDL_RenderCopyExF(r, t, nullptr, &dst, angle, &center, flip);
+}
+
+// Decodes one UTF-8 sequence at s[i], advancing i; malformed bytes read as U+FFFD.
+uint32_t nextCodepoint(const std::string& s, std::size_t& i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char b = byte(i++);
+    if (b < 0x80) return b;
+    int extra = b >= 0xf0 ? 3 : b >= 0xe0 ? 2 : b >= 0xc0 ? 1 : -1;
+    if (extra < 0) return 0xfffd;
+    uint32_t cp = b & (0x3fu >> extra);
+    while (extra-- > 0) {
+        if (i >= s.size() || (byte(i) & 0xc0) != 0x80) return 0xfffd;
+        cp = (cp << 6) | (byte(i++) & 0x3fu);
+    }
+    return cp;
+}
+
+float lineStart(const engine::DrawItem& item, engine::TextAlignment alignment, float width) {
+    const float boxLeft = item.center.x - item.size.x * 0.5f, boxRight = item.center.x + item.size.x * 0.5f;
+    switch (alignment) {
+        case engine::TextAlignment::Left:
+            return boxLeft;
+        case engine::TextAlignment::Right:
+            return boxRight - width;
+        case engine::TextAlignment::Center:
+            break;
+    }
+    return item.center.x - width * 0.5f;
+}
+}  // namespace
+
+SdlRenderer::TtfLibrary::TtfLibrary() {
+    TTF_Init();
+}
+SdlRenderer::TtfLibrary::~TtfLibrary() {
+    TTF_Quit();
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
+    : _renderer(renderer), _textures(renderer), _texts(renderer, _fonts) {
+    _vertices.reserve(4096);
+    _indices.reserve(6144);
+    _lineWidths.reserve(32);
+}
+
+SdlRenderer::~SdlRenderer() = default;
+
+void SdlRenderer::draw(const engine::DrawList& list) {
+    ++_frame;
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    const SDL_Color bars = toSdl(list.bars);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, bars.r, bars.g, bars.b, 255);
+    SDL_RenderClear(_renderer);
+    const SDL_Rect viewport{static_cast<int>(std::lround(list.viewport.left())),
+                            static_cast<int>(std::lround(list.viewport.bottom())),
+                            static_cast<int>(std::lround(list.viewport.size.x)),
+                            static_cast<int>(std::lround(list.viewport.size.y))};
+    const SDL_Color background = toSdl(list.background);
+    SDL_SetRenderDrawColor(_renderer, background.r, background.g, background.b, 255);
+    SDL_RenderFillRect(_renderer, &viewport);
+    SDL_RenderSetClipRect(_renderer, &viewport);
+    for (const auto& item : list.items) {
+        switch (item.kind) {
+            case engine::DrawItem::Kind::Sprite:
+                drawSprite(item);
+                break;
+            case engine::DrawItem::Kind::Text:
+                drawText(item);
+                break;
+            case engine::DrawItem::Kind::Label:
+                drawLabel(item);
+                break;
+        }
+    }
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    if (_frame % 60 == 0) {
+        _texts.forgetUnusedSince(_frame, 300);
+        std::erase_if(_atlases, [&](const AtlasEntry& e) { return e.atlas->lastUsed + 600 < _frame; });
+    }
+}
+
+void SdlRenderer::drawSprite(const engine::DrawItem& item) {
+    SDL_Texture* t = _textures.get(*item.sprite);
+    if (!t) return;
+    tint(t, item.color);
+    const SDL_FRect dst{item.center.x - item.size.x * 0.5f, item.center.y - item.size.y * 0.5f, item.size.x,
+                        item.size.y};
+    const int flip = (item.flipX ? SDL_FLIP_HORIZONTAL : 0) | (item.flipY ? SDL_FLIP_VERTICAL : 0);
+    copy(_renderer, t, dst, item.angle, item.center, static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlRenderer::drawText(const engine::DrawItem& item) {
+    const engine::Text& text = *item.text;
+    const int pixels = std::max(1, static_cast<int>(std::lround(item.fontPixels)));
+    const float s = item.fontPixels / static_cast<float>(pixels);
+    const int outline = static_cast<int>(std::lround(item.outlinePixels / s));
+    const int wrap = item.size.x > 0 ? static_cast<int>(std::lround(item.size.x / s)) : 0;
+    const auto* r = _texts.get({&text.string(), &text.font, pixels, outline, wrap, text.alignment}, _frame);
+    if (!r) return;
+    const float w = static_cast<float>(r->width) * s, h = static_cast<float>(r->height) * s;
+    const SDL_FRect fill{lineStart(item, text.alignment, w), item.center.y - h * 0.5f, w, h};
+    const float o = static_cast<float>(r->outlinePixels) * s;
+    const SDL_FRect grown{fill.x - o, fill.y - o, fill.w + 2 * o, fill.h + 2 * o};
+    const float alpha = item.color.a;
+    if (text.shadowColor.a > 0 && (item.shadowPixels.x != 0 || item.shadowPixels.y != 0)) {
+        engine::Color c = text.shadowColor;
+        c.a *= alpha;
+        SDL_Texture* shape = r->outline ? r->outline.get() : r->fill.get();
+        SDL_FRect at = r->outline ? grown : fill;
+        at.x += item.shadowPixels.x;
+        at.y += item.shadowPixels.y;
+        tint(shape, c);
+        copy(_renderer, shape, at, item.angle, item.center + item.shadowPixels);
+    }
+    if (r->outline) {
+        engine::Color c = text.outlineColor;
+        c.a *= alpha;
+        tint(r->outline.get(), c);
+        copy(_renderer, r->outline.get(), grown, item.angle, item.center);
+    }
+    tint(r->fill.get(), item.color);
+    copy(_renderer, r->fill.get(), fill, item.angle, item.center);
+}
+
+GlyphAtlas* SdlRenderer::atlas(const std::string& font, int pixels, int outlinePixels) {
+    for (auto& e : _atlases)
+        if (e.pixels == pixels && e.outlinePixels == outlinePixels && e.font == font) return e.atlas.get();
+    TTF_Font* f = _fonts.get(font, pixels);
+    if (!f) return nullptr;
+    _atlases.push_back(
+        AtlasEntry{font, pixels, outlinePixels, std::make_unique<GlyphAtlas>(_renderer, f, outlinePixels)});
+    return _atlases.back().atlas.get();
+}
+
+void SdlRenderer::drawLabel(const engine::DrawItem& item) {
+    const engine::Text& text = *item.text;
+    const std::string& str = text.string();
+    const int pixels = std::max(1, static_cast<int>(std::lround(item.fontPixels)));
+    const float s = item.fontPixels / static_cast<float>(pixels);
+    const int outline = static_cast<int>(std::lround(item.outlinePixels / s));
+    GlyphAtlas* a = atlas(text.font, pixels, outline);
+    if (!a) return;
+    a->lastUsed = _frame;
+
+    // Line widths first, so each line can be aligned.
+    _lineWidths.clear();
+    {
+        float width = 0;
+        uint32_t previous = 0;
+        for (std::size_t i = 0; i < str.size();) {
+            const uint32_t cp = nextCodepoint(str, i);
+            if (cp == '\n') {
+                _lineWidths.push_back(width);
+                width = 0;
+                previous = 0;
+                continue;
+            }
+            const auto& g = a->glyph(cp);
+            if (previous) width += static_cast<float>(a->kerning(previous, cp)) * s;
+            width += static_cast<float>(g.advance) * s;
+            previous = cp;
+        }
+        _lineWidths.push_back(width);
+    }
+    const float lineSkip = static_cast<float>(a->lineSkip()) * s;
+    const float blockHeight =
+        static_cast<float>(_lineWidths.size() - 1) * lineSkip + static_cast<float>(a->height()) * s;
+    const float top = item.center.y - blockHeight * 0.5f;
+    const float o = static_cast<float>(a->outlinePixels()) * s;
+
+    const float radians = item.angle * std::numbers::pi_v<float> / 180.0f;
+    const float cosA = std::cos(radians), sinA = std::sin(radians);
+    const auto vertex = [&](float x, float y, float u, float v, SDL_Color c) {
+        if (item.angle != 0) {
+            const float dx = x - item.center.x, dy = y - item.center.y;
+            x = item.center.x + dx * cosA - dy * sinA;
+            y = item.center.y + dx * sinA + dy * cosA;
+        }
+        _vertices.push_back(SDL_Vertex{SDL_FPoint{x, y}, c, SDL_FPoint{u, v}});
+    };
+    constexpr float kInvPage = 1.0f / static_cast<float>(GlyphAtlas::kPageSize);
+    const auto quad = [&](const SDL_Rect& src, float x, float y, SDL_Color c) {
+        const int base = static_cast<int>(_vertices.size());
+        const float w = static_cast<float>(src.w) * s, h = static_cast<float>(src.h) * s;
+        const float u0 = static_cast<float>(src.x) * kInvPage, v0 = static_cast<float>(src.y) * kInvPage;
+        const float u1 = static_cast<float>(src.x + src.w) * kInvPage,
+                    v1 = static_cast<float>(src.y + src.h) * kInvPage;
+        vertex(x, y, u0, v0, c);
+        vertex(x + w, y, u1, v0, c);
+        vertex(x + w, y + h, u1, v1, c);
+        vertex(x, y + h, u0, v1, c);
+        for (int k : {0, 1, 2, 0, 2, 3})
+            _indices.push_back(base + k);
+    };
+    enum class Pass { Shadow, Outline, Fill };
+    const auto emit = [&](Pass pass, int page, SDL_Color c, engine::Vec2 shift) {
+        std::size_t line = 0;
+        float pen = lineStart(item, text.alignment, _lineWidths[0]) + shift.x;
+        float y = top + shift.y;
+        uint32_t previous = 0;
+        for (std::size_t i = 0; i < str.size();) {
+            const uint32_t cp = nextCodepoint(str, i);
+            if (cp == '\n') {
+                ++line;
+                pen = lineStart(item, text.alignment, _lineWidths[line]) + shift.x;
+                y += lineSkip;
+                previous = 0;
+                continue;
+            }
+            const auto& g = a->glyph(cp);
+            if (previous) pen += static_cast<float>(a->kerning(previous, cp)) * s;
+            previous = cp;
+            const float x = pen + static_cast<float>(g.offsetX) * s;
+            pen += static_cast<float>(g.advance) * s;
+            if (g.page != page) continue;
+            const bool useOutline = pass != Pass::Fill && g.outline.w > 0;
+            if (pass == Pass::Outline && !useOutline) continue;
+            if (useOutline)
+                quad(g.outline, x - o, y - o, c);
+            else
+                quad(g.fill, x, y, c);
+        }
+    };
+    const float alpha = item.color.a;
+    engine::Color shadow = text.shadowColor, outlineColor = text.outlineColor;
+    shadow.a *= alpha;
+    outlineColor.a *= alpha;
+    const bool hasShadow = shadow.a > 0 && (item.shadowPixels.x != 0 || item.shadowPixels.y != 0);
+    for (int page = 0;; ++page) {
+        // The width pass above may have added glyphs, and pages with them.
+        SDL_Texture* texture = a->pageCount() > page ? a->page(page) : nullptr;
+        if (!texture) break;
+        _vertices.clear();
+        _indices.clear();
+        if (hasShadow) emit(Pass::Shadow, page, toSdl(shadow), item.shadowPixels);
+        if (o > 0) emit(Pass::Outline, page, toSdl(outlineColor), {});
+        emit(Pass::Fill, page, toSdl(item.color), {});
+        if (!_indices.empty())
+            SDL_RenderGeometry(_renderer, texture, _vertices.data(), static_cast<int>(_vertices.size()),
+                               _indices.data(), static_cast<int>(_indices.size()));
+    }
+}
+
+bool SdlRenderer::savePng(SDL_Renderer* renderer, int width, int height, const std::string& file,
+                          std::string& error) {
+    SurfacePtr shot{SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32)};
+    if (!shot) {
+        error = std::string("screenshot: ") + SDL_GetError();
+        return false;
+    }
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) != 0) {
+        error = std::string("screenshot: cannot read the frame: ") + SDL_GetError();
+        return false;
+    }
+    // The picture is opaque whatever the framebuffer keeps in its alpha.
+    auto* bytes = static_cast<unsigned char*>(shot->pixels);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            bytes[y * shot->pitch + x * 4 + 3] = 255;
+    if (IMG_SavePNG(shot.get(), file.c_str()) != 0) {
+        error = "screenshot: cannot write " + file + ": " + IMG_GetError();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+#pragma once
+#include <SDL.h>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/DrawList.hpp"
+#include "platform/sdl/FontCache.hpp"
+#include "platform/sdl/GlyphAtlas.hpp"
+#include "platform/sdl/TextCache.hpp"
+#include "platform/sdl/TextureCache.hpp"
+
+namespace platform {
+
+// Draws a DrawList with an SDL_Renderer: the window's accelerated one, or a software one on a
+// surface for headless screenshots, so both give the same picture. Textures load once per path,
+// texts rasterise once per distinct string and size, labels draw from glyph atlases; a steady
+// frame allocates nothing and reads no file.
+class SdlRenderer {
+public:
+    explicit SdlRenderer(SDL_Renderer* renderer);
+    ~SdlRenderer();
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void draw(const engine::DrawList& list);
+    SDL_Renderer* renderer() const { return _renderer; }
+
+    // Reads the frame drawn last (before it is presented) and writes it as a PNG.
+    static bool savePng(SDL_Renderer* renderer, int width, int height, const std::string& file,
+                        std::string& error);
+
+private:
+    void drawSprite(const engine::DrawItem& item);
+    void drawText(const engine::DrawItem& item);
+    void drawLabel(const engine::DrawItem& item);
+    GlyphAtlas* atlas(const std::string& font, int pixels, int outlinePixels);
+
+    struct TtfLibrary {
+        TtfLibrary();
+        ~TtfLibrary();
+    };
+    TtfLibrary _ttf;  // first in, last out: every font closes before the library does
+    SDL_Renderer* _renderer;
+    FontCache _fonts;
+    TextureCache _textures;
+    TextCache _texts;
+    struct AtlasEntry {
+        std::string font;
+        int pixels;
+        int outlinePixels;
+        std::unique_ptr<GlyphAtlas> atlas;
+    };
+    std::vector<AtlasEntry> _atlases;
+    std::vector<SDL_Vertex> _vertices;
+    std::vector<int> _indices;
+    std::vector<float> _lineWidths;
+    uint64_t _frame = 0;
+};
+
+}  // namespace platform

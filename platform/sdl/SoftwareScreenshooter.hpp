@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+namespace engine {
+class Scene;
+}
+
+namespace platform {
+
+// Headless screenshots: draws the scene with the window's drawing code on a software renderer
+// at View's screen size and writes a PNG, the picture a window of that size shows.
+class SoftwareScreenshooter {
+public:
+    static bool shoot(const engine::Scene& scene, const std::string& file, std::string& error);
+};
+
+}  // namespace platform
