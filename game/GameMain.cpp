@@ -5,6 +5,17 @@
 #include "game/audio/AudioManager.hpp"
 #include "game/data/GameDataManager.hpp"
 #include "game/data/GameSaveManager.hpp"
+#include "game/sdk/AppsFlyerTrackerCallbacks.hpp"
+#include "services/analytics/AnalyticsLog.hpp"
+#include "services/attribution/LocalAttribution.hpp"
+#include "services/gameservice/AchievementRow.hpp"
+#include "services/gameservice/AchievementsScreen.hpp"
+#include "services/gameservice/GameServicePreview.hpp"
+#include "services/gameservice/GameServiceRunner.hpp"
+#include "services/gameservice/LeaderboardRow.hpp"
+#include "services/gameservice/LeaderboardScreen.hpp"
+#include "services/gameservice/LocalGameService.hpp"
+#include "services/push/LocalPush.hpp"
 
 namespace game {
 
@@ -15,15 +26,35 @@ void registerComponents() {
     engine::registerEngineComponents();
     using engine::ComponentRegistry;
     ComponentRegistry::add<AudioManager>("AudioManager");
+    ComponentRegistry::add<AppsFlyerTrackerCallbacks>("AppsFlyerTrackerCallbacks");
+    ComponentRegistry::add<services::GameServiceRunner>("GameServiceRunner");
+    ComponentRegistry::add<services::LeaderboardScreen>("LeaderboardScreen");
+    ComponentRegistry::add<services::LeaderboardRow>("LeaderboardRow");
+    ComponentRegistry::add<services::AchievementsScreen>("AchievementsScreen");
+    ComponentRegistry::add<services::AchievementRow>("AchievementRow");
+    ComponentRegistry::add<services::GameServicePreview>("GameServicePreview");
 }
+
+namespace {
+// The local adapters behind the outside-service facades; the data folder and the settings
+// are ready by now, and no frame has run yet.
+void installServices(engine::Scene& scene) {
+    services::LocalGameService::install();
+    services::AnalyticsLog::install();
+    services::LocalPush::install();
+    services::LocalAttribution::install(scene);
+}
+}  // namespace
 
 engine::GameHooks hooks() {
     engine::GameHooks h;
     // Until the game controller takes over its start-up: the save file, then the tuning load.
-    h.buildScene = [](engine::Scene&) {
+    h.buildScene = [](engine::Scene& scene) {
+        installServices(scene);
         GameSaveManager::loadData();
         GameDataManager::instance()->loadData();
     };
+    h.message = &AppsFlyerTrackerCallbacks::sendMessage;
     return h;
 }
 

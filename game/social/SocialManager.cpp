@@ -1,0 +1,76 @@
+#include "game/social/SocialManager.hpp"
+
+#include "engine/core/Log.hpp"
+#include "game/social/SettingsId.hpp"
+
+namespace game {
+
+const std::string& SocialManager::amazonApplicationKey() {
+    static SettingsId key("amazonApplicationKey");
+    return key.get();
+}
+
+bool SocialManager::isAuthenticated() {
+    return _service && _service->isAuthenticated();
+}
+
+void SocialManager::init() {
+    engine::Log::write("Social Manager init");
+}
+
+void SocialManager::authenticate() {
+    engine::Log::write("Social auth");
+    if (_service) _service->authenticate(&SocialManager::authenticationComplete);
+}
+
+void SocialManager::reportProgress(const std::string& achievementId, float progress) {
+    if (_service)
+        _service->reportProgress(achievementId, static_cast<double>(progress), &reportProgressComplete);
+}
+
+void SocialManager::submit(int64_t score, const std::string& boardId) {
+    if (_service) _service->reportScore(score, boardId, &reportScoreComplete);
+}
+
+void SocialManager::showAchievementsUI() {
+    if (_service) _service->showAchievementsUI();
+}
+
+void SocialManager::showLeaderboardUI() {
+    if (isAuthenticated()) {
+        onAuthenticationComplete.unsubscribe<&SocialManager::showLeaderboardUI>();
+        _service->showLeaderboardUI();
+        return;
+    }
+    authenticate();
+    onAuthenticationComplete.subscribe<&SocialManager::showLeaderboardUI>();
+}
+
+void SocialManager::authenticationComplete(bool success) {
+    (success ? onAuthenticationComplete : onAuthenticationFailed).raise();
+}
+
+void SocialManager::reportProgressComplete(bool success) {
+    (success ? onReportProgressComplete : onReportProgressFailed).raise();
+}
+
+void SocialManager::reportScoreComplete(bool success) {
+    (success ? onReportScoreComplete : onReportScoreFailed).raise();
+}
+
+void SocialManager::setService(std::unique_ptr<GameServiceProvider> service) {
+    _service = std::move(service);
+}
+
+GameServiceProvider* SocialManager::service() {
+    return _service.get();
+}
+
+void SocialManager::resetForTests() {
+    _service.reset();
+    for (auto* e : {&onAuthenticationComplete, &onAuthenticationFailed, &onReportProgressComplete,
+                    &onReportProgressFailed, &onReportScoreComplete, &onReportScoreFailed})
+        e->clear();
+}
+
+}  // namespace game

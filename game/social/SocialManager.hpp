@@ -1,0 +1,70 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/Event.hpp"
+
+namespace game {
+
+// What a game service adapter does behind the facade. Every completion is called exactly once,
+// on the main thread, and never inside the call that was given it, whether or not the player
+// is signed in.
+class GameServiceProvider {
+public:
+    using Completion = void (*)(bool success);
+    virtual ~GameServiceProvider() = default;
+    virtual void authenticate(Completion done) = 0;
+    virtual bool isAuthenticated() const = 0;
+    // Progress in percent; 100 unlocks, and reporting 100 again is harmless.
+    virtual void reportProgress(const std::string& achievementId, double progress, Completion done) = 0;
+    // Every score is reported; keeping the player's best is the service's task.
+    virtual void reportScore(int64_t score, const std::string& leaderboardId, Completion done) = 0;
+    // The service's own screens, opened over the game.
+    virtual void showAchievementsUI() = 0;
+    virtual void showLeaderboardUI() = 0;
+};
+
+// The static facade every part of the game talks to for sign-in, achievements and the
+// leaderboard. It keeps no state of its own: sign-in lives in the service and is asked for
+// at each use. Without a provider nothing is reported and the player is never signed in.
+class SocialManager {
+public:
+    // One of each pair is raised when a sign-in, an achievement report or a score report ends.
+    static inline engine::Event<> onAuthenticationComplete;
+    static inline engine::Event<> onAuthenticationFailed;
+    static inline engine::Event<> onReportProgressComplete;
+    static inline engine::Event<> onReportProgressFailed;
+    static inline engine::Event<> onReportScoreComplete;
+    static inline engine::Event<> onReportScoreFailed;
+
+    // Amazon's game service key from the settings; nothing in the game uses it.
+    static const std::string& amazonApplicationKey();
+    static bool isAuthenticated();
+
+    // Logs "Social Manager init".
+    static void init();
+    // Logs "Social auth" and starts a sign-in of the local player.
+    static void authenticate();
+    static void reportProgress(const std::string& achievementId, float progress);
+    static void submit(int64_t score, const std::string& boardId);
+    static void showAchievementsUI();
+    // Signed in: shows the leaderboard screen. Signed out: signs in and stays subscribed to
+    // onAuthenticationComplete, so the next successful sign-in opens the screen.
+    static void showLeaderboardUI();
+
+    static void authenticationComplete(bool success);
+    static void reportProgressComplete(bool success);
+    static void reportScoreComplete(bool success);
+
+    // The adapter behind the facade (the local file-backed service in the game).
+    static void setService(std::unique_ptr<GameServiceProvider> service);
+    static GameServiceProvider* service();
+    // Back to the state at program start (tests).
+    static void resetForTests();
+
+private:
+    static inline std::unique_ptr<GameServiceProvider> _service;
+};
+
+}  // namespace game

@@ -1,0 +1,20 @@
+#include "services/gameservice/GameServicePreview.hpp"
+
+#include "engine/core/Log.hpp"
+#include "game/social/SocialManager.hpp"
+#include "services/gameservice/LocalGameService.hpp"
+
+namespace services {
+
+void GameServicePreview::start() {
+    if (!LocalGameService::active()) LocalGameService::install();
+    game::SocialManager::authenticate();
+    if (screen == "Achievements")
+        game::SocialManager::showAchievementsUI();
+    else if (screen == "Leaderboard")
+        game::SocialManager::showLeaderboardUI();
+    else
+        engine::Log::write("GameServicePreview: no screen named \"" + screen + "\"");
+}
+
+}  // namespace services
