@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Math.hpp"
+#include "engine/render/SortingLayer.hpp"
 #include "engine/scene/Component.hpp"
 #include "engine/scene/Reflect.hpp"
 
@@ -39,6 +40,8 @@ public:
     Vec2 gravity{0, 0};
     float angularSpeed = 0;  // degrees a second; each particle spins at a random rate within ±this
     bool emitting = true;
+    SortingLayer sortingLayer;  // drawn among world sprites like a sprite of this layer and order
+    int sortingOrder = 0;
     int maxParticles = 64;  // read at awake
     uint32_t seed = 1;      // of the emitter's own generator, read at awake
 
@@ -57,7 +60,9 @@ public:
             .field("angularSpeed", &ParticleEmitter::angularSpeed)
             .field("emitting", &ParticleEmitter::emitting)
             .field("maxParticles", &ParticleEmitter::maxParticles)
-            .field("seed", &ParticleEmitter::seed);
+            .field("seed", &ParticleEmitter::seed)
+            .field("sortingLayer", &ParticleEmitter::sortingLayer)
+            .field("sortingOrder", &ParticleEmitter::sortingOrder);
     }
 
     void setEmitting(bool on) { emitting = on; }

@@ -10,6 +10,13 @@
 
 namespace game {
 
+const GameData& GameDataManager::current() {
+    static const GameData defaults = GameData::retrieveDefaultGameData();
+    const GameDataManager* manager = _instance.get();
+    const GameData* data = manager ? manager->gameData() : nullptr;
+    return data ? *data : defaults;
+}
+
 GameDataManager* GameDataManager::instance() {
     if (GameDataManager* existing = _instance.get()) return existing;
     auto* manager =

@@ -26,6 +26,9 @@ public:
 
     // The current record; none before the first load step.
     const GameData* gameData() const { return _gameData ? &*_gameData : nullptr; }
+    // The record readers use at each moment: the current one, or the built-in defaults before
+    // the first load (flight code may run in tests and tools without a loader).
+    static const GameData& current();
     void loadData();
     // Replaces the current record with new defaults; raises nothing.
     void loadDefaultGameData();

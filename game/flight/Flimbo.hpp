@@ -1,0 +1,20 @@
+#pragma once
+#include "engine/anim/Animator.hpp"
+#include "engine/core/Handle.hpp"
+#include "engine/core/Math.hpp"
+#include "engine/scene/Component.hpp"
+
+namespace game {
+
+// The companion: flies into view at each run start and looks shocked when the plane falls.
+class Flimbo : public engine::Component {
+public:
+    void init();
+    void show();
+    void fall();
+
+    engine::Vec3 initialPosition;
+    engine::Ref<engine::Animator> animator;
+};
+
+}  // namespace game

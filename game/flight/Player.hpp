@@ -1,0 +1,55 @@
+#pragma once
+#include <memory>
+
+#include "engine/anim/ParticleEmitter.hpp"
+#include "engine/audio/AudioSource.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/core/Handle.hpp"
+#include "engine/core/Math.hpp"
+#include "engine/scene/Component.hpp"
+#include "game/flight/Controller.hpp"
+#include "game/flight/PlayerAnimator.hpp"
+
+namespace game {
+
+// The hero's plane: drives its flight controller each frame, plays the engine sounds,
+// switches animation and exhaust, slides in on entry, and reports a fall (an obstacle was
+// touched) and a crash (the ground).
+class Player : public engine::Component {
+public:
+    engine::Event<> onFall;
+    engine::Event<> onCrash;
+
+    void init();
+    void reset();
+    void setControllerActive(bool active);
+    void setActive(bool active);
+    void fall();
+    void crash();
+    bool isReady() const { return _isReady; }
+    void onTweenComplete();
+
+    void update() override;
+
+    Controller* controller() const { return _controller.get(); }
+    bool isDead() const { return _isDead; }
+    bool isActive() const { return _isActive; }
+    engine::Vec3 initialPosition() const { return _initialPosition; }
+
+    engine::Ref<engine::ParticleEmitter> cachedParticleSystem;
+    engine::Ref<PlayerAnimator> animator;
+    engine::Ref<engine::AudioSource> engineLoopAudio;
+
+private:
+    void startEntry();
+    void setEmission(bool on);
+    void stopEngineLoop();
+
+    std::unique_ptr<Controller> _controller;
+    engine::Vec3 _initialPosition;
+    bool _isDead = false;
+    bool _isActive = false;
+    bool _isReady = false;
+};
+
+}  // namespace game

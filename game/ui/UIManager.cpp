@@ -1,0 +1,35 @@
+#include "game/ui/UIManager.hpp"
+
+#include "engine/input/Input.hpp"
+#include "engine/render/View.hpp"
+#include "engine/scene/GameObject.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/scene/Templates.hpp"
+#include "game/ui/TagNames.hpp"
+#include "game/util/Util.hpp"
+
+namespace game {
+
+engine::Camera* UIManager::guiCamera() {
+    if (engine::Camera* cached = _guiCamera.get()) return cached;
+    engine::Scene* scene = engine::Scene::current();
+    engine::GameObject* o = scene ? scene->findWithTag(TagNames::UICamera) : nullptr;
+    _guiCamera = o ? o->getComponent<engine::Camera>() : nullptr;
+    return _guiCamera.get();
+}
+
+bool UIManager::isMouseOnGUI() {
+    if (engine::Input::pointerIsSynthetic()) return false;
+    engine::Camera* camera = guiCamera();
+    if (!camera) return false;
+    const engine::Vec2 world = camera->screenToWorld(engine::Input::pointerPosition());
+    const auto mask = static_cast<uint32_t>(Util::uiLayerMask());
+    return camera->gameObject()->scene().physics().overlapPoint(world, mask, true) != nullptr;
+}
+
+engine::GameObject* UIManager::build(std::string_view resourcePath) {
+    engine::Scene* scene = engine::Scene::current();
+    return scene ? engine::Templates::instantiate(*scene, resourcePath) : nullptr;
+}
+
+}  // namespace game

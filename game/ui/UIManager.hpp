@@ -1,0 +1,34 @@
+#pragma once
+#include <string_view>
+
+#include "engine/core/Handle.hpp"
+#include "engine/render/Camera.hpp"
+
+namespace game {
+
+// The factory that builds every screen from its template under "Prefabs/UI/", and the test
+// whether the pointer is over a GUI element. The factory keeps nothing it builds.
+class UIManager {
+public:
+    static engine::Camera* guiCamera();
+    // True when the pointer is over a collider on the "UI" layer, as seen by the GUI camera.
+    // A press from the flap key is never over the GUI.
+    static bool isMouseOnGUI();
+
+    // Builds the template and returns the component T on its root (nullptr, with the
+    // template's log line, when it cannot be built).
+    template <class T>
+    static T* instantiate(std::string_view resourcePath);
+
+private:
+    static engine::GameObject* build(std::string_view resourcePath);
+    static inline engine::Ref<engine::Camera> _guiCamera;
+};
+
+template <class T>
+T* UIManager::instantiate(std::string_view resourcePath) {
+    engine::GameObject* root = build(resourcePath);
+    return root ? root->getComponent<T>() : nullptr;
+}
+
+}  // namespace game
