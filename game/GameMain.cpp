@@ -5,6 +5,7 @@
 #include "game/audio/AudioManager.hpp"
 #include "game/data/GameDataManager.hpp"
 #include "game/data/GameSaveManager.hpp"
+#include "game/flight/FlightComponents.hpp"
 #include "game/sdk/AppsFlyerTrackerCallbacks.hpp"
 #include "services/analytics/AnalyticsLog.hpp"
 #include "services/attribution/LocalAttribution.hpp"
@@ -26,6 +27,7 @@ void registerComponents() {
     engine::registerEngineComponents();
     using engine::ComponentRegistry;
     ComponentRegistry::add<AudioManager>("AudioManager");
+    registerFlightComponents();
     ComponentRegistry::add<AppsFlyerTrackerCallbacks>("AppsFlyerTrackerCallbacks");
     ComponentRegistry::add<services::GameServiceRunner>("GameServiceRunner");
     ComponentRegistry::add<services::LeaderboardScreen>("LeaderboardScreen");
