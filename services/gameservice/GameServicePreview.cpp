@@ -6,8 +6,11 @@
 
 namespace services {
 
-void GameServicePreview::start() {
+void GameServicePreview::awake() {
     if (!LocalGameService::active()) LocalGameService::install();
+}
+
+void GameServicePreview::start() {
     game::SocialManager::authenticate();
     if (screen == "Achievements")
         game::SocialManager::showAchievementsUI();
