@@ -20,6 +20,7 @@
 #include "game/social/SocialManager.hpp"
 #include "services/ServicesFixture.hpp"
 #include "services/gameservice/GameServiceRecord.hpp"
+#include "services/gameservice/LeaderboardScreen.hpp"
 #include "services/gameservice/LocalGameService.hpp"
 #include "social/FakeGameService.hpp"
 
@@ -114,6 +115,17 @@ TEST_F(LocalGameServiceTest, ACallMadeDuringAFrameIsAnsweredInTheNextWhereverThe
         harness.frame();
         EXPECT_EQ(spy.reportScoreComplete, 1);
     }
+}
+
+TEST_F(LocalGameServiceTest, TheLeaderboardSignedOutSignsInOnceAndOpensInTheNextFrame) {
+    LocalGameService* s = install();
+    SocialManager::showLeaderboardUI();
+    EXPECT_EQ(s->leaderboardScreen(), nullptr) << "the sign-in answers first";
+    harness.frame();
+    ASSERT_NE(s->leaderboardScreen(), nullptr);
+    EXPECT_EQ(s->leaderboardScreen()->gameObject()->name(), "LeaderboardScreen");
+    EXPECT_EQ(logLinesWith("Social auth"), 1);
+    EXPECT_TRUE(SocialManager::onAuthenticationComplete.empty());
 }
 
 TEST_F(LocalGameServiceTest, SignInGivesALocalProfileNamedFromTheSettingsOrPilot) {
