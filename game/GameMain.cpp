@@ -6,6 +6,7 @@
 #include "game/data/GameDataManager.hpp"
 #include "game/data/GameSaveManager.hpp"
 #include "game/flight/FlightComponents.hpp"
+#include "game/ui/UIComponents.hpp"
 #include "game/sdk/AppsFlyerTrackerCallbacks.hpp"
 #include "services/analytics/AnalyticsLog.hpp"
 #include "services/attribution/LocalAttribution.hpp"
@@ -28,6 +29,7 @@ void registerComponents() {
     using engine::ComponentRegistry;
     ComponentRegistry::add<AudioManager>("AudioManager");
     registerFlightComponents();
+    registerUIComponents();
     ComponentRegistry::add<AppsFlyerTrackerCallbacks>("AppsFlyerTrackerCallbacks");
     ComponentRegistry::add<services::GameServiceRunner>("GameServiceRunner");
     ComponentRegistry::add<services::LeaderboardScreen>("LeaderboardScreen");

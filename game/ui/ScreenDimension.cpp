@@ -10,9 +10,17 @@ float ScreenDimension::screenSize() {
     return _screenSize;
 }
 
-float ScreenDimension::screenTop() { return engine::View::kOrthographicSize; }
-float ScreenDimension::screenBottom() { return -engine::View::kOrthographicSize; }
-float ScreenDimension::screenLeft() { return -engine::View::kOrthographicSize * engine::View::aspect(); }
-float ScreenDimension::screenRight() { return engine::View::kOrthographicSize * engine::View::aspect(); }
+float ScreenDimension::screenTop() {
+    return engine::View::kOrthographicSize;
+}
+float ScreenDimension::screenBottom() {
+    return -engine::View::kOrthographicSize;
+}
+float ScreenDimension::screenLeft() {
+    return -engine::View::kOrthographicSize * engine::View::aspect();
+}
+float ScreenDimension::screenRight() {
+    return engine::View::kOrthographicSize * engine::View::aspect();
+}
 
 }  // namespace game

@@ -5,7 +5,12 @@
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/Templates.hpp"
+#include "game/ui/AdMenu.hpp"
+#include "game/ui/AlmostThereOverlay.hpp"
+#include "game/ui/LoadingOverlay.hpp"
+#include "game/ui/OKMessageOverlay.hpp"
 #include "game/ui/TagNames.hpp"
+#include "game/ui/YesNoMessageOverlay.hpp"
 #include "game/util/Util.hpp"
 
 namespace game {
@@ -30,6 +35,22 @@ bool UIManager::isMouseOnGUI() {
 engine::GameObject* UIManager::build(std::string_view resourcePath) {
     engine::Scene* scene = engine::Scene::current();
     return scene ? engine::Templates::instantiate(*scene, resourcePath) : nullptr;
+}
+
+AlmostThereOverlay* UIManager::instantiateAlmostThereOverlay() {
+    return instantiate<AlmostThereOverlay>("Prefabs/UI/AlmostThereOverlay");
+}
+LoadingOverlay* UIManager::instantiateLoadingOverlay() {
+    return instantiate<LoadingOverlay>("Prefabs/UI/LoadingOverlay");
+}
+OKMessageOverlay* UIManager::instantiateOkMessageOverlay() {
+    return instantiate<OKMessageOverlay>("Prefabs/UI/OKMessageOverlay");
+}
+YesNoMessageOverlay* UIManager::instantiateYesNoMessageOverlay() {
+    return instantiate<YesNoMessageOverlay>("Prefabs/UI/YesNoMessageOverlay");
+}
+AdMenu* UIManager::instantiateAdMenu() {
+    return instantiate<AdMenu>("Prefabs/UI/AdMenu");
 }
 
 }  // namespace game

@@ -6,6 +6,12 @@
 
 namespace game {
 
+class AlmostThereOverlay;
+class LoadingOverlay;
+class OKMessageOverlay;
+class YesNoMessageOverlay;
+class AdMenu;
+
 // The factory that builds every screen from its template under "Prefabs/UI/", and the test
 // whether the pointer is over a GUI element. The factory keeps nothing it builds.
 class UIManager {
@@ -14,6 +20,12 @@ public:
     // True when the pointer is over a collider on the "UI" layer, as seen by the GUI camera.
     // A press from the flap key is never over the GUI.
     static bool isMouseOnGUI();
+
+    static AlmostThereOverlay* instantiateAlmostThereOverlay();
+    static LoadingOverlay* instantiateLoadingOverlay();
+    static OKMessageOverlay* instantiateOkMessageOverlay();
+    static YesNoMessageOverlay* instantiateYesNoMessageOverlay();
+    static AdMenu* instantiateAdMenu();
 
     // Builds the template and returns the component T on its root (nullptr, with the
     // template's log line, when it cannot be built).

@@ -12,7 +12,9 @@ void UIMenu::awake() {
     gameObject()->setLocalScale({s, s, s});
 }
 
-void UIMenu::update() { pollBackKey(); }
+void UIMenu::update() {
+    pollBackKey();
+}
 
 void UIMenu::pollBackKey() {
     if (!isEnabled) return;

@@ -1,0 +1,21 @@
+#pragma once
+#include "engine/ui/Text.hpp"
+#include "game/ui/UIMenu.hpp"
+
+namespace game {
+
+// "LOADING", with or without the full-screen backdrop.
+class LoadingOverlay : public UIMenu {
+public:
+    engine::Ref<engine::GameObject> background;
+    engine::Ref<engine::Text> loadingLabel;
+
+    void init(bool showBackground);
+
+    static void reflect(engine::Reflect<LoadingOverlay>& r) {
+        r.field("background", &LoadingOverlay::background)
+            .field("loadingLabel", &LoadingOverlay::loadingLabel);
+    }
+};
+
+}  // namespace game

@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+
+#include "engine/ui/Text.hpp"
+#include "game/ui/GUIButton.hpp"
+#include "game/ui/UIMenu.hpp"
+
+namespace game {
+
+// A question box with Yes and No; its owner decides what each does.
+class YesNoMessageOverlay : public UIMenu {
+public:
+    engine::Ref<engine::Text> message;
+    engine::Ref<GUIButton> yesButton;
+    engine::Ref<GUIButton> noButton;
+
+    void init(const std::string& text);
+
+    static void reflect(engine::Reflect<YesNoMessageOverlay>& r) {
+        r.field("message", &YesNoMessageOverlay::message).field("yesButton", &YesNoMessageOverlay::yesButton);
+        r.field("noButton", &YesNoMessageOverlay::noButton);
+    }
+};
+
+}  // namespace game
