@@ -1,6 +1,7 @@
 #include "platform/sdl/MixerAudioDevice.hpp"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <cmath>
 
 #include "engine/audio/ClipInfo.hpp"

@@ -1,9 +1,10 @@
 #pragma once
-#include <SDL_mixer.h>
 #include <string>
 #include <vector>
 
 #include "engine/audio/AudioDevice.hpp"
+
+struct Mix_Chunk;
 
 namespace platform {
 

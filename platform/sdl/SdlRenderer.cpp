@@ -24,8 +24,15 @@ void tint(SDL_Texture* t, engine::Color c) {
 // Copies a texture into `dst`, turned by `angle` about the screen point `pivot`.
 void copy(SDL_Renderer* r, SDL_Texture* t, const SDL_FRect& dst, float angle, engine::Vec2 pivot,
           SDL_RendererFlip flip = SDL_FLIP_NONE) {
-    if (angle == 0 && flip == SDL_FLIP_NONE) {
-        SDL_RenderCopyF(r, t, nullptr, &dst);
+    if (angle == 0) {
+        // Whole pixels: crisper, and the software renderer (which has no sub-pixel placement)
+        // then draws exactly what the window does.
+        const float left = std::round(dst.x), top = std::round(dst.y);
+        const SDL_FRect snapped{left, top, std::round(dst.x + dst.w) - left, std::round(dst.y + dst.h) - top};
+        if (flip == SDL_FLIP_NONE)
+            SDL_RenderCopyF(r, t, nullptr, &snapped);
+        else
+            SDL_RenderCopyExF(r, t, nullptr, &snapped, 0, nullptr, flip);
         return;
     }
     const SDL_FPoint center{pivot.x - dst.x, pivot.y - dst.y};
@@ -214,7 +221,14 @@ void SdlRenderer::drawLabel(const engine::DrawItem& item) {
     constexpr float kInvPage = 1.0f / static_cast<float>(GlyphAtlas::kPageSize);
     const auto quad = [&](const SDL_Rect& src, float x, float y, SDL_Color c) {
         const int base = static_cast<int>(_vertices.size());
-        const float w = static_cast<float>(src.w) * s, h = static_cast<float>(src.h) * s;
+        float w = static_cast<float>(src.w) * s, h = static_cast<float>(src.h) * s;
+        if (item.angle == 0) {  // whole pixels, as sprites
+            const float snappedX = std::round(x), snappedY = std::round(y);
+            w = std::round(x + w) - snappedX;
+            h = std::round(y + h) - snappedY;
+            x = snappedX;
+            y = snappedY;
+        }
         const float u0 = static_cast<float>(src.x) * kInvPage, v0 = static_cast<float>(src.y) * kInvPage;
         const float u1 = static_cast<float>(src.x + src.w) * kInvPage,
                     v1 = static_cast<float>(src.y + src.h) * kInvPage;

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+
+#include "platform/net/SdlPictureDecoder.hpp"
+#include "support/Process.hpp"
+
+namespace {
+// A private X server for the test's life; it picks a free display itself (-displayfd), so
+// tests running side by side never share one.
+class Xvfb {
+public:
+    static bool installed() { return std::filesystem::exists("/usr/bin/Xvfb"); }
+
+    Xvfb() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            const int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            const std::string fd = std::to_string(fds[1]);
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+                  "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // It writes the display number once it is ready (or closes the pipe if it failed).
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (number.empty()) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+            return;
+        }
+        _pid = pid;
+        _display = ":" + number;
+    }
+    ~Xvfb() {
+        if (!_pid) return;
+        kill(_pid, SIGTERM);
+        waitpid(_pid, nullptr, 0);
+    }
+    bool running() const { return _pid != 0; }
+    std::vector<std::string> env() const { return {"DISPLAY=" + _display, "SDL_VIDEODRIVER=x11"}; }
+
+private:
+    pid_t _pid = 0;
+    std::string _display;
+};
+
+engine::Picture readPng(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto result = platform::SdlPictureDecoder().decode(bytes);
+    EXPECT_TRUE(result.picture) << file << ": " << result.error;
+    return result.picture.value_or(engine::Picture{});
+}
+
+struct Difference {
+    double meanAbs = 0;      // per channel, 0..255
+    double farFraction = 0;  // of pixels with a channel more than 64 apart
+};
+
+Difference compare(const engine::Picture& a, const engine::Picture& b) {
+    Difference d;
+    if (a.width != b.width || a.height != b.height || a.rgba.empty()) return {255, 1};
+    double sum = 0;
+    std::size_t far = 0;
+    for (std::size_t p = 0; p < a.rgba.size(); p += 4) {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int diff = std::abs(static_cast<int>(a.rgba[p + c]) - static_cast<int>(b.rgba[p + c]));
+            sum += diff;
+            worst = std::max(worst, diff);
+        }
+        far += worst > 64;
+    }
+    const double pixels = static_cast<double>(a.rgba.size() / 4);
+    d.meanAbs = sum / (pixels * 3);
+    d.farFraction = static_cast<double>(far) / pixels;
+    return d;
+}
+
+std::array<int, 3> pixel(const engine::Picture& p, int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * p.width + x) * 4;
+    return {p.rgba[i], p.rgba[i + 1], p.rgba[i + 2]};
+}
+
+std::string labelText(const std::string& out, const std::string& path) {
+    auto j = nlohmann::json::parse(test::lastJsonLine(out), nullptr, false);
+    if (!j.is_object()) return "(no scene dump)";
+    for (const auto& o : j["objects"])
+        if (o["path"] == path) return o.value("text", "(no text)");
+    return "(no object)";
+}
+}  // namespace
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Xvfb::installed()) GTEST_SKIP() << "Xvfb is not installed";
+        xvfb = std::make_unique<Xvfb>();
+        ASSERT_TRUE(xvfb->running()) << "Xvfb did not start";
+        dir = test::makeTempDir("fw-window");
+    }
+    void TearDown() override {
+        if (!dir.empty()) std::filesystem::remove_all(dir);
+    }
+    test::ProcessResult window(std::vector<std::string> args) {
+        args.insert(args.end(), {"--data-dir", dir + "/data", "--log", dir + "/window.log"});
+        return test::runGame(args, xvfb->env());
+    }
+    std::string log() const {
+        std::ifstream in(dir + "/window.log");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    std::string script(const std::string& text) {
+        const std::string file = dir + "/input.txt";
+        std::ofstream(file) << text;
+        return file;
+    }
+    std::unique_ptr<Xvfb> xvfb;
+    std::string dir;
+};
+
+TEST_F(WindowTest, TheWindowShowsWhatTheHeadlessScreenshotShows) {
+    const std::vector<std::string> scene = {"--scene", "Prefabs/Dev/TestScene", "--frames", "5", "--window",
+                                            "540x720"};
+    auto args = scene;
+    args.insert(args.end(), {"--screenshot", dir + "/window.png"});
+    auto w = window(args);
+    ASSERT_EQ(w.exitCode, 0) << w.err;
+    args = scene;
+    args.insert(args.end(),
+                {"--headless", "--fast", "--data-dir", dir + "/data", "--screenshot", dir + "/headless.png"});
+    auto h = test::runGame(args);
+    ASSERT_EQ(h.exitCode, 0) << h.err;
+
+    const auto a = readPng(dir + "/window.png"), b = readPng(dir + "/headless.png");
+    ASSERT_EQ(a.width, 540);
+    ASSERT_EQ(a.height, 720);
+    const Difference d = compare(a, b);
+    EXPECT_LT(d.meanAbs, 1.5);
+    EXPECT_LT(d.farFraction, 0.003);  // a rotated sprite filters a little differently
+    // Not a blank frame: the green button sits at world (0, -230), screen (270, 522).
+    const auto button = pixel(b, 175, 522);
+    EXPECT_GT(button[1], button[0] + 40) << "green button";
+}
+
+TEST_F(WindowTest, AClickInTheWindowReachesTheButton) {
+    auto r =
+        window({"--scene", "Prefabs/Dev/TestScene", "--seconds", "1", "--window", "540x720", "--input",
+                script("0.1 click clickButton\n0.3 tap 270 522\n0.4 tap 20 700\n"), "--dump-scene", "-"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(labelText(r.out, "TestScene/GUI/clickLabel"), "CLICKS: 2") << log();
+}
+
+// 1280 × 720 shows the 3:4 picture, 540 pixels wide, between calm bars; taps map through it.
+TEST_F(WindowTest, ALandscapeWindowIsPillarboxedAndTapsMapThroughThePicture) {
+    auto r = window({"--scene", "Prefabs/Dev/TestScene", "--seconds", "1", "--window", "1280x720", "--input",
+                     script("0.1 tap 640 522\n0.3 tap 100 522\n0.5 tap 1200 522\n"), "--dump-scene", "-",
+                     "--screenshot", dir + "/landscape.png"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(labelText(r.out, "TestScene/GUI/clickLabel"), "CLICKS: 1") << log();
+    const auto shot = readPng(dir + "/landscape.png");
+    ASSERT_EQ(shot.width, 1280);
+    const auto leftBar = pixel(shot, 100, 360), rightBar = pixel(shot, 1200, 360),
+               inside = pixel(shot, 640, 100);
+    EXPECT_EQ(leftBar, rightBar);
+    EXPECT_LT(leftBar[0] + leftBar[1] + leftBar[2], 120) << "dark, calm bars";
+    EXPECT_GT(inside[2], 150) << "sky inside the picture";
+    EXPECT_NE(pixel(shot, 371, 360), leftBar) << "the picture starts at x = 370";
+    EXPECT_EQ(pixel(shot, 368, 360), leftBar);
+}
+
+TEST_F(WindowTest, TheWindowSizeIsRememberedBetweenLaunches) {
+    auto first = window({"--scene", "Prefabs/Dev/TestScene", "--frames", "3", "--window", "500x700"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    std::ifstream prefs(dir + "/data/preferences.json");
+    auto j = nlohmann::json::parse(prefs, nullptr, false);
+    ASSERT_TRUE(j.is_object());
+    EXPECT_EQ(j["window"]["width"], 500);
+    EXPECT_EQ(j["muted"], false);
+    auto second =
+        window({"--scene", "Prefabs/Dev/TestScene", "--frames", "3", "--screenshot", dir + "/again.png"});
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    const auto shot = readPng(dir + "/again.png");
+    EXPECT_EQ(shot.width, 500);
+    EXPECT_EQ(shot.height, 700);
+}
