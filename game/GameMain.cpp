@@ -7,6 +7,7 @@
 #include "game/data/GameSaveManager.hpp"
 #include "game/flight/FlightComponents.hpp"
 #include "game/ui/UIComponents.hpp"
+#include "services/ads/InHouseAds.hpp"
 #include "game/sdk/AppsFlyerTrackerCallbacks.hpp"
 #include "services/analytics/AnalyticsLog.hpp"
 #include "services/attribution/LocalAttribution.hpp"
@@ -30,6 +31,8 @@ void registerComponents() {
     ComponentRegistry::add<AudioManager>("AudioManager");
     registerFlightComponents();
     registerUIComponents();
+    ComponentRegistry::add<services::InHouseAdScreen>("InHouseAdScreen");
+    ComponentRegistry::add<services::InHouseAds>("InHouseAds");
     ComponentRegistry::add<AppsFlyerTrackerCallbacks>("AppsFlyerTrackerCallbacks");
     ComponentRegistry::add<services::GameServiceRunner>("GameServiceRunner");
     ComponentRegistry::add<services::LeaderboardScreen>("LeaderboardScreen");
@@ -44,6 +47,7 @@ namespace {
 // are ready by now, and no frame has run yet.
 void installServices(engine::Scene& scene) {
     services::LocalGameService::install();
+    services::InHouseAds::install(scene);
     services::AnalyticsLog::install();
     services::LocalPush::install();
     services::LocalAttribution::install(scene);

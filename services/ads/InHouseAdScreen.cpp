@@ -1,0 +1,54 @@
+#include "services/ads/InHouseAdScreen.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/Time.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/scene/GameObject.hpp"
+#include "engine/scene/Scene.hpp"
+
+namespace services {
+
+void InHouseAdScreen::show(float countdownSeconds, std::function<void()> onClosed) {
+    _onClosed = std::move(onClosed);
+    _remaining = countdownSeconds;
+    if (auto* b = closeButton.get()) {
+        b->onClick.subscribe<&InHouseAdScreen::close>(this);
+        b->gameObject()->setActive(_remaining <= 0);
+    }
+    showLabel();
+}
+
+void InHouseAdScreen::showLabel() {
+    engine::TextLabel* label = countdownLabel.get();
+    if (!label) return;
+    const int second = static_cast<int>(std::ceil(_remaining));
+    if (second == _shownSecond) return;
+    _shownSecond = second;
+    label->setText(second > 0 ? "REWARD IN " + std::to_string(second) : "THANKS FOR WATCHING!");
+}
+
+void InHouseAdScreen::update() {
+    if (_remaining > 0) {
+        _remaining -= engine::Time::deltaTime();
+        if (_remaining <= 0) {
+            _remaining = 0;
+            if (auto* b = closeButton.get()) b->gameObject()->setActive(true);
+        }
+        showLabel();
+        return;
+    }
+    if (engine::Input::backPressed()) close();
+}
+
+void InHouseAdScreen::close() {
+    if (_closed || _remaining > 0) return;
+    _closed = true;
+    if (auto* b = closeButton.get()) b->onClick.unsubscribe<&InHouseAdScreen::close>(this);
+    auto onClosed = std::move(_onClosed);
+    gameObject()->scene().destroy(gameObject());
+    if (onClosed) onClosed();
+}
+
+}  // namespace services

@@ -1,0 +1,38 @@
+#pragma once
+#include <functional>
+
+#include "engine/core/Handle.hpp"
+#include "engine/ui/TextLabel.hpp"
+#include "game/ui/GUIButton.hpp"
+#include "game/ui/UIMenu.hpp"
+
+namespace services {
+
+// The in-house ad shown over everything. A rewarded ad counts down before its close button
+// appears (the back key closes it too, once the countdown is over); an interstitial can be
+// closed at once. Closing calls onClosed once, then the screen destroys itself.
+class InHouseAdScreen : public game::UIMenu {
+public:
+    engine::Ref<game::GUIButton> closeButton;
+    engine::Ref<engine::TextLabel> countdownLabel;
+
+    void show(float countdownSeconds, std::function<void()> onClosed);
+    void close();
+    float remaining() const { return _remaining; }
+
+    void update() override;
+
+    static void reflect(engine::Reflect<InHouseAdScreen>& r) {
+        r.field("closeButton", &InHouseAdScreen::closeButton)
+            .field("countdownLabel", &InHouseAdScreen::countdownLabel);
+    }
+
+private:
+    void showLabel();
+    std::function<void()> _onClosed;
+    float _remaining = 0;
+    int _shownSecond = -1;
+    bool _closed = false;
+};
+
+}  // namespace services
