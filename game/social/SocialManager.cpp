@@ -1,7 +1,12 @@
 #include "game/social/SocialManager.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/scene/GameObject.hpp"
+#include "engine/scene/Scene.hpp"
 #include "game/social/SettingsId.hpp"
+#include "game/ui/GUIButton.hpp"
+#include "game/ui/OKMessageOverlay.hpp"
+#include "game/ui/UIManager.hpp"
 
 namespace game {
 
@@ -58,6 +63,19 @@ void SocialManager::reportScoreComplete(bool success) {
     (success ? onReportScoreComplete : onReportScoreFailed).raise();
 }
 
+void SocialManager::myDebug(const std::string& msg) {
+    okMessageOverlay.reset();
+    OKMessageOverlay* box = UIManager::instantiateOkMessageOverlay();
+    if (!box) return;
+    okMessageOverlay = box;
+    if (engine::Text* text = box->message.get()) text->setText(msg);
+    if (GUIButton* ok = box->okButton.get()) ok->onClick.subscribe<&SocialManager::closeDebug>();
+}
+
+void SocialManager::closeDebug() {
+    if (OKMessageOverlay* box = okMessageOverlay.get()) box->gameObject()->scene().destroy(box->gameObject());
+}
+
 void SocialManager::setService(std::unique_ptr<GameServiceProvider> service) {
     _service = std::move(service);
 }
@@ -68,6 +86,7 @@ GameServiceProvider* SocialManager::service() {
 
 void SocialManager::resetForTests() {
     _service.reset();
+    okMessageOverlay.reset();
     for (auto* e : {&onAuthenticationComplete, &onAuthenticationFailed, &onReportProgressComplete,
                     &onReportProgressFailed, &onReportScoreComplete, &onReportScoreFailed})
         e->clear();

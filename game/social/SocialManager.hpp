@@ -4,8 +4,11 @@
 #include <string>
 
 #include "engine/core/Event.hpp"
+#include "engine/core/Handle.hpp"
 
 namespace game {
+
+class OKMessageOverlay;
 
 // What a game service adapter does behind the facade. Every completion is called exactly once,
 // on the main thread, and never inside the call that was given it, whether or not the player
@@ -37,6 +40,8 @@ public:
     static inline engine::Event<> onReportProgressFailed;
     static inline engine::Event<> onReportScoreComplete;
     static inline engine::Event<> onReportScoreFailed;
+    // The message box of the diagnostic message, or none.
+    static inline engine::Ref<OKMessageOverlay> okMessageOverlay;
 
     // Amazon's game service key from the settings; nothing in the game uses it.
     static const std::string& amazonApplicationKey();
@@ -56,6 +61,12 @@ public:
     static void authenticationComplete(bool success);
     static void reportProgressComplete(bool success);
     static void reportScoreComplete(bool success);
+
+    // A diagnostic message box: a new OK box showing msg, whose OK button calls closeDebug.
+    // A box already held is only let go, not closed.
+    static void myDebug(const std::string& msg);
+    // Destroys the held box, if it still exists.
+    static void closeDebug();
 
     // The adapter behind the facade (the local file-backed service in the game).
     static void setService(std::unique_ptr<GameServiceProvider> service);

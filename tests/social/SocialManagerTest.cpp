@@ -4,8 +4,12 @@
 #include <memory>
 
 #include "engine/core/Log.hpp"
+#include "engine/scene/GameObject.hpp"
+#include "engine/ui/Button.hpp"
 #include "game/social/LeaderboardIds.hpp"
 #include "game/social/SocialManager.hpp"
+#include "game/ui/GUIButton.hpp"
+#include "game/ui/OKMessageOverlay.hpp"
 #include "services/ServicesFixture.hpp"
 #include "social/FakeGameService.hpp"
 
@@ -149,4 +153,34 @@ TEST_F(SocialManagerTest, TheAmazonKeyFromTheSettingsHasThreeBase64Segments) {
             EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/' || c == '=') << c;
     }
     EXPECT_EQ(segments, 3u);
+}
+
+TEST_F(SocialManagerTest, TheDiagnosticBoxShowsItsMessageAndItsOkButtonClosesIt) {
+    SocialManager::myDebug("SIGNED IN: NO");
+    game::OKMessageOverlay* box = SocialManager::okMessageOverlay.get();
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->message.get(), nullptr);
+    EXPECT_EQ(box->message->string(), "SIGNED IN: NO");
+    engine::GameObject* object = box->gameObject();
+    harness.frame();
+    ASSERT_NE(box->okButton.get(), nullptr);
+    ASSERT_NE(box->okButton->button(), nullptr);
+    box->okButton->button()->click();
+    EXPECT_TRUE(object->isDestroyed());
+    EXPECT_FALSE(SocialManager::okMessageOverlay);
+    SocialManager::closeDebug();  // nothing held: nothing to do
+    harness.frame();
+}
+
+TEST_F(SocialManagerTest, ASecondDiagnosticMessageLetsTheFirstBoxGoWithoutClosingIt) {
+    SocialManager::myDebug("ONE");
+    const engine::Ref<game::OKMessageOverlay> first = SocialManager::okMessageOverlay;
+    SocialManager::myDebug("TWO");
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(SocialManager::okMessageOverlay);
+    EXPECT_NE(first.get(), SocialManager::okMessageOverlay.get());
+    EXPECT_EQ(SocialManager::okMessageOverlay->message->string(), "TWO");
+    SocialManager::closeDebug();
+    EXPECT_TRUE(first) << "only the held box closes";
+    EXPECT_FALSE(SocialManager::okMessageOverlay);
 }
