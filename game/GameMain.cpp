@@ -1,7 +1,11 @@
 #include "game/GameMain.hpp"
 
+#include <memory>
+
 #include "engine/app/EngineComponents.hpp"
 #include "engine/scene/ComponentRegistry.hpp"
+#include "engine/scene/Templates.hpp"
+#include "game/autopilot/Autopilot.hpp"
 #include "game/audio/AudioManager.hpp"
 #include "game/data/GameDataManager.hpp"
 #include "game/data/GameSaveManager.hpp"
@@ -56,12 +60,12 @@ void installServices(engine::Scene& scene) {
 
 engine::GameHooks hooks() {
     engine::GameHooks h;
-    // Until the game controller takes over its start-up: the save file, then the tuning load.
     h.buildScene = [](engine::Scene& scene) {
         installServices(scene);
-        GameSaveManager::loadData();
-        GameDataManager::instance()->loadData();
+        engine::Templates::instantiate(scene, "Prefabs/Game/MainScene");
     };
+    auto autopilot = std::make_shared<Autopilot>();
+    h.autopilot = [autopilot](engine::Scene& scene, engine::InputFrame& input) { autopilot->drive(scene, input); };
     h.message = &AppsFlyerTrackerCallbacks::sendMessage;
     return h;
 }

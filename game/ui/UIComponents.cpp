@@ -1,12 +1,19 @@
 #include "game/ui/UIComponents.hpp"
 
 #include "engine/scene/ComponentRegistry.hpp"
+#include "game/controller/Game.hpp"
 #include "game/ui/AdMenu.hpp"
 #include "game/ui/AlmostThereOverlay.hpp"
+#include "game/ui/CrossPromotion.hpp"
 #include "game/ui/GUIButton.hpp"
+#include "game/ui/GameHUD.hpp"
 #include "game/ui/LoadingOverlay.hpp"
 #include "game/ui/OKMessageOverlay.hpp"
+#include "game/ui/PostGameMenu.hpp"
+#include "game/ui/RateUs.hpp"
+#include "game/ui/ReadyOverlay.hpp"
 #include "game/ui/ScreenFill.hpp"
+#include "game/ui/TitleMenu.hpp"
 #include "game/ui/YesNoMessageOverlay.hpp"
 
 namespace game {
@@ -20,6 +27,13 @@ void registerUIComponents() {
     ComponentRegistry::add<OKMessageOverlay>("OKMessageOverlay");
     ComponentRegistry::add<YesNoMessageOverlay>("YesNoMessageOverlay");
     ComponentRegistry::add<AdMenu>("AdMenu");
+    ComponentRegistry::add<TitleMenu>("TitleMenu");
+    ComponentRegistry::add<CrossPromotion>("CrossPromotion");
+    ComponentRegistry::add<ReadyOverlay>("ReadyOverlay");
+    ComponentRegistry::add<GameHUD>("GameHUD");
+    ComponentRegistry::add<PostGameMenu>("PostGameMenu");
+    ComponentRegistry::add<RateUs>("RateUs");
+    ComponentRegistry::add<Game>("Game");
 }
 
 }  // namespace game

@@ -7,6 +7,11 @@
 #include "engine/scene/Templates.hpp"
 #include "game/ui/AdMenu.hpp"
 #include "game/ui/AlmostThereOverlay.hpp"
+#include "game/ui/GameHUD.hpp"
+#include "game/ui/PostGameMenu.hpp"
+#include "game/ui/RateUs.hpp"
+#include "game/ui/ReadyOverlay.hpp"
+#include "game/ui/TitleMenu.hpp"
 #include "game/ui/LoadingOverlay.hpp"
 #include "game/ui/OKMessageOverlay.hpp"
 #include "game/ui/TagNames.hpp"
@@ -52,5 +57,11 @@ YesNoMessageOverlay* UIManager::instantiateYesNoMessageOverlay() {
 AdMenu* UIManager::instantiateAdMenu() {
     return instantiate<AdMenu>("Prefabs/UI/AdMenu");
 }
+
+TitleMenu* UIManager::instantiateTitleMenu() { return instantiate<TitleMenu>("Prefabs/UI/TitleMenu"); }
+ReadyOverlay* UIManager::instantiateReadyOverlay() { return instantiate<ReadyOverlay>("Prefabs/UI/ReadyOverlay"); }
+GameHUD* UIManager::instantiateGameHUD() { return instantiate<GameHUD>("Prefabs/UI/GameHUD"); }
+PostGameMenu* UIManager::instantiatePostGameMenu() { return instantiate<PostGameMenu>("Prefabs/UI/PostGameMenu"); }
+RateUs* UIManager::instantiateRateUs() { return instantiate<RateUs>("Prefabs/UI/RateUs"); }
 
 }  // namespace game

@@ -11,6 +11,11 @@ class LoadingOverlay;
 class OKMessageOverlay;
 class YesNoMessageOverlay;
 class AdMenu;
+class TitleMenu;
+class ReadyOverlay;
+class GameHUD;
+class PostGameMenu;
+class RateUs;
 
 // The factory that builds every screen from its template under "Prefabs/UI/", and the test
 // whether the pointer is over a GUI element. The factory keeps nothing it builds.
@@ -26,6 +31,11 @@ public:
     static OKMessageOverlay* instantiateOkMessageOverlay();
     static YesNoMessageOverlay* instantiateYesNoMessageOverlay();
     static AdMenu* instantiateAdMenu();
+    static TitleMenu* instantiateTitleMenu();
+    static ReadyOverlay* instantiateReadyOverlay();
+    static GameHUD* instantiateGameHUD();
+    static PostGameMenu* instantiatePostGameMenu();
+    static RateUs* instantiateRateUs();
 
     // Builds the template and returns the component T on its root (nullptr, with the
     // template's log line, when it cannot be built).

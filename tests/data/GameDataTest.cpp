@@ -36,13 +36,16 @@ TEST(GameDataRecord, ANewRecordIsBlankAndEachDefaultRecordIsNew) {
     EXPECT_FALSE(b.showCrossPromotion);
 }
 
-TEST(GameDataRecord, TheEmbeddedTuningFileHoldsExactlyTheDefaults) {
+// The live tuning differs from the built-in defaults in one switch: no interstitial at launch.
+TEST(GameDataRecord, TheEmbeddedTuningFileIsTheDefaultsWithoutTheLaunchInterstitial) {
     const auto text = engine::Storage::readFile(fs::path(FW_SOURCE_DIR) / "bucket/update.txt");
     ASSERT_TRUE(text);
     std::string error;
     const auto parsed = GameData::parse(*text, &error);
     ASSERT_TRUE(parsed) << error;
-    EXPECT_EQ(*parsed, GameData::retrieveDefaultGameData());
+    GameData expected = GameData::retrieveDefaultGameData();
+    expected.showAdInTitleMenuZone = false;
+    EXPECT_EQ(*parsed, expected);
 }
 
 TEST(GameDataRecord, ParseKeepsKnownKeysOnlyAndRefusesWrongTypes) {

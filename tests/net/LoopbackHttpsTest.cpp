@@ -541,7 +541,7 @@ TEST_F(TuningDownload, OfflineTheDefaultsArriveThroughOnDataLoadCompleteBeforeLo
     EXPECT_TRUE(log().empty());
 }
 
-TEST_F(TuningDownload, TheEmbeddedBucketServesTheDefaultsFromAFile) {
+TEST_F(TuningDownload, TheEmbeddedBucketServesTheLiveTuningFromAFile) {
     engine::Settings::set("bucketUrl", "bucket/");
     const std::string url = game::GameDataManager::url();
     EXPECT_EQ(url.rfind("file:///", 0), 0u) << url;
@@ -552,7 +552,9 @@ TEST_F(TuningDownload, TheEmbeddedBucketServesTheDefaultsFromAFile) {
     runUntilAnEvent();
     EXPECT_EQ(spy.complete, 1);
     ASSERT_NE(m->gameData(), nullptr);
-    EXPECT_EQ(*m->gameData(), game::GameData::retrieveDefaultGameData());
+    game::GameData live = game::GameData::retrieveDefaultGameData();
+    live.showAdInTitleMenuZone = false;  // the shipped tuning's one change: no interstitial at launch
+    EXPECT_EQ(*m->gameData(), live);
 }
 
 // The real program against the server.

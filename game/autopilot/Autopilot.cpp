@@ -1,0 +1,94 @@
+#include "game/autopilot/Autopilot.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/render/View.hpp"
+#include "engine/scene/GameObject.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/ui/Button.hpp"
+#include "game/flight/ObstacleManager.hpp"
+#include "game/flight/Player.hpp"
+#include "game/ui/ReadyOverlay.hpp"
+#include "game/ui/TagNames.hpp"
+
+namespace game {
+
+namespace {
+// What the autopilot presses, in order of preference: ads and boxes first, then the way on.
+constexpr const char* kButtons[] = {"closeButton",  "okButton",         "confirmButton",   "panel1_yes",
+                                    "panel2_close", "keepFlyingButton", "playAgainButton", "playButton"};
+
+engine::Button* clickable(engine::Scene& scene, const char* name) {
+    engine::GameObject* o = scene.findByPathSuffix(name);
+    if (!o) return nullptr;
+    auto* b = o->getComponent<engine::Button>();
+    return b && b->isActiveAndEnabled() && b->isInteractable() ? b : nullptr;
+}
+}  // namespace
+
+void Autopilot::press(engine::InputFrame& input, engine::Vec2 world) {
+    const engine::Vec2 screen = engine::View::worldToScreen(world);
+    input.pointerPressed = input.pointerHeld = true;
+    input.pointerPosition = screen;
+    _releasePending = true;
+    _releaseAt = screen;
+}
+
+bool Autopilot::clickFirst(engine::Scene& scene, engine::InputFrame& input) {
+    for (const char* name : kButtons) {
+        if (engine::Button* b = clickable(scene, name)) {
+            press(input, b->gameObject()->position().xy());
+            _cooldownFrames = 20;  // let the screen react before looking again
+            return true;
+        }
+    }
+    return false;
+}
+
+void Autopilot::drive(engine::Scene& scene, engine::InputFrame& input) {
+    if (_releasePending) {
+        input.pointerReleased = true;
+        input.pointerHeld = false;
+        input.pointerPosition = _releaseAt;
+        _releasePending = false;
+        return;
+    }
+    if (_cooldownFrames > 0) --_cooldownFrames;
+    if (_cooldownFrames == 0 && clickFirst(scene, input)) return;
+    fly(scene, input);
+}
+
+void Autopilot::fly(engine::Scene& scene, engine::InputFrame& input) {
+    engine::GameObject* plane = scene.findWithTag(TagNames::Player);
+    auto* player = plane ? plane->getComponent<Player>() : nullptr;
+    if (!player || player->isDead()) return;
+    const bool waitingForTap = scene.findByPathSuffix("ReadyOverlay") != nullptr;
+    if (waitingForTap) {
+        if (player->isReady()) input.flap();
+        return;
+    }
+    Controller* c = player->controller();
+    if (!c || !c->isActive) return;
+    const engine::Vec3 p = plane->position();
+    // Aim for the middle of the gap of the nearest obstacle not yet behind the plane.
+    float target = 40;
+    float nearest = std::numeric_limits<float>::max();
+    engine::GameObject* course = scene.findByPathSuffix("ObstacleCourse");
+    if (auto* manager = course ? course->getComponent<ObstacleManager>() : nullptr) {
+        for (engine::GameObject* o : manager->obstacleList()) {
+            const float x = o->position().x;
+            if (x + 140 < p.x || x > nearest) continue;
+            engine::GameObject* top = o->findChild("Top");
+            engine::GameObject* bottom = o->findChild("Bottom");
+            if (!top || !bottom) continue;
+            nearest = x;
+            target = (top->position().y + bottom->position().y) * 0.5f - 15;
+        }
+    }
+    // Flap when the plane, a tenth of a second from now, would be below the aim.
+    const float predicted = p.y + c->speedY * 0.1f;
+    if (predicted < target - 25) input.flap();
+}
+
+}  // namespace game

@@ -1,0 +1,287 @@
+#include "game/controller/Game.hpp"
+
+#include <cmath>
+
+#include "engine/core/Log.hpp"
+#include "engine/scene/GameObject.hpp"
+#include "engine/scene/Scene.hpp"
+#include "game/ads/AdManager.hpp"
+#include "game/audio/AudioManager.hpp"
+#include "game/data/AdZonePacing.hpp"
+#include "game/data/GameDataManager.hpp"
+#include "game/data/GameSaveManager.hpp"
+#include "game/flight/EntityManager.hpp"
+#include "game/sdk/AppsFlyerLayer.hpp"
+#include "game/sdk/FlurryController.hpp"
+#include "game/sdk/SDKHandler.hpp"
+#include "game/social/AchievementManager.hpp"
+#include "game/social/LeaderboardIds.hpp"
+#include "game/social/SocialManager.hpp"
+#include "game/ui/MessageBus.hpp"
+#include "game/ui/UIManager.hpp"
+#include "game/util/DisplayMetricsAndroid.hpp"
+
+namespace game {
+
+bool Game::isTablet() {
+    const float xdpi = DisplayMetricsAndroid::XDPI(), ydpi = DisplayMetricsAndroid::YDPI();
+    if (xdpi <= 0 || ydpi <= 0) return false;  // no metrics off Android: a phone-sized layout
+    const float w = static_cast<float>(DisplayMetricsAndroid::WidthPixels()) / xdpi;
+    const float h = static_cast<float>(DisplayMetricsAndroid::HeightPixels()) / ydpi;
+    return std::sqrt(w * w + h * h) >= 6.0f;
+}
+
+void Game::destroyObject(engine::Component* screen) {
+    if (screen) gameObject()->scene().destroy(screen->gameObject());
+}
+
+void Game::toggleBushHack(bool state) {
+    if (auto* b = bushHack.get()) b->setActive(state);
+}
+
+void Game::awake() {
+    engine::Log::write("FUSE AD SESSION STARTED LISTENER");
+    AdManager::setCallbacks();
+    SDKHandler::StartOneSignal();
+    AppsFlyerLayer::Init();
+    almostThereOverlay = UIManager::instantiateAlmostThereOverlay();
+    if (auto* o = almostThereOverlay.get()) o->init();
+}
+
+void Game::start() {
+    score = 0;
+    titleMenu = UIManager::instantiateTitleMenu();
+    toggleBushHack(true);
+    AudioManager::instance()->play(AudioIds::introMusic, 1.0f);
+    engine::Log::write("GAME START");
+    GameSaveManager::loadData();
+    GameDataManager* data = GameDataManager::instance();
+    data->onDataLoadComplete.subscribe<&Game::StartPlugins>(this);
+    data->onDataLoadFailed.subscribe<&Game::onDataFailed>(this);
+    data->loadData();
+    // The periodic tick of the original start-up had no work attached; it is left out.
+}
+
+void Game::StartPlugins() {
+    SocialManager::init();
+    startRoutine(titleRoutine());
+}
+
+void Game::onDataFailed() {
+    GameDataManager::instance()->loadDefaultGameData();
+    startRoutine(titleRoutine());
+}
+
+engine::Routine Game::titleRoutine() {
+    co_await engine::waitSeconds(0.1f);
+    if (TitleMenu* title = titleMenu.get()) {
+        if (auto* b = title->playButton.get()) b->onClick.subscribe<&Game::onPlayButtonClick>(this);
+        wireTitleNavigation();
+    }
+    if (AdZonePacing::atMoment(AdZonePacing::Zone::TitleMenu)) AdManager::showInterstitial(kTitleAdZone);
+    initTitleMenu();
+}
+
+void Game::initTitleMenu() {
+    destroyObject(almostThereOverlay.get());
+    almostThereOverlay.reset();
+    if (auto* t = titleMenu.get()) t->init();
+    if (auto* b = background.get()) b->init();
+}
+
+void Game::onApplicationPause(bool pause) {
+    GameHUD* hud = gameHUD.get();
+    if (pause && hud && !hud->isPause) hud->onPauseButtonClick();
+}
+
+void Game::onPlayButtonClick() {
+    PostGameMenu::canKeepFlying = true;
+    if (auto* t = titleMenu.get()) t->gameObject()->setActive(false);
+    if (auto* b = background.get()) b->setActive(true);
+    sessionScore = 0;
+    flimbo = EntityManager::instantiateFlimbo();
+    if (auto* f = flimbo.get()) {
+        f->init();
+        f->show();
+    }
+    toggleBushHack(false);
+    player = EntityManager::instantiatePlayer();
+    if (auto* p = player.get()) p->init();
+    showReadyOverlay(false);
+}
+
+void Game::showReadyOverlay(bool continuing) {
+    readyOverlay = UIManager::instantiateReadyOverlay();
+    ReadyOverlay* overlay = readyOverlay.get();
+    if (!overlay) return;
+    if (continuing)
+        overlay->cont(player.get());
+    else
+        overlay->init(player.get());
+    overlay->onClick.subscribe<&Game::onReadyOverlayClick>(this);
+}
+
+void Game::onReadyOverlayClick() {
+    if (ReadyOverlay* overlay = readyOverlay.get()) {
+        overlay->onClick.unsubscribe<&Game::onReadyOverlayClick>(this);
+        destroyObject(overlay);
+    }
+    readyOverlay.reset();
+    gameHUD = UIManager::instantiateGameHUD();
+    if (auto* hud = gameHUD.get()) hud->init();
+    Player* p = player.get();
+    if (auto* course = obstacleManager.get()) {
+        course->init(p ? p->gameObject() : nullptr);
+        course->setActive(true);
+    }
+    if (p) {
+        p->onFall.subscribe<&Game::onPlayerFall>(this);
+        p->onCrash.subscribe<&Game::onPlayerCrash>(this);
+        p->setControllerActive(true);
+    }
+    if (auto* course = obstacleManager.get()) course->onObstaclePassed.subscribe<&Game::onObstaclePass>(this);
+    MessageBus::onPause.unsubscribe<&Game::onGamePause>(this);
+    MessageBus::onPause.subscribe<&Game::onGamePause>(this);
+    setScore(sessionScore);
+    sessionScore = 0;
+}
+
+void Game::setScore(int value) {
+    score = value;
+    if (auto* hud = gameHUD.get()) hud->updateScore(score);
+    AchievementManager::updateScore(score);
+}
+
+void Game::onObstaclePass() {
+    score = score + 1;
+    if (auto* hud = gameHUD.get()) hud->updateScore(score);
+    AchievementManager::updateScore(score);
+}
+
+void Game::onGamePause(bool isPause) {
+    const bool running = !isPause;
+    if (auto* b = background.get()) b->setActive(running);
+    if (auto* p = player.get()) p->setActive(running);
+    if (auto* course = obstacleManager.get()) course->setActive(running);
+}
+
+void Game::onPlayerFall() {
+    if (auto* b = background.get()) b->setActive(false);
+    if (auto* course = obstacleManager.get()) course->setActive(false);
+    destroyObject(gameHUD.get());
+    gameHUD.reset();
+    if (auto* f = flimbo.get()) f->fall();
+}
+
+void Game::onPlayerCrash() {
+    if (Player* p = player.get()) {
+        p->onFall.unsubscribe<&Game::onPlayerFall>(this);
+        p->onCrash.unsubscribe<&Game::onPlayerCrash>(this);
+    }
+    ObstacleManager* course = obstacleManager.get();
+    if (course) course->onObstaclePassed.unsubscribe<&Game::onObstaclePass>(this);
+    if (auto* b = background.get()) b->setActive(false);
+    if (course) course->setActive(false);
+    toggleBushHack(true);
+    destroyObject(gameHUD.get());
+    gameHUD.reset();
+    GameSave* save = GameSaveManager::gameSave();
+    if (save && score > save->score) {
+        save->score = score;
+        GameSaveManager::saveData();
+    }
+    SocialManager::submit(score, LeaderboardIds::FlyingWumpetLeaderboard());
+    sessionScore = score;  // what a continue resumes from, and what the game-over screen shows
+    if (save && !save->hasShownRateUs && score >= kRateUsScore) {
+        // Once per installation the rate-us dialog comes first; the game-over screen follows it.
+        save->hasShownRateUs = true;
+        GameSaveManager::saveData();
+        rateUs = UIManager::instantiateRateUs();
+        if (RateUs* dialog = rateUs.get())
+            dialog->onViewClosed.subscribe<&Game::onRateUsClosed>(this);
+        else
+            showPostGameMenu();
+    } else {
+        showPostGameMenu();
+    }
+    if (AdZonePacing::atMoment(AdZonePacing::Zone::GameOver)) AdManager::showInterstitial(kGameOverAdZone);
+    FlurryController::logEvent(FlurryController::GAME_OVER);
+    score = 0;
+}
+
+void Game::showPostGameMenu() {
+    const GameSave* save = GameSaveManager::gameSave();
+    postGameMenu = UIManager::instantiatePostGameMenu();
+    PostGameMenu* menu = postGameMenu.get();
+    if (!menu) return;
+    menu->init(sessionScore, save ? save->score : sessionScore);
+    if (auto* b = menu->playAgainButton.get()) b->onClick.subscribe<&Game::onPlayAgainButtonClick>(this);
+    wireGameOverShop();
+    if (auto* b = menu->mainMenuButton.get())
+        b->onClick.subscribe<&Game::onPostGameMainMenuButtonClick>(this);
+    if (auto* b = menu->keepFlyingButton.get()) b->onClick.subscribe<&Game::keepPlaying>(this);
+}
+
+void Game::onRateUsClosed() {
+    if (RateUs* dialog = rateUs.get()) dialog->onViewClosed.unsubscribe<&Game::onRateUsClosed>(this);
+    rateUs.reset();
+    showPostGameMenu();
+}
+
+void Game::keepPlaying() {
+    engine::Log::write("send show rewarded");
+    AdManager::onRewardedKeepFlyingHidden.unsubscribe<&Game::onKeepPlayingComplete>(this);
+    AdManager::onRewardedKeepFlyingHidden.subscribe<&Game::onKeepPlayingComplete>(this);
+    AdManager::showRewarded(kKeepFlyingZone);
+}
+
+void Game::onKeepPlayingComplete() {
+    AdManager::onRewardedKeepFlyingHidden.unsubscribe<&Game::onKeepPlayingComplete>(this);
+    // A close that arrives after the player left the game-over screen grants nothing.
+    if (!postGameMenu || !player) return;
+    engine::Log::write("keep on playing execute");
+    toggleBushHack(false);
+    destroyObject(postGameMenu.get());
+    postGameMenu.reset();
+    showReadyOverlay(true);
+    if (auto* course = obstacleManager.get()) course->reset();
+    if (auto* p = player.get()) p->reset();
+    if (auto* f = flimbo.get()) f->show();
+    if (auto* b = background.get()) b->setActive(true);
+    GameSaveManager::rewardedAdShown();
+    PostGameMenu::canKeepFlying = false;
+}
+
+void Game::leavePostGameMenu() {
+    AdManager::onRewardedKeepFlyingHidden.unsubscribe<&Game::onKeepPlayingComplete>(this);
+    destroyObject(postGameMenu.get());
+    postGameMenu.reset();
+}
+
+void Game::onPlayAgainButtonClick() {
+    toggleBushHack(false);
+    PostGameMenu::canKeepFlying = true;
+    sessionScore = 0;
+    leavePostGameMenu();
+    showReadyOverlay(false);
+    if (auto* course = obstacleManager.get()) course->reset();
+    if (auto* p = player.get()) p->reset();
+    if (auto* f = flimbo.get()) f->show();
+    if (auto* b = background.get()) b->setActive(true);
+}
+
+void Game::onPostGameMainMenuButtonClick() {
+    if (auto* t = titleMenu.get()) t->gameObject()->setActive(true);
+    endGame();
+}
+
+void Game::endGame() {
+    leavePostGameMenu();
+    destroyObject(player.get());
+    player.reset();
+    destroyObject(flimbo.get());
+    flimbo.reset();
+    if (auto* course = obstacleManager.get()) course->reset();
+}
+
+}  // namespace game

@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Handle.hpp"
+#include "engine/ui/TextLabel.hpp"
+#include "game/ui/GUIButton.hpp"
+#include "game/ui/UIMenu.hpp"
+
+namespace game {
+
+// The in-run HUD: the score on the top edge and a pause toggle in the top-left corner that
+// speaks on the pause bus.
+class GameHUD : public UIMenu {
+public:
+    engine::Ref<GUIButton> pauseButton;
+    engine::Ref<engine::TextLabel> scoreLabel;
+    engine::Ref<engine::GameObject> pauseButtonHandler;
+    engine::Ref<engine::GameObject> scoreHandler;
+    bool isPause = false;
+    std::string pauseSprite;
+    std::string playSprite;
+
+    void init();
+    // Shows the score as a plain decimal number; allocates nothing.
+    void updateScore(int score);
+    void onPauseButtonClick();
+
+    void onDisable() override;
+    void onDestroy() override;
+
+    static void reflect(engine::Reflect<GameHUD>& r) {
+        r.field("pauseButton", &GameHUD::pauseButton).field("scoreLabel", &GameHUD::scoreLabel);
+        r.field("pauseButtonHandler", &GameHUD::pauseButtonHandler)
+            .field("scoreHandler", &GameHUD::scoreHandler);
+        r.field("pauseSprite", &GameHUD::pauseSprite).field("playSprite", &GameHUD::playSprite);
+    }
+};
+
+}  // namespace game

@@ -1,0 +1,109 @@
+#include "game/ui/PostGameMenu.hpp"
+
+#include <string>
+
+#include "engine/core/Log.hpp"
+#include "engine/scene/GameObject.hpp"
+#include "engine/scene/Scene.hpp"
+#include "game/ads/AdManager.hpp"
+#include "game/controller/Game.hpp"
+#include "game/data/GameSaveManager.hpp"
+#include "game/social/SocialManager.hpp"
+#include "game/ui/ScreenDimension.hpp"
+#include "game/ui/UIManager.hpp"
+#include "game/util/Util.hpp"
+
+namespace game {
+
+void PostGameMenu::init(int yourScore, int bestScore) {
+    if (auto* l = yourScoreLabel.get()) l->setText(std::to_string(yourScore));
+    if (auto* l = bestScoreLabel.get()) l->setText(std::to_string(bestScore));
+    if (auto* b = leaderboardButton.get())
+        b->onClick.subscribe<&PostGameMenu::onLeaderboardButtonClick>(this);
+    if (auto* b = achievementButton.get())
+        b->onClick.subscribe<&PostGameMenu::onAchievementButtonClick>(this);
+    const GameSave* save = GameSaveManager::gameSave();
+    if (save && save->hasRemovedAds)
+        if (auto* b = shopButton.get()) b->gameObject()->setActive(false);
+    if (engine::GameObject* line = copyright.get()) {
+        const engine::Vec3 p = line->position();
+        line->setPosition({p.x, ScreenDimension::screenBottom(), p.z});
+    }
+    fixCrossPromoPerDevice();
+    // The connection is tested only when the cheaper conditions pass.
+    const bool noKeepFlying = (save && save->rewardCap < 1) || !canKeepFlying || !Util::HasInternet();
+    if (noKeepFlying) {
+        if (auto* b = keepFlyingButton.get()) b->gameObject()->setActive(false);
+        if (auto* b = playAgainButton.get()) {
+            const engine::Vec3 p = b->gameObject()->localPosition();
+            b->gameObject()->setLocalPosition({p.x + kPlayAgainShift, p.y, p.z});
+        }
+    }
+    if (auto* c = crossPromo.get()) c->open(0.75f);
+}
+
+void PostGameMenu::setEnabled(bool enabled) {
+    isEnabled = enabled;
+    for (auto* b : {playAgainButton.get(), shopButton.get(), mainMenuButton.get(), leaderboardButton.get(),
+                    achievementButton.get()})
+        if (b) b->setEnabled(enabled);
+}
+
+void PostGameMenu::fixCrossPromoPerDevice() {
+    if (Game::isTablet()) fixCrossPromo();
+}
+
+void PostGameMenu::fixCrossPromo() {
+    engine::Log::write("isTablet fix crossPromo");
+    CrossPromotion* c = crossPromo.get();
+    engine::GameObject* parent = c ? c->gameObject()->parent() : nullptr;
+    if (!parent) return;
+    const engine::Vec3 p = parent->localPosition();
+    parent->setLocalPosition({p.x, kTabletCrossPromoY, p.z});
+}
+
+void PostGameMenu::onLeaderboardButtonClick() {
+    if (Util::HasInternet())
+        SocialManager::showLeaderboardUI();
+    else
+        showNoConnectionOverlay();
+}
+
+void PostGameMenu::onAchievementButtonClick() {
+    if (Util::HasInternet())
+        SocialManager::showAchievementsUI();
+    else
+        showNoConnectionOverlay();
+}
+
+void PostGameMenu::showNoConnectionOverlay() {
+    setEnabled(false);
+    okMessageOverlay = UIManager::instantiateOkMessageOverlay();
+    if (OKMessageOverlay* box = okMessageOverlay.get()) {
+        box->init(kNoConnection);
+        if (auto* ok = box->okButton.get())
+            ok->onClick.subscribe<&PostGameMenu::onNoConnectionOverlayOkButtonClick>(this);
+    }
+}
+
+void PostGameMenu::onNoConnectionOverlayOkButtonClick() {
+    OKMessageOverlay* box = okMessageOverlay.get();
+    if (box)
+        if (auto* ok = box->okButton.get())
+            ok->onClick.unsubscribe<&PostGameMenu::onNoConnectionOverlayOkButtonClick>(this);
+    setEnabled(true);
+    if (box) gameObject()->scene().destroy(box->gameObject());
+    okMessageOverlay.reset();
+}
+
+void PostGameMenu::onDisable() {
+    AdManager::clearBanner();
+}
+
+void PostGameMenu::onDestroy() {
+    AdManager::clearBanner();
+    // A box this screen opened goes with it.
+    if (OKMessageOverlay* box = okMessageOverlay.get()) gameObject()->scene().destroy(box->gameObject());
+}
+
+}  // namespace game

@@ -1,0 +1,60 @@
+#pragma once
+#include "engine/core/Handle.hpp"
+#include "engine/ui/TextLabel.hpp"
+#include "game/ui/CrossPromotion.hpp"
+#include "game/ui/GUIButton.hpp"
+#include "game/ui/OKMessageOverlay.hpp"
+#include "game/ui/UIMenu.hpp"
+
+namespace game {
+
+// The game-over screen: the run's score and the best, play again, main menu, shop,
+// leaderboard, achievements and keep flying (offered at most once per run).
+class PostGameMenu : public UIMenu {
+public:
+    static constexpr const char* kNoConnection = "NO INTERNET CONNECTION";
+    static constexpr float kPlayAgainShift = 120;
+    static constexpr float kTabletCrossPromoY = 145;
+
+    // True from each new game until a continue has been granted.
+    static inline bool canKeepFlying = true;
+
+    engine::Ref<GUIButton> playAgainButton;
+    engine::Ref<GUIButton> mainMenuButton;
+    engine::Ref<GUIButton> shopButton;
+    engine::Ref<GUIButton> leaderboardButton;
+    engine::Ref<GUIButton> achievementButton;
+    engine::Ref<GUIButton> keepFlyingButton;
+    engine::Ref<engine::TextLabel> yourScoreLabel;
+    engine::Ref<engine::TextLabel> bestScoreLabel;
+    engine::Ref<engine::GameObject> copyright;
+    engine::Ref<CrossPromotion> crossPromo;
+    engine::Ref<OKMessageOverlay> okMessageOverlay;
+
+    void init(int yourScore, int bestScore);
+    // Stores the flag, then sets play again, shop, main menu, leaderboard and achievements.
+    void setEnabled(bool enabled) override;
+    void fixCrossPromoPerDevice();
+    void fixCrossPromo();
+    void onLeaderboardButtonClick();
+    void onAchievementButtonClick();
+    void showNoConnectionOverlay();
+    void onNoConnectionOverlayOkButtonClick();
+
+    void onDisable() override;
+    void onDestroy() override;
+
+    static void reflect(engine::Reflect<PostGameMenu>& r) {
+        r.field("playAgainButton", &PostGameMenu::playAgainButton)
+            .field("mainMenuButton", &PostGameMenu::mainMenuButton);
+        r.field("shopButton", &PostGameMenu::shopButton)
+            .field("leaderboardButton", &PostGameMenu::leaderboardButton);
+        r.field("achievementButton", &PostGameMenu::achievementButton);
+        r.field("keepFlyingButton", &PostGameMenu::keepFlyingButton);
+        r.field("yourScoreLabel", &PostGameMenu::yourScoreLabel)
+            .field("bestScoreLabel", &PostGameMenu::bestScoreLabel);
+        r.field("copyright", &PostGameMenu::copyright).field("crossPromo", &PostGameMenu::crossPromo);
+    }
+};
+
+}  // namespace game

@@ -1,0 +1,119 @@
+#include "game/ui/TitleMenu.hpp"
+
+#include "engine/audio/AudioDevice.hpp"
+#include "engine/platform/Device.hpp"
+#include "engine/scene/GameObject.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/storage/Settings.hpp"
+#include "game/ads/AdManager.hpp"
+#include "game/data/GameSaveManager.hpp"
+#include "game/social/SocialManager.hpp"
+#include "game/ui/UIManager.hpp"
+
+namespace game {
+
+std::string TitleMenu::MORE_APPS_URL() {
+    return engine::Settings::string("moreAppsUrl");
+}
+
+void TitleMenu::awake() {
+    UIMenu::awake();
+    if (auto* b = soundButton.get()) b->onClick.subscribe<&TitleMenu::onSoundButtonClick>(this);
+    showSoundState();
+}
+
+void TitleMenu::init() {
+    const engine::Vec3 s = gameObject()->localScale();
+    gameObject()->setLocalScale({0.85f, 0.85f, s.z});
+    onBackButtonPressed.subscribe<&TitleMenu::onBack>(this);
+    if (auto* b = moreAppsButton.get()) b->onClick.subscribe<&TitleMenu::onMoreAppsButtonClick>(this);
+    animator = gameObject()->getComponent<engine::Animator>();
+    if (auto* a = animator.get()) a->setTrigger("OnStart");
+    showRemoveAdButton();
+    SocialManager::init();
+    SocialManager::authenticate();
+}
+
+void TitleMenu::onEnable() {
+    if (auto* a = animator.get()) {
+        a->play("TitleIdle_Anim");
+        a->setTrigger("OnStart");
+    }
+    setEnabled(true);
+    showRemoveAdButton();
+    showSoundState();
+}
+
+void TitleMenu::onDisable() {
+    AdManager::clearBanner();
+}
+void TitleMenu::onDestroy() {
+    AdManager::clearBanner();
+}
+
+void TitleMenu::setEnabled(bool enabled) {
+    for (auto* b : {playButton.get(), shopButton.get(), moreAppsButton.get(), tobbinTVButton.get()})
+        if (b) b->setEnabled(enabled);
+}
+
+void TitleMenu::showRemoveAdButton() {
+    const GameSave* save = GameSaveManager::gameSave();
+    if (!save || !save->hasRemovedAds) return;
+    if (auto* shop = shopButton.get()) shop->gameObject()->setActive(false);
+    if (auto* more = moreAppsButton.get()) {
+        const engine::Vec3 p = more->gameObject()->localPosition();
+        more->gameObject()->setLocalPosition({0, p.y, p.z});
+    }
+}
+
+void TitleMenu::onAnimationEnded() {
+    if (auto* c = crossPromo.get()) c->open(0.75f);
+    onAnimationEnd.raise();
+}
+
+void TitleMenu::onBack() {
+    setEnabled(false);
+    onBackButtonPressed.unsubscribe<&TitleMenu::onBack>(this);
+    yesNoMessageOverlay = UIManager::instantiateYesNoMessageOverlay();
+    if (YesNoMessageOverlay* box = yesNoMessageOverlay.get()) {
+        box->init(kQuitQuestion);
+        if (auto* yes = box->yesButton.get())
+            yes->onClick.subscribe<&TitleMenu::onQuitAppYesButtonClick>(this);
+        if (auto* no = box->noButton.get()) no->onClick.subscribe<&TitleMenu::onQuitAppNoButtonClick>(this);
+    }
+}
+
+void TitleMenu::onQuitAppYesButtonClick() {
+    engine::Device::quit();
+    onBackButtonPressed.subscribe<&TitleMenu::onBack>(this);
+}
+
+void TitleMenu::onQuitAppNoButtonClick() {
+    if (YesNoMessageOverlay* box = yesNoMessageOverlay.get()) {
+        if (auto* yes = box->yesButton.get())
+            yes->onClick.unsubscribe<&TitleMenu::onQuitAppYesButtonClick>(this);
+        if (auto* no = box->noButton.get()) no->onClick.unsubscribe<&TitleMenu::onQuitAppNoButtonClick>(this);
+        gameObject()->scene().destroy(box->gameObject());
+    }
+    yesNoMessageOverlay.reset();
+    setEnabled(true);
+    onBackButtonPressed.subscribe<&TitleMenu::onBack>(this);
+}
+
+void TitleMenu::onMoreAppsButtonClick() {
+    engine::Device::openUrl(MORE_APPS_URL());
+}
+
+void TitleMenu::onSoundButtonClick() {
+    engine::AudioDevice& device = engine::Audio::device();
+    device.setMuted(!device.muted());
+    showSoundState();
+}
+
+void TitleMenu::showSoundState() {
+    if (auto* b = soundButton.get())
+        b->setImage(engine::Audio::device().muted() ? "Sprites/UI/Buttons/SoundOff"
+                                                    : "Sprites/UI/Buttons/SoundOn");
+}
+
+}  // namespace game

@@ -1,0 +1,60 @@
+#pragma once
+#include <string>
+
+#include "engine/anim/Animator.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/core/Handle.hpp"
+#include "game/ui/CrossPromotion.hpp"
+#include "game/ui/GUIButton.hpp"
+#include "game/ui/UIMenu.hpp"
+#include "game/ui/YesNoMessageOverlay.hpp"
+
+namespace game {
+
+// The title screen: play, shop, video channel and more apps, an entry animation, the
+// cross-promotion banner, a sound toggle, and the quit question on the back key.
+class TitleMenu : public UIMenu {
+public:
+    static constexpr const char* kQuitQuestion = "ARE YOU SURE YOU WANT TO QUIT THE APP?";
+    // The more-apps page, from the settings ("moreAppsUrl").
+    static std::string MORE_APPS_URL();
+
+    engine::Event<> onAnimationEnd;
+    engine::Ref<GUIButton> playButton;
+    engine::Ref<GUIButton> shopButton;
+    engine::Ref<GUIButton> moreAppsButton;
+    engine::Ref<GUIButton> tobbinTVButton;
+    engine::Ref<GUIButton> soundButton;
+    engine::Ref<engine::Animator> animator;
+    engine::Ref<YesNoMessageOverlay> yesNoMessageOverlay;
+    engine::Ref<CrossPromotion> crossPromo;
+
+    void init();
+    // Sets the four buttons' interactable state; the back key stays live.
+    void setEnabled(bool enabled) override;
+    void showRemoveAdButton();
+    void onAnimationEnded();
+    void onBack();
+    void onQuitAppYesButtonClick();
+    void onQuitAppNoButtonClick();
+    void onMoreAppsButtonClick();
+    void onSoundButtonClick();
+
+    void awake() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+    static void reflect(engine::Reflect<TitleMenu>& r) {
+        r.field("playButton", &TitleMenu::playButton).field("shopButton", &TitleMenu::shopButton);
+        r.field("moreAppsButton", &TitleMenu::moreAppsButton)
+            .field("tobbinTVButton", &TitleMenu::tobbinTVButton);
+        r.field("soundButton", &TitleMenu::soundButton).field("crossPromo", &TitleMenu::crossPromo);
+        r.method("onAnimationEnded", &TitleMenu::onAnimationEnded);
+    }
+
+private:
+    void showSoundState();
+};
+
+}  // namespace game
