@@ -10,6 +10,7 @@
 #include "game/data/GameDataManager.hpp"
 #include "game/data/GameSaveManager.hpp"
 #include "game/flight/FlightComponents.hpp"
+#include "game/shop/ShopComponents.hpp"
 #include "game/ui/UIComponents.hpp"
 #include "services/ads/InHouseAds.hpp"
 #include "game/sdk/AppsFlyerTrackerCallbacks.hpp"
@@ -23,6 +24,8 @@
 #include "services/gameservice/LeaderboardScreen.hpp"
 #include "services/gameservice/LocalGameService.hpp"
 #include "services/push/LocalPush.hpp"
+#include "services/store/LocalStore.hpp"
+#include "services/store/StoreComponents.hpp"
 
 namespace game {
 
@@ -35,6 +38,7 @@ void registerComponents() {
     ComponentRegistry::add<AudioManager>("AudioManager");
     registerFlightComponents();
     registerUIComponents();
+    registerShopComponents();
     ComponentRegistry::add<services::InHouseAdScreen>("InHouseAdScreen");
     ComponentRegistry::add<services::InHouseAds>("InHouseAds");
     ComponentRegistry::add<AppsFlyerTrackerCallbacks>("AppsFlyerTrackerCallbacks");
@@ -44,6 +48,7 @@ void registerComponents() {
     ComponentRegistry::add<services::AchievementsScreen>("AchievementsScreen");
     ComponentRegistry::add<services::AchievementRow>("AchievementRow");
     ComponentRegistry::add<services::GameServicePreview>("GameServicePreview");
+    services::registerStoreComponents();
 }
 
 namespace {
@@ -55,6 +60,15 @@ void installServices(engine::Scene& scene) {
     services::AnalyticsLog::install();
     services::LocalPush::install();
     services::LocalAttribution::install(scene);
+    services::LocalStore::install();
+}
+
+// Script messages: the local store's by its handler name, the rest to the attribution tracker.
+void deliverMessage(const std::string& handler, const std::string& text) {
+    if (handler == services::LocalStore::messageHandler)
+        services::LocalStore::receiveMessage(text);
+    else
+        AppsFlyerTrackerCallbacks::sendMessage(handler, text);
 }
 }  // namespace
 
@@ -66,7 +80,7 @@ engine::GameHooks hooks() {
     };
     auto autopilot = std::make_shared<Autopilot>();
     h.autopilot = [autopilot](engine::Scene& scene, engine::InputFrame& input) { autopilot->drive(scene, input); };
-    h.message = &AppsFlyerTrackerCallbacks::sendMessage;
+    h.message = &deliverMessage;
     return h;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/Templates.hpp"
+#include "game/shop/ShopMenu.hpp"
 #include "game/ui/AdMenu.hpp"
 #include "game/ui/AlmostThereOverlay.hpp"
 #include "game/ui/GameHUD.hpp"
@@ -56,6 +57,9 @@ YesNoMessageOverlay* UIManager::instantiateYesNoMessageOverlay() {
 }
 AdMenu* UIManager::instantiateAdMenu() {
     return instantiate<AdMenu>("Prefabs/UI/AdMenu");
+}
+ShopMenu* UIManager::instantiateShopMenu() {
+    return instantiate<ShopMenu>("Prefabs/UI/ShopMenu");
 }
 
 TitleMenu* UIManager::instantiateTitleMenu() { return instantiate<TitleMenu>("Prefabs/UI/TitleMenu"); }

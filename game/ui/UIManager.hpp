@@ -11,6 +11,7 @@ class LoadingOverlay;
 class OKMessageOverlay;
 class YesNoMessageOverlay;
 class AdMenu;
+class ShopMenu;
 class TitleMenu;
 class ReadyOverlay;
 class GameHUD;
@@ -31,6 +32,7 @@ public:
     static OKMessageOverlay* instantiateOkMessageOverlay();
     static YesNoMessageOverlay* instantiateYesNoMessageOverlay();
     static AdMenu* instantiateAdMenu();
+    static ShopMenu* instantiateShopMenu();
     static TitleMenu* instantiateTitleMenu();
     static ReadyOverlay* instantiateReadyOverlay();
     static GameHUD* instantiateGameHUD();

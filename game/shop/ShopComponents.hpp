@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Registers the shop's component types.
+void registerShopComponents();
+
+}  // namespace game
