@@ -46,7 +46,7 @@ void AnalyticsLog::start(const std::string&) {
 }
 
 void AnalyticsLog::logEvent(std::string_view event) {
-    const nlohmann::json line{{"time", isoTime(_clock())}, {"event", event}};
+    const nlohmann::ordered_json line{{"time", isoTime(_clock())}, {"event", event}};
     std::string failure;
     {
         std::lock_guard lock(_mutex);

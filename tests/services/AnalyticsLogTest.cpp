@@ -72,10 +72,9 @@ TEST_F(AnalyticsLogTest, EachLineIsAJsonObjectWithTheTimeAndTheEvent) {
     AnalyticsLog* log = install();
     FlurryController::logEvent("Purchase \"Failed\"\n");
     log->flush();
-    const auto lines = readLines(file());
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0],
-              (nlohmann::json{{"time", "2025-05-01T12:00:00.250Z"}, {"event", "Purchase \"Failed\"\n"}}));
+    EXPECT_EQ(engine::Storage::readFile(file()).value_or(""),
+              R"({"time":"2025-05-01T12:00:00.250Z","event":"Purchase \"Failed\"\n"})"
+              "\n");
 }
 
 TEST_F(AnalyticsLogTest, WhatIsStillBufferedIsWrittenWhenTheLogGoesAtExit) {

@@ -145,3 +145,53 @@ TEST_F(ServicesProcessTest, TheLogNeverHoldsAServiceIdentifierOrKey) {
         EXPECT_EQ(game.out.find(value), std::string::npos) << key;
     }
 }
+
+TEST_F(ServicesProcessTest, FromTheGameOverScreenTheLeaderboardAndAchievementsOpenOverTheGameAndClose) {
+    // Play, let the plane drop to the ground, close the game-over interstitial if one shows,
+    // then the game-over screen's two service buttons.
+    const std::string script = writeScript(
+        "1 click playButton\n"
+        "3 tap 384 600\n"
+        "6.5 click Interstitial/Ad/closeButton\n"
+        "7.5 click leaderboardButton\n"
+        "9 click LeaderboardScreen/panel/closeButton\n"
+        "10 click achievementButton\n"
+        "11 back\n");
+    const auto at = [&](const char* seconds) {
+        // Each run starts from a first launch, so the ad pacing is the same every time.
+        for (const auto& entry : std::filesystem::directory_iterator(dataDir))
+            if (entry.path() != script) std::filesystem::remove_all(entry.path());
+        auto r = run({"--seed", "1", "--seconds", seconds, "--input", script, "--dump-scene", "-"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        for (const char* mine :
+             {"\"leaderboardButton\"", "\"LeaderboardScreen/panel/closeButton\"", "\"achievementButton\""})
+            EXPECT_EQ(r.out.find(std::string("no active object ") + mine), std::string::npos) << r.out;
+        return dumpOf(r);
+    };
+    const auto leaderboard = at("8");
+    const auto board = textsUnder(leaderboard, "LeaderboardScreen/");
+    EXPECT_TRUE(contains(board, "Pilot")) << "this game's score is on the board";
+    EXPECT_TRUE(contains(board, "YOUR BEST: 0"));
+    EXPECT_TRUE(contains(board, "Skye Hopper"));
+
+    const auto achievements = at("10.5");
+    EXPECT_TRUE(textsUnder(achievements, "LeaderboardScreen/").empty());
+    EXPECT_TRUE(contains(textsUnder(achievements, "AchievementsScreen/"), "0 OF 5 UNLOCKED"));
+
+    const auto back = at("12");
+    EXPECT_TRUE(textsUnder(back, "AchievementsScreen/").empty());
+    EXPECT_FALSE(textsUnder(back, "PostGameMenu/").empty())
+        << "the back key closed only the service's screen";
+}
+
+TEST_F(ServicesProcessTest, AFlightPastTheThresholdsUnlocksAchievementsInTheServiceFile) {
+    auto r = run({"--seed", "1", "--autopilot", "--seconds", "40"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream in(dataDir + "/gameservice.json");
+    const auto file = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(file.is_discarded());
+    EXPECT_EQ(file["playerId"], "local-player");
+    const auto& rookie = file["achievements"]["CgkI9f3Kx2wQEAIQAQ"];
+    EXPECT_EQ(rookie["progress"], 100);
+    EXPECT_TRUE(rookie["unlockedAt"].is_string());
+}
