@@ -153,6 +153,9 @@ public:
         untrustedPort = _untrustedServer.bind_to_any_port("127.0.0.1");
         _thread = std::thread([this] { _server.listen_after_bind(); });
         _untrustedThread = std::thread([this] { _untrustedServer.listen_after_bind(); });
+        // A stop() that comes before the listen loop has started is lost and the join then
+        // hangs: wait until both servers run.
+        while (!_server.is_running() || !_untrustedServer.is_running()) std::this_thread::sleep_for(1ms);
     }
     ~LoopbackServer() {
         release();
