@@ -30,7 +30,8 @@ struct DrawItem {
 struct DrawList {
     int screenWidth = 0;
     int screenHeight = 0;
-    Rect viewport;  // screen pixels, centre and size
+    Rect viewport;            // screen pixels, centre and size
+    float pixelsPerUnit = 1;  // screen pixels per world unit
     Color background{0.19f, 0.30f, 0.47f, 1};
     Color bars{0.10f, 0.11f, 0.13f, 1};
     std::vector<DrawItem> items;

@@ -82,6 +82,7 @@ void RenderCollector::collect(const Scene& scene, DrawList& out) {
     out.screenWidth = View::screenWidth();
     out.screenHeight = View::screenHeight();
     out.viewport = View::viewport();
+    out.pixelsPerUnit = View::pixelsPerUnit();
     out.items.clear();
     _world.clear();
 

@@ -16,27 +16,28 @@ double cpuMs(clockid_t clock) {
 
 void FrameStats::start() {
     _intervals.reserve(1 << 16);
-    _last = std::chrono::steady_clock::now();
-    _processCpuStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
-    _threadCpuStart = cpuMs(CLOCK_THREAD_CPUTIME_ID);
     _started = true;
 }
 
 void FrameStats::frame() {
     if (!_started) return;
     const auto now = std::chrono::steady_clock::now();
-    _intervals.push_back(std::chrono::duration<double, std::milli>(now - _last).count());
+    if (++_seen == kWarmUp) {
+        _processCpuStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        _threadCpuStart = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+    } else if (_seen > kWarmUp) {
+        _intervals.push_back(std::chrono::duration<double, std::milli>(now - _last).count());
+    }
     _last = now;
 }
 
 void FrameStats::drawn(std::chrono::steady_clock::duration renderTime) {
-    _renderMs += std::chrono::duration<double, std::milli>(renderTime).count();
+    if (_seen >= kWarmUp) _renderMs += std::chrono::duration<double, std::milli>(renderTime).count();
 }
 
 std::string FrameStats::summary() const {
-    // The first interval holds start-up work; leave it out.
     if (_intervals.size() < 3) return "frame stats: too few frames";
-    std::vector<double> v(_intervals.begin() + 1, _intervals.end());
+    std::vector<double> v = _intervals;
     const double n = static_cast<double>(v.size());
     double sum = 0;
     for (double x : v)
@@ -49,13 +50,13 @@ std::string FrameStats::summary() const {
     const auto pct = [&](double p) { return v[std::min(v.size() - 1, static_cast<std::size_t>(p * n))]; };
     const double frames = static_cast<double>(_intervals.size());
     char line[512];
-    std::snprintf(
-        line, sizeof line,
-        "frame stats: %zu frames; cpu per frame %.2f ms (main thread %.2f ms, draw+present %.2f ms); "
-        "interval mean %.2f ms, sd %.2f ms, median %.2f, p99 %.2f, max %.2f ms",
-        _intervals.size(), (cpuMs(CLOCK_PROCESS_CPUTIME_ID) - _processCpuStart) / frames,
-        (cpuMs(CLOCK_THREAD_CPUTIME_ID) - _threadCpuStart) / frames, _renderMs / frames, mean,
-        std::sqrt(var / n), pct(0.5), pct(0.99), v.back());
+    std::snprintf(line, sizeof line,
+                  "frame stats (steady, %zu frames after %zu warm-up): cpu per frame %.2f ms (main thread "
+                  "%.2f ms, draw+present %.2f ms); "
+                  "interval mean %.2f ms, sd %.2f ms, median %.2f, p99 %.2f, max %.2f ms",
+                  _intervals.size(), kWarmUp, (cpuMs(CLOCK_PROCESS_CPUTIME_ID) - _processCpuStart) / frames,
+                  (cpuMs(CLOCK_THREAD_CPUTIME_ID) - _threadCpuStart) / frames, _renderMs / frames, mean,
+                  std::sqrt(var / n), pct(0.5), pct(0.99), v.back());
     return line;
 }
 

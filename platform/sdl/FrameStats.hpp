@@ -6,9 +6,11 @@
 namespace platform {
 
 // Frame timing for --frame-stats: the intervals between frames and the CPU the process and
-// its main thread spent per frame, summarised in one line at exit.
+// its main thread spent per frame, summarised in one line at exit. The first kWarmUp frames
+// (textures loading, texts rasterising) are left out: the figures are the steady state.
 class FrameStats {
 public:
+    static constexpr std::size_t kWarmUp = 60;
     void start();
     // One frame began now.
     void frame();
@@ -20,6 +22,7 @@ public:
 private:
     std::vector<double> _intervals;  // milliseconds
     std::chrono::steady_clock::time_point _last;
+    std::size_t _seen = 0;
     double _processCpuStart = 0, _threadCpuStart = 0;
     double _renderMs = 0;
     bool _started = false;

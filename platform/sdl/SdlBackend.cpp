@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <thread>
 
 #include "engine/app/Options.hpp"
@@ -15,6 +16,21 @@ namespace platform {
 namespace {
 std::filesystem::path preferencesFile() {
     return engine::Storage::dataDir() / Preferences::kFileName;
+}
+
+// An OpenGL renderer on a rasteriser without a GPU (Mesa's llvmpipe and softpipe).
+bool emulatesGpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).rfind("opengl", 0) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    if (!name) return false;
+    const std::string_view n(name);
+    return n.find("llvmpipe") != n.npos || n.find("softpipe") != n.npos ||
+           n.find("Software Rasterizer") != n.npos;
 }
 
 bool onSomeDisplay(const SDL_Rect& r) {
@@ -89,6 +105,13 @@ bool SdlBackend::init(const engine::Options& options, std::string& error) {
     if (!_sdlRenderer) {
         engine::Log::write(std::string("no accelerated renderer (") + SDL_GetError() +
                            "), drawing in software");
+    } else if (emulatesGpu(_sdlRenderer.get()) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+        // OpenGL emulated on the CPU costs about three times SDL's own 2D software renderer.
+        engine::Log::write("OpenGL runs in software here; drawing with SDL's software renderer instead");
+        _sdlRenderer.reset();
+    }
+    if (!_sdlRenderer) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // straight to the window, not through GL
         _sdlRenderer.reset(SDL_CreateRenderer(_window.get(), -1, SDL_RENDERER_SOFTWARE));
     }
     if (!_sdlRenderer) {
@@ -97,7 +120,8 @@ bool SdlBackend::init(const engine::Options& options, std::string& error) {
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(_sdlRenderer.get(), &info);
-    _sleepPacing = (info.flags & SDL_RENDERER_PRESENTVSYNC) == 0;
+    // SDL's software renderer claims vsync but presents at once.
+    _sleepPacing = (info.flags & SDL_RENDERER_PRESENTVSYNC) == 0 || std::string_view(info.name) == "software";
     SDL_DisplayMode mode{};
     if (SDL_GetWindowDisplayMode(_window.get(), &mode) == 0 && mode.refresh_rate > 0)
         _refreshPeriod = 1.0 / mode.refresh_rate;
@@ -167,6 +191,8 @@ void SdlBackend::rememberPlacement() {
 }
 
 void SdlBackend::savePreferences() {
+    // The title screen's sound button mutes the device too; keep whichever happened last.
+    if (engine::AudioDevice* a = audio()) _preferences.muted = a->muted();
     std::string error;
     if (!_preferences.save(preferencesFile(), &error)) engine::Log::write("preferences not saved: " + error);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/render/SpriteInfo.hpp"
 #include "engine/ui/Text.hpp"
 
 namespace platform {
@@ -86,6 +87,7 @@ SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::draw(const engine::DrawList& list) {
     ++_frame;
+    _textures.setScale(list.pixelsPerUnit / engine::SpriteInfo::pixelsPerUnit());
     SDL_RenderSetClipRect(_renderer, nullptr);
     const SDL_Color bars = toSdl(list.bars);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
@@ -120,13 +122,35 @@ void SdlRenderer::draw(const engine::DrawList& list) {
 }
 
 void SdlRenderer::drawSprite(const engine::DrawItem& item) {
-    SDL_Texture* t = _textures.get(*item.sprite);
+    auto& sprite = _textures.get(*item.sprite);
+    SDL_Texture* t = sprite.texture.get();
     if (!t) return;
     tint(t, item.color);
-    const SDL_FRect dst{item.center.x - item.size.x * 0.5f, item.center.y - item.size.y * 0.5f, item.size.x,
-                        item.size.y};
+    SDL_SetTextureBlendMode(t, sprite.opaque && item.color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const int flip = (item.flipX ? SDL_FLIP_HORIZONTAL : 0) | (item.flipY ? SDL_FLIP_VERTICAL : 0);
-    copy(_renderer, t, dst, item.angle, item.center, static_cast<SDL_RendererFlip>(flip));
+    SDL_FRect dst{item.center.x - item.size.x * 0.5f, item.center.y - item.size.y * 0.5f, item.size.x,
+                  item.size.y};
+    bool exact = false;
+    if (item.angle == 0) {
+        // Whole pixels; within a pixel of the texture's own size, exactly that size, copied
+        // texel for texel (the cheap path on every renderer, and software and window agree).
+        const float left = std::round(dst.x), top = std::round(dst.y);
+        dst = {left, top, std::round(dst.x + dst.w) - left, std::round(dst.y + dst.h) - top};
+        const auto w = static_cast<float>(sprite.width), h = static_cast<float>(sprite.height);
+        exact = std::fabs(dst.w - w) <= 1 && std::fabs(dst.h - h) <= 1;
+        if (exact) {
+            dst.w = w;
+            dst.h = h;
+        }
+    }
+    if (exact == sprite.linear) {
+        sprite.linear = !exact;
+        SDL_SetTextureScaleMode(t, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    }
+    if (item.angle == 0 && flip == 0)
+        SDL_RenderCopyF(_renderer, t, nullptr, &dst);
+    else
+        copy(_renderer, t, dst, item.angle, item.center, static_cast<SDL_RendererFlip>(flip));
 }
 
 void SdlRenderer::drawText(const engine::DrawItem& item) {

@@ -1,0 +1,61 @@
+#include "platform/sdl/SoftwareCanvas.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/render/RenderCollector.hpp"
+#include "platform/sdl/SdlHandles.hpp"
+#include "platform/sdl/SdlRenderer.hpp"
+
+namespace platform {
+
+struct SoftwareCanvas::Parts {
+    int width = 0, height = 0;
+    SurfacePtr target;
+    RendererPtr renderer;
+    std::unique_ptr<SdlRenderer> drawing;
+    engine::RenderCollector collector;
+    engine::DrawList list;
+    std::string error;
+};
+
+SoftwareCanvas::SoftwareCanvas(int width, int height) : _parts(std::make_unique<Parts>()) {
+    Parts& p = *_parts;
+    p.width = width;
+    p.height = height;
+    p.target.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+    if (p.target) p.renderer.reset(SDL_CreateSoftwareRenderer(p.target.get()));
+    if (!p.renderer) {
+        p.error = std::string("no software renderer: ") + SDL_GetError();
+        return;
+    }
+    IMG_Init(IMG_INIT_PNG);
+    p.drawing = std::make_unique<SdlRenderer>(p.renderer.get());
+}
+
+SoftwareCanvas::~SoftwareCanvas() {
+    // The drawing caches hold textures of this renderer: they go first.
+    _parts->drawing.reset();
+    _parts->renderer.reset();
+}
+
+bool SoftwareCanvas::ready(std::string* error) const {
+    if (error) *error = _parts->error;
+    return _parts->drawing != nullptr;
+}
+
+void SoftwareCanvas::draw(const engine::Scene& scene) {
+    if (!_parts->drawing) return;
+    _parts->collector.collect(scene, _parts->list);
+    _parts->drawing->draw(_parts->list);
+}
+
+bool SoftwareCanvas::savePng(const std::string& file, std::string& error) const {
+    if (!_parts->drawing) {
+        error = "screenshot: " + _parts->error;
+        return false;
+    }
+    return SdlRenderer::savePng(_parts->renderer.get(), _parts->width, _parts->height, file, error);
+}
+
+}  // namespace platform

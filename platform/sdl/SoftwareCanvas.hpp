@@ -1,0 +1,31 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace engine {
+class Scene;
+}
+
+namespace platform {
+
+// A picture of the scene drawn in memory with the window's drawing code on SDL's software
+// renderer: headless screenshots, benchmarks and tests. Keeps its caches between draws.
+class SoftwareCanvas {
+public:
+    SoftwareCanvas(int width, int height);
+    ~SoftwareCanvas();
+    SoftwareCanvas(const SoftwareCanvas&) = delete;
+    SoftwareCanvas& operator=(const SoftwareCanvas&) = delete;
+
+    // False (with the reason) when SDL could not make the surface or the renderer.
+    bool ready(std::string* error = nullptr) const;
+    // Collects and draws the scene through View's mapping.
+    void draw(const engine::Scene& scene);
+    bool savePng(const std::string& file, std::string& error) const;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> _parts;
+};
+
+}  // namespace platform
