@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/ui/Button.hpp"
+#include "game/controller/Game.hpp"
 #include "game/flight/ObstacleManager.hpp"
 #include "game/flight/Player.hpp"
 #include "game/ui/ReadyOverlay.hpp"
@@ -66,8 +67,13 @@ void Autopilot::fly(engine::Scene& scene, engine::InputFrame& input) {
     const bool waitingForTap = scene.findByPathSuffix("ReadyOverlay") != nullptr;
     if (waitingForTap) {
         if (player->isReady()) input.flap();
+        _rng = _rng * 1664525u + 1013904223u;
+        _retireAt = 100 + static_cast<int>((_rng >> 16) % 61);
         return;
     }
+    engine::GameObject* root = scene.findByPathSuffix("Game");
+    const Game* game = root ? root->getComponent<Game>() : nullptr;
+    if (game && game->score >= _retireAt) return;
     Controller* c = player->controller();
     if (!c || !c->isActive) return;
     const engine::Vec3 p = plane->position();

@@ -24,10 +24,14 @@
 namespace game {
 
 bool Game::isTablet() {
-    const float xdpi = DisplayMetricsAndroid::XDPI(), ydpi = DisplayMetricsAndroid::YDPI();
-    if (xdpi <= 0 || ydpi <= 0) return false;  // no metrics off Android: a phone-sized layout
-    const float w = static_cast<float>(DisplayMetricsAndroid::WidthPixels()) / xdpi;
-    const float h = static_cast<float>(DisplayMetricsAndroid::HeightPixels()) / ydpi;
+    return isTabletScreen(DisplayMetricsAndroid::WidthPixels(), DisplayMetricsAndroid::HeightPixels(),
+                          DisplayMetricsAndroid::XDPI(), DisplayMetricsAndroid::YDPI());
+}
+
+bool Game::isTabletScreen(int widthPixels, int heightPixels, float xdpi, float ydpi) {
+    if (xdpi <= 0 || ydpi <= 0) return false;  // no metrics (off Android): a phone-sized layout
+    const float w = static_cast<float>(widthPixels) / xdpi;
+    const float h = static_cast<float>(heightPixels) / ydpi;
     return std::sqrt(w * w + h * h) >= 6.0f;
 }
 

@@ -53,6 +53,7 @@ public:
 
     // True when the screen's diagonal is 6 inches or more.
     static bool isTablet();
+    static bool isTabletScreen(int widthPixels, int heightPixels, float xdpi, float ydpi);
     void toggleBushHack(bool state);
     void initTitleMenu();
 
