@@ -15,8 +15,6 @@
 // The real program, headless: the service screens over the game with the data folder's
 // scores, the attribution tracker fed from the input script, and a log free of identifiers.
 namespace {
-const char* kHeadless[] = {"--headless", "--fast"};
-
 class ServicesProcessTest : public ::testing::Test {
 protected:
     void SetUp() override { dataDir = test::makeTempDir("fw-services-run"); }
@@ -41,8 +39,11 @@ protected:
         std::ofstream(path) << text;
         return path;
     }
-    test::ProcessResult run(std::vector<std::string> args) {
-        args.insert(args.begin(), std::begin(kHeadless), std::end(kHeadless));
+    // Paced runs keep game time and the wall clock together, as a player's device does, so a
+    // script's times land in the same screens however busy the machine is.
+    test::ProcessResult run(std::vector<std::string> args, bool paced = false) {
+        args.insert(args.begin(), "--headless");
+        if (!paced) args.insert(args.begin() + 1, "--fast");
         args.push_back("--data-dir");
         args.push_back(dataDir);
         return test::runGame(args);
@@ -161,7 +162,7 @@ TEST_F(ServicesProcessTest, FromTheGameOverScreenTheLeaderboardAndAchievementsOp
         // Each run starts from a first launch, so the ad pacing is the same every time.
         for (const auto& entry : std::filesystem::directory_iterator(dataDir))
             if (entry.path() != script) std::filesystem::remove_all(entry.path());
-        auto r = run({"--seed", "1", "--seconds", seconds, "--input", script, "--dump-scene", "-"});
+        auto r = run({"--seed", "1", "--seconds", seconds, "--input", script, "--dump-scene", "-"}, true);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         for (const char* mine :
              {"\"leaderboardButton\"", "\"LeaderboardScreen/panel/closeButton\"", "\"achievementButton\""})
