@@ -59,6 +59,7 @@ public:
     }
     bool running() const { return _pid != 0; }
     std::vector<std::string> env() const { return {"DISPLAY=" + _display, "SDL_VIDEODRIVER=x11"}; }
+    const std::string& display() const { return _display; }
 
 private:
     pid_t _pid = 0;
@@ -206,4 +207,69 @@ TEST_F(WindowTest, TheWindowSizeIsRememberedBetweenLaunches) {
     const auto shot = readPng(dir + "/again.png");
     EXPECT_EQ(shot.width, 500);
     EXPECT_EQ(shot.height, 700);
+}
+
+namespace {
+// Runs a shell command line on the test's X display and returns its standard output.
+std::string onDisplay(const std::string& display, const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(("DISPLAY=" + display + " " + command).c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, p))
+            out += buffer;
+        pclose(p);
+    }
+    return out;
+}
+}  // namespace
+
+// Real X input through XTEST: mouse clicks on the button count, a click beside it does not,
+// M mutes and F11 goes fullscreen, both kept as preferences.
+TEST_F(WindowTest, RealMouseClicksAndKeysReachTheGame) {
+    if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    const std::string dump = dir + "/dump.json";
+    const pid_t game = fork();
+    if (game == 0) {
+        for (const auto& e : xvfb->env())
+            putenv(const_cast<char*>(e.c_str()));
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        const std::string data = dir + "/data";
+        execl(FW_BINARY, FW_BINARY, "--scene", "Prefabs/Dev/TestScene", "--seconds", "6", "--window",
+              "540x720", "--data-dir", data.c_str(), "--dump-scene", dump.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const std::string d = xvfb->display();
+    const std::string id = onDisplay(d, "xdotool search --sync --name 'Flying Wumpet' | head -n 1");
+    ASSERT_FALSE(id.empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let the first frames draw
+    const std::string geometry = onDisplay(d, "xdotool getwindowgeometry --shell " + id);
+    int x = 0, y = 0;
+    std::sscanf(geometry.c_str() + geometry.find("X="), "X=%d", &x);
+    std::sscanf(geometry.c_str() + geometry.find("Y="), "Y=%d", &y);
+    const auto click = [&](int px, int py) {
+        onDisplay(d,
+                  "xdotool mousemove " + std::to_string(x + px) + " " + std::to_string(y + py) + " click 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    };
+    click(270, 522);
+    click(20, 700);
+    click(300, 510);
+    onDisplay(d, "xdotool mousemove " + std::to_string(x + 270) + " " + std::to_string(y + 300) + " key m");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    onDisplay(d, "xdotool key F11");
+    int status = 0;
+    waitpid(game, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    std::ifstream in(dump);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(labelText(ss.str(), "TestScene/GUI/clickLabel"), "CLICKS: 2");
+    std::ifstream prefs(dir + "/data/preferences.json");
+    auto j = nlohmann::json::parse(prefs, nullptr, false);
+    ASSERT_TRUE(j.is_object());
+    EXPECT_EQ(j["muted"], true);
+    EXPECT_EQ(j["fullscreen"], true);
+    EXPECT_EQ(j["window"]["width"], 540) << "the windowed size is kept for later";
 }
