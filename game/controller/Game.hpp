@@ -79,6 +79,8 @@ public:
     void onPostGameMainMenuButtonClick();
     void endGame();
     void onRateUsClosed();
+    void onShopButtonClick();
+    void onShopMenuBackButtonClick();
 
     static void reflect(engine::Reflect<Game>& r) {
         r.field("bushHack", &Game::bushHack).field("background", &Game::background);

@@ -178,3 +178,46 @@ TEST(GameProgram, AFixedSeedReplaysToTheSameEnd) {
     EXPECT_EQ(first.first, second.first);
     EXPECT_EQ(first.second, second.second);
 }
+
+TEST(GameProgram, TheShopOpensFromTheTitleAndTheGameOverScreenAndAlwaysReturnsToTheTitle) {
+    struct Case {
+        const char* script;
+        const char* why;
+    } cases[] = {
+        {"1.5 click shopButton\n2.5 click backButton\n", "title, shop, back button"},
+        {"1.5 click shopButton\n2.5 back\n", "title, shop, back key"},
+        {"1.5 click playButton\n3.2 tap\n6.0 click shopButton\n7.0 click backButton\n",
+         "game over, shop, back"},
+    };
+    for (const auto& c : cases) {
+        GameRun run;
+        auto r = run.play({"--config", run.config({{"adsAutoClose", true}}), "--input", run.script(c.script),
+                           "--seconds", "8"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out.find("no active object"), std::string::npos) << c.why << "\n" << r.out;
+        const json scene = run.scene();
+        EXPECT_TRUE(active(scene, "TitleMenu")) << c.why;
+        EXPECT_EQ(object(scene, "ShopMenu"), nullptr) << c.why;
+        EXPECT_EQ(object(scene, "Player"), nullptr) << c.why;  // the game ended with the shop
+        EXPECT_EQ(object(scene, "Flimbo"), nullptr) << c.why;
+        EXPECT_TRUE(active(scene, "Game/World/BushHack")) << c.why;
+    }
+}
+
+TEST(GameProgram, BuyingTheRemovalOfAdsHidesTheShopButtonForGood) {
+    GameRun run;
+    const auto settings = run.config({{"adsAutoClose", true}});
+    auto r = run.play({"--config", settings, "--seconds", "6", "--input",
+                       run.script("1.5 click shopButton\n2.0 click buyButton\n2.5 click confirmButton\n"
+                                  "3.5 click okButton\n")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.find("no active object"), std::string::npos) << r.out;
+    EXPECT_TRUE(run.save()["hasRemovedAds"].get<bool>());
+    EXPECT_TRUE(active(run.scene(), "TitleMenu"));
+    EXPECT_FALSE(active(run.scene(), "TitleMenu/Buttons/shopButton"));
+    // A second launch keeps it.
+    r = run.play({"--config", settings, "--seconds", "2"});
+    EXPECT_FALSE(active(run.scene(), "TitleMenu/Buttons/shopButton"));
+    const json* more = object(run.scene(), "TitleMenu/Buttons/moreAppsButton");
+    ASSERT_NE(more, nullptr);
+}
