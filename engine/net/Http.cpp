@@ -1,5 +1,8 @@
 #include "engine/net/Http.hpp"
 
+#include <fstream>
+#include <iterator>
+#include <system_error>
 #include <vector>
 
 #include "engine/net/Url.hpp"
@@ -10,7 +13,36 @@ struct HttpState {
     std::unique_ptr<HttpBackend> backend;
     // Refused before they reached the backend; they finish at the next poll like any other.
     std::vector<std::pair<HttpRequestPtr, std::string>> refused;
+    // Files of this machine (the embedded bucket, the thumbnail cache) are read at the next poll,
+    // so they take one frame whatever the machine is busy with: a headless run replays exactly.
+    std::vector<HttpRequestPtr> local;
 };
+
+void readLocal(HttpRequest& request) {
+    const auto path = Url::toPath(request.url());
+    if (!path) {
+        request.finish(0, {}, "not a local file address: " + request.url(), {});
+        return;
+    }
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(*path, ec);
+    if (ec) {
+        request.finish(0, {}, "cannot read " + path->string() + ": " + ec.message(), request.url());
+        return;
+    }
+    const std::size_t cap = request.options().maxBytes;
+    if (size > cap) {
+        request.finish(0, {}, "body larger than " + std::to_string(cap) + " bytes", request.url());
+        return;
+    }
+    std::ifstream in(*path, std::ios::binary);
+    std::vector<uint8_t> body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+        request.finish(0, {}, "cannot read " + path->string(), request.url());
+        return;
+    }
+    request.finish(0, std::move(body), {}, request.url());
+}
 HttpState& state() {
     static HttpState s;
     return s;
@@ -38,6 +70,8 @@ HttpRequestPtr Http::get(std::string url, HttpOptions options) {
     std::string why;
     if (!schemeAllowed(request->url(), request->options(), &why))
         s.refused.emplace_back(request, std::move(why));
+    else if (request->url().rfind("file:", 0) == 0)
+        s.local.push_back(request);
     else if (!s.backend)
         s.refused.emplace_back(request, "no HTTP backend installed");
     else
@@ -52,6 +86,12 @@ void Http::poll() {
         s.refused.clear();
         for (auto& [request, why] : refused)
             request->finish(0, {}, std::move(why), {});
+    }
+    if (!s.local.empty()) {
+        auto local = std::move(s.local);
+        s.local.clear();
+        for (auto& request : local)
+            readLocal(*request);
     }
     if (s.backend) s.backend->poll();
 }

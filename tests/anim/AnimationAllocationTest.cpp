@@ -11,26 +11,8 @@
 #include "engine/anim/ParticleEmitter.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/Templates.hpp"
+#include "support/AllocationCounter.hpp"
 #include "support/Harness.hpp"
-
-// Counts global allocations while switched on. Weak, so another counting operator new in this test
-// binary wins the link instead of clashing; the test checks the counter sees its own allocation.
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<std::size_t> allocations{0};
-}  // namespace
-
-__attribute__((weak)) void* operator new(std::size_t n) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((weak)) void operator delete(void* p) noexcept {
-    std::free(p);
-}
-__attribute__((weak)) void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 struct Beat : engine::Component {
@@ -77,6 +59,7 @@ TEST(AnimationAllocation, SteppingAnimatorsPlayersAndEmittersForManyFramesAlloca
     auto* emitter = exhaust->getComponent<engine::ParticleEmitter>();
 
     std::vector<engine::Component*> animated{animator, player, emitter};
+    bool counted = false;
     auto drive = [&](int frame) {
         if (frame % 45 == 0) animator->setTrigger("Stall");
         if (frame % 100 == 0) player->setSpeed("Hill_Anim", 0);
@@ -84,7 +67,7 @@ TEST(AnimationAllocation, SteppingAnimatorsPlayersAndEmittersForManyFramesAlloca
         if (frame % 300 == 150) emitter->setEmitting(false);
         if (frame % 300 == 200) emitter->setEmitting(true);
         plane->setLocalPosition({0, static_cast<float>(frame % 7), 0});
-        if (!counting) {
+        if (!counted) {
             h.frame();
             return;
         }
@@ -99,17 +82,16 @@ TEST(AnimationAllocation, SteppingAnimatorsPlayersAndEmittersForManyFramesAlloca
         drive(i);
     const int beatsBefore = beat->beats;
 
-    allocations = 0;
-    counting = true;
+    counted = true;
+    test::AllocationCounter::start();
     for (int i = 400; i < 2400; ++i)
         drive(i);
-    counting = false;
-    const std::size_t during = allocations.load();
+    const std::size_t during = test::AllocationCounter::stop();
+    counted = false;
 
-    counting = true;
+    test::AllocationCounter::start();
     ::operator delete(::operator new(16));
-    counting = false;
-    ASSERT_EQ(allocations.load(), during + 1) << "another operator new replaced this file's counter";
+    ASSERT_EQ(test::AllocationCounter::stop(), 1u) << "the counter does not see allocations";
 
     EXPECT_EQ(during, 0u);
     // It did animate meanwhile.
