@@ -10,7 +10,12 @@ std::atomic<std::size_t> allocations{0};
 }  // namespace
 
 void* operator new(std::size_t n) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (counting.load(std::memory_order_relaxed)) {
+        allocations.fetch_add(1, std::memory_order_relaxed);
+        static const bool trap =
+            std::getenv("FW_ALLOCATION_TRAP") != nullptr;  // to find the caller in a debugger
+        if (trap) __builtin_trap();
+    }
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }

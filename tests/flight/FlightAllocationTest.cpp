@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/audio/AudioDevice.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/net/Http.hpp"
+#include "engine/render/View.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/storage/Settings.hpp"
+#include "engine/storage/Storage.hpp"
+#include "game/GameMain.hpp"
+#include "game/audio/AudioManager.hpp"
+#include "game/controller/Game.hpp"
+#include "support/AllocationCounter.hpp"
+#include "support/Process.hpp"
+
+// The real game, flown by the autopilot: once the run is under way, a frame allocates nothing.
+// Three kinds of frame may, by design, and are counted apart: one that builds a new obstacle
+// from its template, one whose sounds outnumber the pool for the first time (it grows once to
+// its peak), and one that unlocks an achievement (the game service writes its file, five times
+// per installation).
+TEST(FlightAllocation, AFrameOfSteadyFlightAllocatesNothing) {
+    namespace fs = std::filesystem;
+    std::string error;
+    ASSERT_TRUE(
+        engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt, error));
+    engine::Settings::set("adsAutoClose", true);
+    const std::string dir = test::makeTempDir("fw-alloc");
+    engine::Storage::setDataDir(dir);
+    engine::View::setScreen(768, 1024);
+    engine::Time::reset();
+    {
+        engine::Scene scene;
+        const engine::GameHooks hooks = game::hooks();
+        hooks.buildScene(scene);
+        engine::InputFrame input;
+        // The autopilot stands for the player's hand: it is driven outside the counted frame.
+        auto play = [&] {
+            input.beginFrame();
+            hooks.autopilot(scene, input);
+        };
+        auto frame = [&] {
+            engine::Time::beginFrame(1.0f / 60);
+            engine::Http::poll();
+            engine::Input::set(input);
+            engine::Audio::device().update(engine::Time::time());
+            scene.step();
+        };
+        game::Game* game = scene.findByPathSuffix("Game")->getComponent<game::Game>();
+        for (int i = 0; i < 60 * 20 && !game->gameHUD; ++i) {
+            play();
+            frame();
+        }
+        ASSERT_TRUE(game->gameHUD) << "the autopilot did not start a run";
+        for (int i = 0; i < 60 * 4; ++i) {  // every sound, sprite and label seen once
+            play();
+            frame();
+        }
+
+        int steadyFrames = 0, spawnFrames = 0, otherFrames = 0;
+        std::size_t steadyAllocations = 0;
+        for (int i = 0; i < 60 * 20 && game->gameHUD; ++i) {
+            const std::size_t obstacles = game->obstacleManager->obstacleList().size();
+            const int scoreBefore = game->score;
+            const std::size_t pool = game::AudioManager::instance()->poolSize();
+            play();
+            test::AllocationCounter::start();
+            frame();
+            const std::size_t n = test::AllocationCounter::stop();
+            if (game->obstacleManager->obstacleList().size() > obstacles) {
+                ++spawnFrames;
+                continue;
+            }
+            const bool unlock =
+                scoreBefore != game->score && (game->score == 5 || game->score == 10 || game->score == 20 ||
+                                               game->score == 50 || game->score == 100);
+            if (unlock || game::AudioManager::instance()->poolSize() > pool) {
+                ++otherFrames;
+                continue;
+            }
+            ++steadyFrames;
+            steadyAllocations += n;
+            EXPECT_EQ(n, 0u) << "frame " << engine::Time::frameCount() << ", score " << scoreBefore << " -> "
+                             << game->score << ", obstacles " << obstacles << " -> "
+                             << game->obstacleManager->obstacleList().size();
+        }
+        EXPECT_GT(steadyFrames, 60 * 10);
+        EXPECT_GT(spawnFrames, 3);
+        EXPECT_LT(otherFrames, 10);
+        EXPECT_EQ(steadyAllocations, 0u);
+    }
+    fs::remove_all(dir);
+}
