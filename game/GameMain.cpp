@@ -12,6 +12,7 @@
 #include "game/flight/FlightComponents.hpp"
 #include "game/shop/ShopComponents.hpp"
 #include "game/ui/UIComponents.hpp"
+#include "game/video/VideoComponents.hpp"
 #include "services/ads/InHouseAds.hpp"
 #include "game/sdk/AppsFlyerTrackerCallbacks.hpp"
 #include "services/analytics/AnalyticsLog.hpp"
@@ -38,6 +39,7 @@ void registerComponents() {
     ComponentRegistry::add<AudioManager>("AudioManager");
     registerFlightComponents();
     registerUIComponents();
+    registerVideoComponents();
     registerShopComponents();
     ComponentRegistry::add<services::InHouseAdScreen>("InHouseAdScreen");
     ComponentRegistry::add<services::InHouseAds>("InHouseAds");

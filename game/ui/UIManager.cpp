@@ -18,6 +18,7 @@
 #include "game/ui/TagNames.hpp"
 #include "game/ui/YesNoMessageOverlay.hpp"
 #include "game/util/Util.hpp"
+#include "game/video/TobbinTVMenu.hpp"
 
 namespace game {
 
@@ -67,5 +68,9 @@ ReadyOverlay* UIManager::instantiateReadyOverlay() { return instantiate<ReadyOve
 GameHUD* UIManager::instantiateGameHUD() { return instantiate<GameHUD>("Prefabs/UI/GameHUD"); }
 PostGameMenu* UIManager::instantiatePostGameMenu() { return instantiate<PostGameMenu>("Prefabs/UI/PostGameMenu"); }
 RateUs* UIManager::instantiateRateUs() { return instantiate<RateUs>("Prefabs/UI/RateUs"); }
+
+TobbinTVMenu* UIManager::instantiateTobbinTVMenu() {
+    return instantiate<TobbinTVMenu>("Prefabs/UI/TobbinTVMenu");
+}
 
 }  // namespace game

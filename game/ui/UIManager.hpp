@@ -17,6 +17,7 @@ class ReadyOverlay;
 class GameHUD;
 class PostGameMenu;
 class RateUs;
+class TobbinTVMenu;
 
 // The factory that builds every screen from its template under "Prefabs/UI/", and the test
 // whether the pointer is over a GUI element. The factory keeps nothing it builds.
@@ -38,6 +39,7 @@ public:
     static GameHUD* instantiateGameHUD();
     static PostGameMenu* instantiatePostGameMenu();
     static RateUs* instantiateRateUs();
+    static TobbinTVMenu* instantiateTobbinTVMenu();
 
     // Builds the template and returns the component T on its root (nullptr, with the
     // template's log line, when it cannot be built).

@@ -1,0 +1,35 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace game {
+
+// One video of the catalogue, as received: values may arrive wrapped in double quotes, which
+// each consumer removes before use. The catalogue "VideoList.json" at the bucket's root is a
+// JSON array of objects with the keys id, title, videoURLMP4, videoURLMov and thumbnailURL;
+// addresses may be relative to the catalogue's own address.
+struct VideoData {
+    static constexpr std::string_view kCatalogueName = "VideoList.json";
+
+    std::string id;
+    std::string title;
+    std::string videoURLMP4;
+    std::string videoURLMov;
+    std::string thumbnailURL;
+
+    // Every double-quote character removed.
+    static std::string removeQuotes(std::string_view value);
+    // The catalogue's address: the bucket's base address + "VideoList.json".
+    static std::string catalogueUrl();
+    // The records in display order. Entries that are not objects are skipped, missing keys
+    // read as empty, non-string values as their JSON text. Text that is not a JSON array
+    // gives none and an error.
+    static std::optional<std::vector<VideoData>> parseCatalogue(std::string_view json,
+                                                                std::string* error = nullptr);
+
+    bool operator==(const VideoData&) const = default;
+};
+
+}  // namespace game

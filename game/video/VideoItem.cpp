@@ -1,0 +1,158 @@
+#include "game/video/VideoItem.hpp"
+
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/core/Log.hpp"
+#include "engine/net/Http.hpp"
+#include "engine/scene/GameObject.hpp"
+#include "engine/storage/Storage.hpp"
+
+namespace game {
+namespace {
+constexpr std::size_t kMaxNameLength = 96;
+
+bool allowedInName(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u < 0x80 && std::isalnum(u)) || c == '-' || c == '_';
+}
+
+// Names a desktop file system keeps for devices, whatever the extension.
+bool reservedName(std::string_view name) {
+    std::string upper;
+    for (char c : name)
+        upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    static constexpr std::array kReserved = {"CON", "PRN", "AUX", "NUL"};
+    for (const char* r : kReserved)
+        if (upper == r) return true;
+    return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
+           std::isdigit(static_cast<unsigned char>(upper[3]));
+}
+
+uint64_t fnv1a(std::string_view text) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+}  // namespace
+
+std::filesystem::path VideoItem::cacheFolder() {
+    return std::filesystem::absolute(engine::Storage::dataDir() / kCacheFolder);
+}
+
+std::string VideoItem::cacheFileName(std::string_view cleanedId) {
+    std::string name;
+    for (char c : cleanedId.substr(0, kMaxNameLength))
+        name += allowedInName(c) ? c : '_';
+    if (name.empty() || reservedName(name)) name.insert(name.begin(), '_');
+    if (name != cleanedId) {
+        // '.' never occurs in a name kept as it is, so a changed name meets no kept one.
+        char hash[20];
+        std::snprintf(hash, sizeof hash, ".%016llx", static_cast<unsigned long long>(fnv1a(cleanedId)));
+        name += hash;
+    }
+    return name + ".png";
+}
+
+std::filesystem::path VideoItem::cachePath(std::string_view cleanedId) {
+    return cacheFolder() / cacheFileName(cleanedId);
+}
+
+void VideoItem::init(VideoData videoData) {
+    _button = gameObject()->getComponent<GUIButton>();
+    if (GUIButton* b = _button.get()) b->onClick.subscribe<&VideoItem::onClick>(this);
+    videoData.id = VideoData::removeQuotes(videoData.id);
+    _videoData = std::move(videoData);
+    if (engine::Text* t = title.get()) t->setText(VideoData::removeQuotes(_videoData.title));
+    loadImage(_videoData);
+}
+
+void VideoItem::loadImage(const VideoData& videoData) {
+    const auto file = cachePath(videoData.id);
+    if (engine::Storage::exists(file)) {
+        engine::Log::write("Thumbnail from the cache: " + file.string());
+        _imageAddress = engine::AddressPolicy::localFile(file, engine::HttpOptions::kPictureLimit);
+        _haveToCacheImage = false;
+    } else {
+        const std::string address = VideoData::removeQuotes(videoData.thumbnailURL);
+        std::string why;
+        if (auto checked = engine::AddressPolicy::resolveDownloaded(
+                VideoData::catalogueUrl(), address, engine::HttpOptions::kPictureLimit, &why)) {
+            _imageAddress = std::move(*checked);
+            engine::Log::write("Thumbnail download: " + _imageAddress.url);
+        } else {
+            // Http refuses the empty address at once: the tile goes on as after a failed fetch.
+            engine::Log::write("Thumbnail refused: " + why);
+            _imageAddress = {};
+        }
+        _haveToCacheImage = true;
+    }
+    _fetching = true;
+    startRoutine(fetchImage());
+}
+
+void VideoItem::onEnable() {
+    // Hiding the carousel ends this routine; the request itself went on.
+    if (_fetching) startRoutine(fetchImage());
+}
+
+engine::Routine VideoItem::fetchImage() {
+    if (engine::GameObject* icon = loadingIcon.get()) icon->setActive(true);
+    if (!_request) _request = engine::Http::get(_imageAddress.url, _imageAddress.options);
+    co_await engine::waitForRequest(_request);
+    const engine::HttpRequestPtr download = std::move(_request);
+    _request.reset();
+    _fetching = false;
+    if (engine::GameObject* icon = loadingIcon.get()) icon->setActive(false);
+    _isActive = true;
+    if (download->failed()) engine::Log::write("Thumbnail not loaded: " + download->error());
+    if (_haveToCacheImage && !download->failed()) cacheImage(_videoData.id, *download);
+    showImage(*download);
+}
+
+void VideoItem::cacheImage(const std::string& id, const engine::HttpRequest& download) {
+    const auto file = cachePath(id);
+    if (engine::Storage::exists(file)) return;
+    if (!engine::Storage::ensureDir(cacheFolder())) {
+        engine::Log::write("Thumbnail not cached: cannot make " + cacheFolder().string());
+        return;
+    }
+    const auto bytes = download.bytes();
+    std::string error;
+    if (!engine::Storage::writeFileAtomic(
+            file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error))
+        engine::Log::write("Thumbnail not cached: " + error);
+}
+
+void VideoItem::showImage(const engine::HttpRequest& download) {
+    engine::Image* img = image.get();
+    if (!img) return;
+    img->setSprite("");
+    if (download.failed()) return;
+    const auto picture = download.picture();
+    if (!picture.picture) {
+        engine::Log::write("Thumbnail not shown: " + picture.error);
+        return;
+    }
+    if (picture.picture->width < imageSizeX || picture.picture->height < imageSizeY) {
+        engine::Log::write("Thumbnail not shown: smaller than 767x555");
+        return;
+    }
+    // The renderer draws pictures by file: the cache file (a sprite path is a file without its
+    // ".png"), which holds exactly these bytes.
+    const auto file = cachePath(_videoData.id);
+    if (!engine::Storage::exists(file)) return;
+    img->setSprite((file.parent_path() / file.stem()).string());
+}
+
+void VideoItem::onClick() {
+    if (!_isActive) return;
+    onItemClick.raise(_videoData);
+}
+
+}  // namespace game

@@ -1,0 +1,75 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Event.hpp"
+#include "engine/core/Handle.hpp"
+#include "engine/net/AddressPolicy.hpp"
+#include "engine/net/HttpRequest.hpp"
+#include "engine/scene/Component.hpp"
+#include "engine/scene/Reflect.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
+#include "game/ui/GUIButton.hpp"
+#include "game/video/VideoData.hpp"
+
+namespace game {
+
+// One tile of the video carousel: the video's title and thumbnail, and a click event with its
+// record. The thumbnail comes from the cache file in "/Images" of the data folder when there
+// is one (no request), else from the record's address (relative to the catalogue's), and a
+// fetched one is written there unchanged, never overwritten. Cache file names are made from
+// the cleaned id so that no id can name a file outside "/Images" and no two ids share one.
+// Clicks pass on only once the fetch has finished, successful or not.
+class VideoItem : public engine::Component {
+public:
+    static constexpr int imageSizeX = 767;
+    static constexpr int imageSizeY = 555;
+    static constexpr const char* kCacheFolder = "Images";
+
+    engine::Ref<engine::Text> title;
+    engine::Ref<engine::Image> image;
+    engine::Ref<engine::GameObject> loadingIcon;
+    engine::Event<VideoData> onItemClick;
+
+    // Sets the tile up for one video and starts its thumbnail fetch. Called once.
+    void init(VideoData videoData);
+    void setActive(bool isActive) { _isActive = isActive; }
+    bool isActive() const { return _isActive; }
+    // The tile's record: the id cleaned, every other field as given to init.
+    const VideoData& videoData() const { return _videoData; }
+
+    // "/Images" in the data folder.
+    static std::filesystem::path cacheFolder();
+    // The cache file of a cleaned id: the id + ".png" when it is made only of letters, digits,
+    // '-' and '_' (and is no reserved device name); otherwise those characters with '_' for
+    // every other, then '.' and a hash of the whole id, + ".png".
+    static std::string cacheFileName(std::string_view cleanedId);
+    static std::filesystem::path cachePath(std::string_view cleanedId);
+
+    void onEnable() override;
+
+    static void reflect(engine::Reflect<VideoItem>& r) {
+        r.field("title", &VideoItem::title).field("image", &VideoItem::image);
+        r.field("loadingIcon", &VideoItem::loadingIcon);
+    }
+
+private:
+    void loadImage(const VideoData& videoData);
+    engine::Routine fetchImage();
+    void cacheImage(const std::string& id, const engine::HttpRequest& download);
+    void showImage(const engine::HttpRequest& download);
+    void onClick();
+
+    engine::Ref<GUIButton> _button;
+    VideoData _videoData;
+    bool _isActive = false;
+    // The fetch, kept across a deactivation of the carousel, which ends its routine.
+    engine::CheckedAddress _imageAddress;
+    bool _haveToCacheImage = false;
+    bool _fetching = false;
+    engine::HttpRequestPtr _request;
+};
+
+}  // namespace game

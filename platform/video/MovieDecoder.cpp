@@ -1,0 +1,559 @@
+#include "platform/video/MovieDecoder.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "engine/net/Url.hpp"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+namespace platform {
+namespace {
+using namespace std::chrono_literals;
+
+constexpr int kMaxSide = 4096;            // the picture cap of the HTTP client, for movies too
+constexpr std::size_t kFramesAhead = 8;   // decoded ahead when the sound is not starved
+constexpr std::size_t kFramesLimit = 90;  // never more, however the file interleaves
+constexpr double kAudioAhead = 1.0;       // seconds
+constexpr double kAudioLimit = 6.0;
+constexpr int kMaxBadPackets = 64;  // undecodable packets before the first picture
+
+std::string averror(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+void quietFfmpeg() {
+    static const bool done = [] {
+        av_log_set_level(AV_LOG_QUIET);
+        avformat_network_init();
+        return true;
+    }();
+    (void)done;
+}
+
+void copyPlane(std::vector<uint8_t>& out, const uint8_t* src, int linesize, int width, int height) {
+    out.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int row = 0; row < height; ++row)
+        std::memcpy(out.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width),
+                    src + static_cast<std::ptrdiff_t>(row) * linesize, static_cast<std::size_t>(width));
+}
+}  // namespace
+
+struct MovieDecoder::Codecs {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* video = nullptr;
+    AVCodecContext* audio = nullptr;
+    int videoStream = -1;
+    int audioStream = -1;
+    double videoTimeBase = 0;
+    double audioTimeBase = 0;
+    double startTime = 0;  // movie time 0 in seconds of the streams
+    SwsContext* scaler = nullptr;
+    SwrContext* resampler = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    AVFrame* converted = nullptr;
+    int badPackets = 0;
+
+    ~Codecs() {
+        av_frame_free(&converted);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        swr_free(&resampler);
+        sws_freeContext(scaler);
+        avcodec_free_context(&audio);
+        avcodec_free_context(&video);
+        avformat_close_input(&format);
+    }
+};
+
+MovieDecoder::MovieDecoder() = default;
+
+MovieDecoder::~MovieDecoder() {
+    _stop = true;
+    { std::lock_guard lock(_mutex); }
+    _wakeDecoder.notify_all();
+    if (_thread.joinable()) _thread.join();
+}
+
+std::string MovieDecoder::protocolsFor(const std::string& url) {
+    const auto u = engine::Url::parse(url);
+    if (!u) return {};
+    if (u->scheme == "https") return "https,tls,tcp";
+    if (u->scheme == "http") return "http,tcp";
+    if (u->scheme == "file") return "file";
+    return {};
+}
+
+void MovieDecoder::start(Source source, AudioFormat audio) {
+    quietFfmpeg();
+    _source = std::move(source);
+    _audioFormat = audio;
+    _thread = std::thread([this] { run(); });
+}
+
+MovieDecoder::State MovieDecoder::state() const {
+    std::lock_guard lock(_mutex);
+    return _state;
+}
+
+std::string MovieDecoder::error() const {
+    std::lock_guard lock(_mutex);
+    return _error;
+}
+
+std::string MovieDecoder::note() const {
+    std::lock_guard lock(_mutex);
+    return _note;
+}
+
+int MovieDecoder::interrupted(void* self) {
+    return static_cast<MovieDecoder*>(self)->_stop.load() ? 1 : 0;
+}
+
+bool MovieDecoder::open(std::string& error) {
+    const std::string protocols = protocolsFor(_source.url);
+    if (protocols.empty()) {
+        error = "not a movie address";
+        return false;
+    }
+    std::string target = _source.url;
+    if (protocols == "file") {
+        const auto path = engine::Url::toPath(_source.url);
+        if (!path) {
+            error = "not a local file address";
+            return false;
+        }
+        // The explicit prefix keeps a ':' in the path from naming another protocol.
+        target = "file:" + path->string();
+    }
+    auto& c = *_codecs;
+    c.format = avformat_alloc_context();
+    c.format->interrupt_callback = AVIOInterruptCB{&MovieDecoder::interrupted, this};
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", protocols.c_str(), 0);
+    av_dict_set(&options, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2", 0);
+    av_dict_set(&options, "codec_whitelist", "h264,mpeg4,aac", 0);
+    av_dict_set(&options, "enable_drefs", "0", 0);
+    av_dict_set(&options, "use_absolute_path", "0", 0);
+    if (protocols != "file") {
+        av_dict_set(&options, "rw_timeout", std::to_string(_source.timeoutSeconds * 1000000L).c_str(), 0);
+        av_dict_set(&options, "reconnect", "0", 0);
+    }
+    if (protocols == "https,tls,tcp") {
+        av_dict_set(&options, "tls_verify", "1", 0);
+        if (!_source.caFile.empty()) av_dict_set(&options, "ca_file", _source.caFile.c_str(), 0);
+    }
+    const AVInputFormat* mov = av_find_input_format("mov");
+    int r = avformat_open_input(&c.format, target.c_str(), mov, &options);
+    av_dict_free(&options);
+    if (r < 0) {
+        error = "cannot open: " + averror(r);
+        return false;
+    }
+    if ((r = avformat_find_stream_info(c.format, nullptr)) < 0) {
+        error = "cannot read the streams: " + averror(r);
+        return false;
+    }
+
+    const AVCodec* videoCodec = nullptr;
+    c.videoStream = av_find_best_stream(c.format, AVMEDIA_TYPE_VIDEO, -1, -1, &videoCodec, 0);
+    if (c.videoStream < 0 || !videoCodec) {
+        error = "no picture stream";
+        return false;
+    }
+    AVStream* vs = c.format->streams[c.videoStream];
+    if (vs->codecpar->codec_id != AV_CODEC_ID_H264 && vs->codecpar->codec_id != AV_CODEC_ID_MPEG4) {
+        error = std::string("picture format ") + avcodec_get_name(vs->codecpar->codec_id) +
+                " is neither H.264 nor MPEG-4";
+        return false;
+    }
+    if (vs->codecpar->width <= 0 || vs->codecpar->height <= 0 || vs->codecpar->width > kMaxSide ||
+        vs->codecpar->height > kMaxSide) {
+        error = "picture size " + std::to_string(vs->codecpar->width) + "x" +
+                std::to_string(vs->codecpar->height) + " is outside 1..4096";
+        return false;
+    }
+    c.video = avcodec_alloc_context3(videoCodec);
+    avcodec_parameters_to_context(c.video, vs->codecpar);
+    c.video->thread_count = 2;
+    AVDictionary* codecOptions = nullptr;
+    av_dict_set(&codecOptions, "codec_whitelist", "h264,mpeg4", 0);
+    r = avcodec_open2(c.video, videoCodec, &codecOptions);
+    av_dict_free(&codecOptions);
+    if (r < 0) {
+        error = "cannot start the picture decoder: " + averror(r);
+        return false;
+    }
+    c.videoTimeBase = av_q2d(vs->time_base);
+    c.startTime = c.format->start_time != AV_NOPTS_VALUE
+                      ? static_cast<double>(c.format->start_time) / AV_TIME_BASE
+                      : 0.0;
+
+    const AVCodec* audioCodec = nullptr;
+    c.audioStream = av_find_best_stream(c.format, AVMEDIA_TYPE_AUDIO, -1, c.videoStream, &audioCodec, 0);
+    std::string note;
+    if (c.audioStream >= 0 && audioCodec) {
+        AVStream* as = c.format->streams[c.audioStream];
+        if (as->codecpar->codec_id != AV_CODEC_ID_AAC) {
+            note = std::string("sound skipped: ") + avcodec_get_name(as->codecpar->codec_id) + " is not AAC";
+            c.audioStream = -1;
+        } else {
+            c.audio = avcodec_alloc_context3(audioCodec);
+            avcodec_parameters_to_context(c.audio, as->codecpar);
+            AVChannelLayout outLayout;
+            av_channel_layout_default(&outLayout, _audioFormat.channels);
+            if (avcodec_open2(c.audio, audioCodec, nullptr) < 0 ||
+                swr_alloc_set_opts2(&c.resampler, &outLayout, AV_SAMPLE_FMT_S16, _audioFormat.rate,
+                                    &c.audio->ch_layout, c.audio->sample_fmt, c.audio->sample_rate, 0,
+                                    nullptr) < 0 ||
+                swr_init(c.resampler) < 0) {
+                note = "sound skipped: its decoder cannot start";
+                avcodec_free_context(&c.audio);
+                c.audioStream = -1;
+            }
+            av_channel_layout_uninit(&outLayout);
+            c.audioTimeBase = av_q2d(as->time_base);
+        }
+    } else {
+        c.audioStream = -1;
+    }
+    for (unsigned i = 0; i < c.format->nb_streams; ++i)
+        if (static_cast<int>(i) != c.videoStream && static_cast<int>(i) != c.audioStream)
+            c.format->streams[i]->discard = AVDISCARD_ALL;
+
+    c.packet = av_packet_alloc();
+    c.frame = av_frame_alloc();
+    c.converted = av_frame_alloc();
+
+    const AVRational sar = av_guess_sample_aspect_ratio(c.format, vs, nullptr);
+    std::lock_guard lock(_mutex);
+    _width = vs->codecpar->width;
+    _height = vs->codecpar->height;
+    _pixelAspect = sar.num > 0 && sar.den > 0 ? av_q2d(sar) : 1.0;
+    _duration =
+        c.format->duration != AV_NOPTS_VALUE ? static_cast<double>(c.format->duration) / AV_TIME_BASE : 0;
+    _hasAudio = c.audioStream >= 0;
+    _note = note;
+    return true;
+}
+
+void MovieDecoder::run() {
+    _codecs = std::make_unique<Codecs>();
+    std::string error;
+    if (!open(error)) {
+        {
+            std::lock_guard lock(_mutex);
+            _state = State::Failed;
+            _error = error;
+        }
+        _produced.notify_all();
+        return;
+    }
+    auto& c = *_codecs;
+    while (!_stop) {
+        std::optional<double> seekTo;
+        {
+            std::unique_lock lock(_mutex);
+            _wakeDecoder.wait(lock, [this] { return _stop || _seekRequest || wantsMore(); });
+            if (_stop) break;
+            seekTo = std::exchange(_seekRequest, std::nullopt);
+        }
+        if (seekTo) {
+            performSeek(*seekTo);
+            continue;
+        }
+        const int r = av_read_frame(c.format, c.packet);
+        if (r < 0) {
+            if (_stop) break;
+            // The end, or a read error part-way: what was decoded still plays.
+            decodeVideo(true);
+            decodeAudio(true);
+            std::lock_guard lock(_mutex);
+            _endOfFile = true;
+            if (_framesDecoded == 0 && _state == State::Opening) {
+                _state = State::Failed;
+                _error = r == AVERROR_EOF ? "no picture could be decoded" : "cannot read: " + averror(r);
+            }
+            _produced.notify_all();
+            continue;
+        }
+        if (c.packet->stream_index == c.videoStream) {
+            if (avcodec_send_packet(c.video, c.packet) < 0) ++c.badPackets;
+            av_packet_unref(c.packet);
+            if (!decodeVideo(false)) break;
+        } else if (c.packet->stream_index == c.audioStream) {
+            if (avcodec_send_packet(c.audio, c.packet) == 0) decodeAudio(false);
+            av_packet_unref(c.packet);
+        } else {
+            av_packet_unref(c.packet);
+        }
+        if (_framesDecoded == 0 && c.badPackets > kMaxBadPackets) {
+            std::lock_guard lock(_mutex);
+            _state = State::Failed;
+            _error = "the pictures cannot be decoded";
+            _produced.notify_all();
+            break;
+        }
+    }
+}
+
+bool MovieDecoder::wantsMore() const {
+    if (_endOfFile || _state == State::Failed) return false;
+    const double audioSeconds = _hasAudio
+                                    ? static_cast<double>(_audioSamples) /
+                                          (static_cast<double>(_audioFormat.rate) * _audioFormat.channels)
+                                    : kAudioAhead;
+    if (_frames.size() >= kFramesLimit || audioSeconds >= kAudioLimit) return false;
+    return _frames.size() < kFramesAhead || audioSeconds < kAudioAhead;
+}
+
+bool MovieDecoder::decodeVideo(bool flush) {
+    auto& c = *_codecs;
+    if (flush) avcodec_send_packet(c.video, nullptr);
+    while (true) {
+        const int r = avcodec_receive_frame(c.video, c.frame);
+        if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
+        if (r < 0) {
+            ++c.badPackets;
+            return true;
+        }
+        pushFrame(c.frame);
+        av_frame_unref(c.frame);
+        if (_stop) return false;
+    }
+}
+
+void MovieDecoder::pushFrame(const void* avFrame) {
+    auto& c = *_codecs;
+    const auto* f = static_cast<const AVFrame*>(avFrame);
+    const int64_t ts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
+    const double pts = ts != AV_NOPTS_VALUE ? static_cast<double>(ts) * c.videoTimeBase - c.startTime : 0;
+    if (f->width <= 0 || f->height <= 0 || f->width > kMaxSide || f->height > kMaxSide) {
+        ++c.badPackets;
+        return;
+    }
+    {
+        std::lock_guard lock(_mutex);
+        if (_seekRequest || pts < _discardBefore - 0.001) return;  // before a jump, or short of its target
+    }
+    std::unique_ptr<VideoFrame> out;
+    {
+        std::lock_guard lock(_mutex);
+        if (!_spareFrames.empty()) {
+            out = std::move(_spareFrames.back());
+            _spareFrames.pop_back();
+        }
+    }
+    if (!out) out = std::make_unique<VideoFrame>();
+    out->pts = pts;
+    out->width = f->width;
+    out->height = f->height;
+    const int cw = (f->width + 1) / 2, ch = (f->height + 1) / 2;
+    if (f->format == AV_PIX_FMT_YUV420P || f->format == AV_PIX_FMT_YUVJ420P) {
+        copyPlane(out->y, f->data[0], f->linesize[0], f->width, f->height);
+        copyPlane(out->u, f->data[1], f->linesize[1], cw, ch);
+        copyPlane(out->v, f->data[2], f->linesize[2], cw, ch);
+    } else {
+        c.scaler = sws_getCachedContext(c.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format),
+                                        f->width, f->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
+                                        nullptr, nullptr);
+        if (!c.scaler) {
+            ++c.badPackets;
+            return;
+        }
+        out->y.resize(static_cast<std::size_t>(f->width) * static_cast<std::size_t>(f->height));
+        out->u.resize(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch));
+        out->v.resize(out->u.size());
+        uint8_t* planes[4] = {out->y.data(), out->u.data(), out->v.data(), nullptr};
+        int pitches[4] = {f->width, cw, cw, 0};
+        sws_scale(c.scaler, f->data, f->linesize, 0, f->height, planes, pitches);
+    }
+    {
+        std::lock_guard lock(_mutex);
+        if (_seekRequest) {
+            _spareFrames.push_back(std::move(out));
+            return;
+        }
+        _frames.push_back(std::move(out));
+        ++_framesDecoded;
+        if (_state == State::Opening) _state = State::Ready;
+    }
+    _produced.notify_all();
+}
+
+void MovieDecoder::decodeAudio(bool flush) {
+    auto& c = *_codecs;
+    if (!c.audio) return;
+    if (flush) avcodec_send_packet(c.audio, nullptr);
+    while (avcodec_receive_frame(c.audio, c.frame) == 0) {
+        pushAudio(c.frame);
+        av_frame_unref(c.frame);
+    }
+}
+
+void MovieDecoder::pushAudio(const void* avFrame) {
+    auto& c = *_codecs;
+    const auto* f = static_cast<const AVFrame*>(avFrame);
+    const int64_t ts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
+    AudioChunk chunk;
+    chunk.pts = ts != AV_NOPTS_VALUE ? static_cast<double>(ts) * c.audioTimeBase - c.startTime : 0;
+    const int capacity = swr_get_out_samples(c.resampler, f->nb_samples);
+    if (capacity <= 0) return;
+    chunk.samples.resize(static_cast<std::size_t>(capacity) *
+                         static_cast<std::size_t>(_audioFormat.channels));
+    uint8_t* out[1] = {reinterpret_cast<uint8_t*>(chunk.samples.data())};
+    const int got =
+        swr_convert(c.resampler, out, capacity, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
+    if (got <= 0) return;
+    chunk.samples.resize(static_cast<std::size_t>(got) * static_cast<std::size_t>(_audioFormat.channels));
+    std::lock_guard lock(_mutex);
+    if (_seekRequest) return;          // decoded before a jump the viewer asked for
+    if (_discardBefore > chunk.pts) {  // after a jump: the sound starts at its target
+        const auto skipFrames = static_cast<std::size_t>((_discardBefore - chunk.pts) * _audioFormat.rate);
+        if (skipFrames >= static_cast<std::size_t>(got)) return;
+        const auto skipSamples = skipFrames * static_cast<std::size_t>(_audioFormat.channels);
+        chunk.samples.erase(chunk.samples.begin(),
+                            chunk.samples.begin() + static_cast<std::ptrdiff_t>(skipSamples));
+        chunk.pts += static_cast<double>(skipFrames) / _audioFormat.rate;
+    }
+    _audioSamples += chunk.samples.size();
+    _audio.push_back(std::move(chunk));
+}
+
+void MovieDecoder::performSeek(double seconds) {
+    auto& c = *_codecs;
+    const auto target = static_cast<int64_t>((seconds + c.startTime) * AV_TIME_BASE);
+    av_seek_frame(c.format, -1, target, AVSEEK_FLAG_BACKWARD);
+    avcodec_flush_buffers(c.video);
+    if (c.audio) avcodec_flush_buffers(c.audio);
+    if (c.resampler) swr_init(c.resampler);
+    std::lock_guard lock(_mutex);
+    for (auto& f : _frames)
+        _spareFrames.push_back(std::move(f));
+    _frames.clear();
+    _audio.clear();
+    _audioSamples = 0;
+    _endOfFile = false;
+    _discardBefore = seconds;
+}
+
+std::optional<double> MovieDecoder::nextFramePts() const {
+    std::lock_guard lock(_mutex);
+    if (_frames.empty()) return std::nullopt;
+    return _frames.front()->pts;
+}
+
+std::unique_ptr<VideoFrame> MovieDecoder::popFrame() {
+    std::unique_ptr<VideoFrame> f;
+    {
+        std::lock_guard lock(_mutex);
+        if (_frames.empty()) return nullptr;
+        f = std::move(_frames.front());
+        _frames.pop_front();
+    }
+    _wakeDecoder.notify_one();
+    return f;
+}
+
+void MovieDecoder::recycle(std::unique_ptr<VideoFrame> frame) {
+    if (!frame) return;
+    std::lock_guard lock(_mutex);
+    if (_spareFrames.size() < kFramesAhead * 2) _spareFrames.push_back(std::move(frame));
+}
+
+std::size_t MovieDecoder::readAudio(int16_t* out, std::size_t frames, double& endPts) {
+    const auto channels = static_cast<std::size_t>(_audioFormat.channels);
+    std::size_t copied = 0;
+    {
+        std::lock_guard lock(_mutex);
+        while (copied < frames && !_audio.empty()) {
+            AudioChunk& chunk = _audio.front();
+            const std::size_t available = (chunk.samples.size() - chunk.offset) / channels;
+            const std::size_t n = std::min(available, frames - copied);
+            std::memcpy(out + copied * channels, chunk.samples.data() + chunk.offset,
+                        n * channels * sizeof(int16_t));
+            copied += n;
+            chunk.offset += n * channels;
+            _audioSamples -= n * channels;
+            endPts = chunk.pts + static_cast<double>(chunk.offset / channels) / _audioFormat.rate;
+            if (chunk.offset >= chunk.samples.size()) _audio.pop_front();
+        }
+    }
+    if (copied) _wakeDecoder.notify_one();
+    return copied;
+}
+
+void MovieDecoder::dropAudioBefore(double pts) {
+    const auto channels = static_cast<std::size_t>(_audioFormat.channels);
+    bool dropped = false;
+    {
+        std::lock_guard lock(_mutex);
+        while (!_audio.empty()) {
+            AudioChunk& chunk = _audio.front();
+            const double end =
+                chunk.pts + static_cast<double>(chunk.samples.size() / channels) / _audioFormat.rate;
+            if (end > pts) break;
+            _audioSamples -= chunk.samples.size() - chunk.offset;
+            _audio.pop_front();
+            dropped = true;
+        }
+    }
+    if (dropped) _wakeDecoder.notify_one();
+}
+
+double MovieDecoder::audioQueuedSeconds() const {
+    std::lock_guard lock(_mutex);
+    return static_cast<double>(_audioSamples) /
+           (static_cast<double>(_audioFormat.rate) * _audioFormat.channels);
+}
+
+bool MovieDecoder::endOfFile() const {
+    std::lock_guard lock(_mutex);
+    return _endOfFile;
+}
+
+bool MovieDecoder::finished() const {
+    std::lock_guard lock(_mutex);
+    return _endOfFile && !_seekRequest && _frames.empty() && _audioSamples == 0;
+}
+
+void MovieDecoder::seek(double seconds) {
+    {
+        std::lock_guard lock(_mutex);
+        _seekRequest = std::max(0.0, seconds);
+        // Old pictures and sound go at once, so nothing from before the jump is shown or heard.
+        for (auto& f : _frames)
+            _spareFrames.push_back(std::move(f));
+        _frames.clear();
+        _audio.clear();
+        _audioSamples = 0;
+        _endOfFile = false;
+    }
+    _wakeDecoder.notify_one();
+}
+
+void MovieDecoder::waitForFrameAfter(double pts, std::chrono::milliseconds limit) {
+    std::unique_lock lock(_mutex);
+    _produced.wait_for(lock, limit, [&] {
+        if (_state == State::Failed || (_endOfFile && !_seekRequest)) return true;
+        return !_frames.empty() && _frames.back()->pts > pts;
+    });
+}
+
+void MovieDecoder::waitUntilOpened(std::chrono::milliseconds limit) {
+    std::unique_lock lock(_mutex);
+    _produced.wait_for(lock, limit, [&] { return _state != State::Opening; });
+}
+
+}  // namespace platform
