@@ -81,6 +81,9 @@ public:
     void onRateUsClosed();
     void onShopButtonClick();
     void onShopMenuBackButtonClick();
+    void onTobbinTVButtonClick();
+    void onTobbinTVMenuBackButtonClick();
+    void onTobbinTVGoToShopMenu();
 
     static void reflect(engine::Reflect<Game>& r) {
         r.field("bushHack", &Game::bushHack).field("background", &Game::background);

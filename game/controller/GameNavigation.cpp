@@ -3,6 +3,7 @@
 #include "game/controller/Game.hpp"
 #include "game/shop/ShopMenu.hpp"
 #include "game/ui/UIManager.hpp"
+#include "game/video/TobbinTVMenu.hpp"
 
 namespace game {
 
@@ -10,6 +11,8 @@ void Game::wireTitleNavigation() {
     TitleMenu* title = titleMenu.get();
     if (auto* b = title ? title->shopButton.get() : nullptr)
         b->onClick.subscribe<&Game::onShopButtonClick>(this);
+    if (auto* b = title ? title->tobbinTVButton.get() : nullptr)
+        b->onClick.subscribe<&Game::onTobbinTVButtonClick>(this);
 }
 
 void Game::wireGameOverShop() {
@@ -42,6 +45,42 @@ void Game::onShopMenuBackButtonClick() {
         back->onClick.unsubscribe<&Game::onShopMenuBackButtonClick>(this);
     destroyObject(shop);
     shopMenu.reset();
+}
+
+void Game::onTobbinTVButtonClick() {
+    if (videoMenu) return;  // one video channel at a time
+    toggleBushHack(true);
+    if (auto* t = titleMenu.get()) t->gameObject()->setActive(false);
+    videoMenu = UIManager::instantiateTobbinTVMenu();
+    TobbinTVMenu* channel = videoMenu.get();
+    if (!channel) {
+        if (auto* t = titleMenu.get()) t->gameObject()->setActive(true);
+        return;
+    }
+    channel->onGoToShopMenu.subscribe<&Game::onTobbinTVGoToShopMenu>(this);
+    channel->onBackButtonClick.subscribe<&Game::onTobbinTVMenuBackButtonClick>(this);
+    channel->init();
+}
+
+void Game::onTobbinTVMenuBackButtonClick() {
+    if (auto* t = titleMenu.get()) t->gameObject()->setActive(true);
+    TobbinTVMenu* channel = videoMenu.get();
+    if (!channel) return;
+    channel->onGoToShopMenu.unsubscribe<&Game::onTobbinTVGoToShopMenu>(this);
+    channel->onBackButtonClick.unsubscribe<&Game::onTobbinTVMenuBackButtonClick>(this);
+    destroyObject(channel);
+    videoMenu.reset();
+}
+
+void Game::onTobbinTVGoToShopMenu() {
+    TobbinTVMenu* channel = videoMenu.get();
+    if (channel) {
+        channel->onGoToShopMenu.unsubscribe<&Game::onTobbinTVGoToShopMenu>(this);
+        channel->onBackButtonClick.unsubscribe<&Game::onTobbinTVMenuBackButtonClick>(this);
+    }
+    onShopButtonClick();
+    destroyObject(channel);
+    videoMenu.reset();
 }
 
 }  // namespace game

@@ -221,3 +221,15 @@ TEST(GameProgram, BuyingTheRemovalOfAdsHidesTheShopButtonForGood) {
     const json* more = object(run.scene(), "TitleMenu/Buttons/moreAppsButton");
     ASSERT_NE(more, nullptr);
 }
+
+TEST(GameProgram, TheVideoChannelOpensFromTheTitleAndItsBackButtonReturns) {
+    GameRun run;
+    auto r = run.play({"--config", run.config({{"adsAutoClose", true}}), "--seconds", "5", "--input",
+                       run.script("1.5 click tobbinTVButton\n3.5 click backButton\n")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.find("no active object"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Thumbnail download: "), std::string::npos) << r.out;  // the channel did open
+    const json scene = run.scene();
+    EXPECT_TRUE(active(scene, "TitleMenu"));
+    EXPECT_EQ(object(scene, "TobbinTVMenu"), nullptr);
+}

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/Time.hpp"
+#include "engine/net/Http.hpp"
+#include "engine/render/View.hpp"
+#include "engine/storage/Settings.hpp"
+#include "engine/storage/Storage.hpp"
+#include "game/GameMain.hpp"
+#include "game/controller/Game.hpp"
+#include "game/shop/ShopMenu.hpp"
+#include "game/video/TobbinTVMenu.hpp"
+#include "support/Harness.hpp"
+#include "support/Process.hpp"
+
+namespace fs = std::filesystem;
+
+// The whole game scene, stepped like the program does, with the controller's handlers at hand.
+class Navigation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(
+            engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt, error));
+        engine::Settings::set("adsAutoClose", true);
+        engine::Storage::setDataDir(dir);
+        engine::View::setScreen(768, 1024);
+        game::hooks().buildScene(*h.scene);
+        game = h.scene->findByPathSuffix("Game")->getComponent<game::Game>();
+        run(1.5);  // the title is live
+    }
+    void TearDown() override {
+        h.scene.reset();
+        fs::remove_all(dir);
+    }
+    void run(double seconds) {
+        const double end = engine::Time::time() + seconds;
+        while (engine::Time::time() < end) {
+            engine::Http::poll();
+            h.frame();
+        }
+    }
+    std::string dir = test::makeTempDir("fw-nav");
+    test::SceneHarness h;
+    game::Game* game = nullptr;
+};
+
+TEST_F(Navigation, FromTheVideoChannelTheShopLeadsBackToTheTitleNotTheChannel) {
+    game->onTobbinTVButtonClick();
+    ASSERT_TRUE(game->videoMenu);
+    EXPECT_FALSE(game->titleMenu->gameObject()->activeSelf());
+    run(0.5);
+    game->onTobbinTVGoToShopMenu();
+    run(0.1);
+    EXPECT_FALSE(game->videoMenu);
+    EXPECT_EQ(h.scene->findByPathSuffix("TobbinTVMenu"), nullptr);
+    ASSERT_TRUE(game->shopMenu);
+    game->shopMenu->backButton->onButtonClick();
+    EXPECT_FALSE(game->shopMenu);
+    EXPECT_TRUE(game->titleMenu->gameObject()->activeSelf());
+    EXPECT_TRUE(game->bushHack->activeSelf());
+}
+
+TEST_F(Navigation, AtMostOneShopAndOneChannelAndTheShopFromTheTitleEndsNothing) {
+    game->onShopButtonClick();
+    game->onShopButtonClick();
+    run(0.1);
+    int shops = 0;
+    for (const auto& root : h.scene->roots())
+        shops += !root->isDestroyed() && root->name() == "ShopMenu";
+    EXPECT_EQ(shops, 1);
+    game->onShopMenuBackButtonClick();
+    game->onTobbinTVButtonClick();
+    game->onTobbinTVButtonClick();
+    run(0.1);
+    int channels = 0;
+    for (const auto& root : h.scene->roots())
+        channels += !root->isDestroyed() && root->name() == "TobbinTVMenu";
+    EXPECT_EQ(channels, 1);
+}
