@@ -32,6 +32,8 @@ public:
     void loadData();
     // Replaces the current record with new defaults; raises nothing.
     void loadDefaultGameData();
+    // Puts a record in place without loading (tests and tools).
+    void setGameDataForTests(const GameData& data) { _gameData = data; }
     static std::optional<GameData> parseGameData(std::string_view json, std::string* error = nullptr);
     // The address of the remote tuning file: the bucket's "update.txt".
     static std::string url();

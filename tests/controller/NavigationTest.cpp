@@ -11,40 +11,9 @@
 #include "game/controller/Game.hpp"
 #include "game/shop/ShopMenu.hpp"
 #include "game/video/TobbinTVMenu.hpp"
-#include "support/Harness.hpp"
-#include "support/Process.hpp"
+#include "support/GameScene.hpp"
 
-namespace fs = std::filesystem;
-
-// The whole game scene, stepped like the program does, with the controller's handlers at hand.
-class Navigation : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(
-            engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt, error));
-        engine::Settings::set("adsAutoClose", true);
-        engine::Storage::setDataDir(dir);
-        engine::View::setScreen(768, 1024);
-        game::hooks().buildScene(*h.scene);
-        game = h.scene->findByPathSuffix("Game")->getComponent<game::Game>();
-        run(1.5);  // the title is live
-    }
-    void TearDown() override {
-        h.scene.reset();
-        fs::remove_all(dir);
-    }
-    void run(double seconds) {
-        const double end = engine::Time::time() + seconds;
-        while (engine::Time::time() < end) {
-            engine::Http::poll();
-            h.frame();
-        }
-    }
-    std::string dir = test::makeTempDir("fw-nav");
-    test::SceneHarness h;
-    game::Game* game = nullptr;
-};
+class Navigation : public test::GameScene {};
 
 TEST_F(Navigation, FromTheVideoChannelTheShopLeadsBackToTheTitleNotTheChannel) {
     game->onTobbinTVButtonClick();
