@@ -391,9 +391,16 @@ void SdlBackend::waitForNextFrame() {
         return;
     }
     if (!_sleepPacing) return;  // presenting waited for the display
-    const auto due = _frameStart + std::chrono::duration_cast<Clock::duration>(
-                                       std::chrono::duration<double>(_refreshPeriod));
-    if (Clock::now() < due) std::this_thread::sleep_until(due);
+    // A fixed schedule, so sleeping's overshoot does not add up.
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(_refreshPeriod));
+    const auto now = Clock::now();
+    _nextFrameDue += period;
+    if (_nextFrameDue < now) {
+        _nextFrameDue = now;  // behind: go on at once, and do not rush to catch up
+        return;
+    }
+    std::this_thread::sleep_until(_nextFrameDue);
 }
 
 engine::AudioDevice* SdlBackend::audio() {

@@ -84,6 +84,7 @@ private:
     bool _sleepPacing = false;
     bool _pacingChecked = false;
     Clock::time_point _frameStart;
+    Clock::time_point _nextFrameDue;
     bool _firstFrame = true;
     Clock::time_point _lastPresent;
     std::array<double, 30> _presentIntervals{};

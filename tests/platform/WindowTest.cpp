@@ -223,53 +223,116 @@ std::string onDisplay(const std::string& display, const std::string& command) {
 }
 }  // namespace
 
+// The game in a window on the test's display, started in the background; wait() ends it.
+class BackgroundGame {
+public:
+    BackgroundGame(const Xvfb& x, const std::vector<std::string>& args) {
+        _pid = fork();
+        if (_pid == 0) {
+            for (const auto& e : x.env()) {
+                const auto eq = e.find('=');
+                setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);  // copies, unlike putenv
+            }
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            std::vector<char*> argv{const_cast<char*>(FW_BINARY)};
+            for (const auto& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(FW_BINARY, argv.data());
+            _exit(127);
+        }
+    }
+    // The exit code.
+    int wait() {
+        int status = 0;
+        waitpid(_pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    }
+
+private:
+    pid_t _pid = 0;
+};
+
+// Finds the game's window and tells where its top-left corner is on the screen.
+struct Placed {
+    std::string id;
+    int x = 0, y = 0;
+};
+Placed findWindow(const std::string& display) {
+    Placed p;
+    p.id = onDisplay(display, "timeout 20 xdotool search --sync --name 'Flying Wumpet' | head -n 1");
+    while (!p.id.empty() && (p.id.back() == '\n' || p.id.back() == ' '))
+        p.id.pop_back();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let the first frames draw
+    const std::string geometry = onDisplay(display, "xdotool getwindowgeometry --shell " + p.id);
+    if (geometry.find("X=") == std::string::npos) return p;
+    std::sscanf(geometry.c_str() + geometry.find("X="), "X=%d", &p.x);
+    std::sscanf(geometry.c_str() + geometry.find("Y="), "Y=%d", &p.y);
+    return p;
+}
+
+std::string readText(const std::string& file) {
+    std::ifstream in(file);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
 // Real X input through XTEST: mouse clicks on the button count, a click beside it does not,
 // M mutes and F11 goes fullscreen, both kept as preferences.
 TEST_F(WindowTest, RealMouseClicksAndKeysReachTheGame) {
     if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed";
     const std::string dump = dir + "/dump.json";
-    const pid_t game = fork();
-    if (game == 0) {
-        for (const auto& e : xvfb->env())
-            putenv(const_cast<char*>(e.c_str()));
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        const std::string data = dir + "/data";
-        execl(FW_BINARY, FW_BINARY, "--scene", "Prefabs/Dev/TestScene", "--seconds", "6", "--window",
-              "540x720", "--data-dir", data.c_str(), "--dump-scene", dump.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    BackgroundGame game(*xvfb, {"--scene", "Prefabs/Dev/TestScene", "--seconds", "6", "--window", "540x720",
+                                "--data-dir", dir + "/data", "--dump-scene", dump});
     const std::string d = xvfb->display();
-    const std::string id = onDisplay(d, "xdotool search --sync --name 'Flying Wumpet' | head -n 1");
-    ASSERT_FALSE(id.empty());
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let the first frames draw
-    const std::string geometry = onDisplay(d, "xdotool getwindowgeometry --shell " + id);
-    int x = 0, y = 0;
-    std::sscanf(geometry.c_str() + geometry.find("X="), "X=%d", &x);
-    std::sscanf(geometry.c_str() + geometry.find("Y="), "Y=%d", &y);
+    const Placed w = findWindow(d);
+    ASSERT_FALSE(w.id.empty());
     const auto click = [&](int px, int py) {
-        onDisplay(d,
-                  "xdotool mousemove " + std::to_string(x + px) + " " + std::to_string(y + py) + " click 1");
+        onDisplay(
+            d, "xdotool mousemove " + std::to_string(w.x + px) + " " + std::to_string(w.y + py) + " click 1");
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     };
     click(270, 522);
     click(20, 700);
     click(300, 510);
-    onDisplay(d, "xdotool mousemove " + std::to_string(x + 270) + " " + std::to_string(y + 300) + " key m");
+    onDisplay(d,
+              "xdotool mousemove " + std::to_string(w.x + 270) + " " + std::to_string(w.y + 300) + " key m");
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     onDisplay(d, "xdotool key F11");
-    int status = 0;
-    waitpid(game, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(game.wait(), 0);
 
-    std::ifstream in(dump);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    EXPECT_EQ(labelText(ss.str(), "TestScene/GUI/clickLabel"), "CLICKS: 2");
-    std::ifstream prefs(dir + "/data/preferences.json");
-    auto j = nlohmann::json::parse(prefs, nullptr, false);
+    EXPECT_EQ(labelText(readText(dump), "TestScene/GUI/clickLabel"), "CLICKS: 2");
+    auto j = nlohmann::json::parse(readText(dir + "/data/preferences.json"), nullptr, false);
     ASSERT_TRUE(j.is_object());
     EXPECT_EQ(j["muted"], true);
     EXPECT_EQ(j["fullscreen"], true);
     EXPECT_EQ(j["window"]["width"], 540) << "the windowed size is kept for later";
+}
+
+// Made 800 × 600, the window shows the 3:4 picture 450 pixels wide in the middle, and a click
+// on the button's new place reaches it.
+TEST_F(WindowTest, AResizedWindowKeepsTheMappingAndThePointerFollowsIt) {
+    if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    const std::string dump = dir + "/dump.json", shot = dir + "/resized.png";
+    BackgroundGame game(*xvfb, {"--scene", "Prefabs/Dev/TestScene", "--seconds", "5", "--window", "540x720",
+                                "--data-dir", dir + "/data", "--dump-scene", dump, "--screenshot", shot});
+    const std::string d = xvfb->display();
+    const Placed w = findWindow(d);
+    ASSERT_FALSE(w.id.empty());
+    onDisplay(d, "xdotool windowsize --sync " + w.id + " 800 600");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The button at world (0, -230): x = 400, y = 300 + 230 × 600 / 1024.
+    onDisplay(
+        d, "xdotool mousemove " + std::to_string(w.x + 400) + " " + std::to_string(w.y + 435) + " click 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    onDisplay(d,
+              "xdotool mousemove " + std::to_string(w.x + 60) + " " + std::to_string(w.y + 435) + " click 1");
+    ASSERT_EQ(game.wait(), 0);
+    EXPECT_EQ(labelText(readText(dump), "TestScene/GUI/clickLabel"), "CLICKS: 1");
+    const auto picture = readPng(shot);
+    ASSERT_EQ(picture.width, 800);
+    ASSERT_EQ(picture.height, 600);
+    EXPECT_EQ(pixel(picture, 20, 300), pixel(picture, 780, 300)) << "bars on both sides";
+    EXPECT_NE(pixel(picture, 400, 60), pixel(picture, 20, 300)) << "the picture in the middle";
 }
