@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlBackend.hpp"
 
+#include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +12,8 @@
 #include "engine/render/View.hpp"
 #include "engine/scene/Templates.hpp"
 #include "engine/storage/Storage.hpp"
+#include "platform/sdl/SdlHandles.hpp"
+#include "platform/sdl/SdlRenderer.hpp"
 
 namespace platform {
 namespace {
@@ -42,6 +45,13 @@ bool onSomeDisplay(const SDL_Rect& r) {
     return false;
 }
 }  // namespace
+
+void SdlBackend::Closer::operator()(SDL_Window* w) const {
+    SDL_DestroyWindow(w);
+}
+void SdlBackend::Closer::operator()(SDL_Renderer* r) const {
+    SDL_DestroyRenderer(r);
+}
 
 SdlBackend::SdlBackend() = default;
 

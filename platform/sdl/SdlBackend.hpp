@@ -1,7 +1,7 @@
 #pragma once
-#include <SDL.h>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -14,10 +14,17 @@
 #include "platform/sdl/FrameStats.hpp"
 #include "platform/sdl/MixerAudioDevice.hpp"
 #include "platform/sdl/Preferences.hpp"
-#include "platform/sdl/SdlHandles.hpp"
-#include "platform/sdl/SdlRenderer.hpp"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Rect;
+struct SDL_WindowEvent;
+struct _SDL_GameController;
+union SDL_Event;
 
 namespace platform {
+
+class SdlRenderer;
 
 // The desktop (and phone) front end: a resizable, high-DPI window, portrait 3:4 unless --window
 // says otherwise, whose size and place, fullscreen state and mute are kept in preferences.json.
@@ -60,8 +67,12 @@ private:
     engine::Vec2 windowToPixels(int x, int y) const;
     SDL_Rect defaultWindowRect(int width, int height) const;
 
-    WindowPtr _window;
-    RendererPtr _sdlRenderer;
+    struct Closer {
+        void operator()(SDL_Window* w) const;
+        void operator()(SDL_Renderer* r) const;
+    };
+    std::unique_ptr<SDL_Window, Closer> _window;
+    std::unique_ptr<SDL_Renderer, Closer> _sdlRenderer;
     std::unique_ptr<SdlRenderer> _renderer;
     engine::RenderCollector _collector;
     engine::DrawList _drawList;
@@ -69,7 +80,7 @@ private:
     engine::GameTimeAudioDevice _silent;
     bool _haveMixer = false;
     Preferences _preferences;
-    std::vector<SDL_GameController*> _controllers;
+    std::vector<_SDL_GameController*> _controllers;
 
     int _pixelWidth = 0, _pixelHeight = 0;
     bool _minimised = false;
@@ -78,7 +89,7 @@ private:
     bool _padPaused = false;
     bool _appPaused = false;
     bool _landscapeAllowed = false;
-    std::optional<SDL_FingerID> _finger;
+    std::optional<int64_t> _finger;  // the touch that is the pointer
 
     double _refreshPeriod = 1.0 / 60.0;
     bool _sleepPacing = false;
