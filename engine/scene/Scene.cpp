@@ -127,14 +127,24 @@ GameObject* findTag(const GameObject& o, std::string_view tag) {
         if (auto* f = findTag(*c, tag)) return f;
     return nullptr;
 }
-bool endsWithPath(const std::string& path, std::string_view suffix) {
-    if (suffix.size() > path.size()) return false;
-    if (path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
-    return path.size() == suffix.size() || path[path.size() - suffix.size() - 1] == '/';
+// Whether the object's path ends with the given names ("a/b" matches ".../a/b"), comparing
+// names up the parent chain without building the path.
+bool endsWithPath(const GameObject& o, std::string_view suffix) {
+    const GameObject* node = &o;
+    while (!suffix.empty()) {
+        if (!node) return false;
+        const auto slash = suffix.rfind('/');
+        const std::string_view last = slash == std::string_view::npos ? suffix : suffix.substr(slash + 1);
+        if (node->name() != last) return false;
+        if (slash == std::string_view::npos) return true;
+        suffix = suffix.substr(0, slash);
+        node = node->parent();
+    }
+    return true;
 }
 GameObject* findSuffix(const GameObject& o, std::string_view suffix) {
     if (o.isDestroyed() || !o.activeInHierarchy()) return nullptr;
-    if (endsWithPath(o.path(), suffix)) return const_cast<GameObject*>(&o);
+    if (endsWithPath(o, suffix)) return const_cast<GameObject*>(&o);
     for (const auto& c : o.children())
         if (auto* f = findSuffix(*c, suffix)) return f;
     return nullptr;

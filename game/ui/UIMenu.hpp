@@ -25,9 +25,6 @@ public:
     // The back-key poll; a screen with its own per-frame step replaces it.
     void update() override;
 
-    template <class T>
-    static void reflect(engine::Reflect<T>&) {}
-
 protected:
     void pollBackKey();
 
