@@ -110,9 +110,17 @@ engine::Routine VideoItem::fetchImage() {
     _fetching = false;
     if (engine::GameObject* icon = loadingIcon.get()) icon->setActive(false);
     _isActive = true;
-    if (download->failed()) engine::Log::write("Thumbnail not loaded: " + download->error());
-    if (_haveToCacheImage && !download->failed()) cacheImage(_videoData.id, *download);
-    showImage(*download);
+    if (download->failed()) {
+        engine::Log::write("Thumbnail not loaded: " + download->error());
+        showImage(nullptr);
+        co_return;
+    }
+    const engine::PictureResult picture = download->picture();
+    if (!picture.picture) engine::Log::write("Thumbnail not shown: " + picture.error);
+    // Only a picture goes into the cache: a cache file is never replaced, so a broken or
+    // oversized answer kept there would stay broken for good.
+    if (_haveToCacheImage && picture.picture) cacheImage(_videoData.id, *download);
+    showImage(picture.picture ? &*picture.picture : nullptr);
 }
 
 void VideoItem::cacheImage(const std::string& id, const engine::HttpRequest& download) {
@@ -129,22 +137,17 @@ void VideoItem::cacheImage(const std::string& id, const engine::HttpRequest& dow
         engine::Log::write("Thumbnail not cached: " + error);
 }
 
-void VideoItem::showImage(const engine::HttpRequest& download) {
+void VideoItem::showImage(const engine::Picture* picture) {
     engine::Image* img = image.get();
     if (!img) return;
     img->setSprite("");
-    if (download.failed()) return;
-    const auto picture = download.picture();
-    if (!picture.picture) {
-        engine::Log::write("Thumbnail not shown: " + picture.error);
-        return;
-    }
-    if (picture.picture->width < imageSizeX || picture.picture->height < imageSizeY) {
+    if (!picture) return;
+    if (picture->width < imageSizeX || picture->height < imageSizeY) {
         engine::Log::write("Thumbnail not shown: smaller than 767x555");
         return;
     }
-    // The renderer draws pictures by file: the cache file (a sprite path is a file without its
-    // ".png"), which holds exactly these bytes.
+    // The renderer draws pictures from files: the cache file (a sprite path is a file without
+    // its ".png"), which holds exactly these bytes.
     const auto file = cachePath(_videoData.id);
     if (!engine::Storage::exists(file)) return;
     img->setSprite((file.parent_path() / file.stem()).string());

@@ -19,7 +19,9 @@ namespace game {
 // One tile of the video carousel: the video's title and thumbnail, and a click event with its
 // record. The thumbnail comes from the cache file in "/Images" of the data folder when there
 // is one (no request), else from the record's address (relative to the catalogue's), and a
-// fetched one is written there unchanged, never overwritten. Cache file names are made from
+// fetched picture is written there unchanged (the bytes as served), never overwritten.
+// Pictures decode within engine::Picture::kMaxSide; a larger, smaller or broken one leaves
+// the tile without a picture. Cache file names are made from
 // the cleaned id so that no id can name a file outside "/Images" and no two ids share one.
 // Clicks pass on only once the fetch has finished, successful or not.
 class VideoItem : public engine::Component {
@@ -59,7 +61,7 @@ private:
     void loadImage(const VideoData& videoData);
     engine::Routine fetchImage();
     void cacheImage(const std::string& id, const engine::HttpRequest& download);
-    void showImage(const engine::HttpRequest& download);
+    void showImage(const engine::Picture* picture);
     void onClick();
 
     engine::Ref<GUIButton> _button;

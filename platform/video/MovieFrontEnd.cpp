@@ -168,7 +168,19 @@ bool MovieFrontEnd::screenshot(const engine::Scene& scene, const std::string& fi
 
 void MovieFrontEnd::shutdown() {
     _player->shutdown();
-    if (_window) _orientation.restore(_window);
+    if (_window && _orientation.turned()) {
+        _orientation.restore(_window);
+        // The window backend keeps the window's size for the next start: let it see this one.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+        engine::InputFrame ignored;
+        int w = 0, h = 0;
+        do {
+            SDL_Delay(5);
+            _inner->pollEvents(ignored);
+            SDL_GetWindowSize(_window, &w, &h);
+        } while (w > h && std::chrono::steady_clock::now() < until);
+        _inner->pollEvents(ignored);
+    }
     if (_watching) SDL_DelEventWatch(&MovieFrontEnd::watchKeys, this);
     _watching = false;
     _painter.reset();  // its textures before the renderer they belong to

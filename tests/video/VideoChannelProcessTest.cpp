@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "support/Process.hpp"
+#include "video/VideoTestSupport.hpp"
+
+namespace {
+namespace fs = std::filesystem;
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        out.push_back(l);
+    return out;
+}
+int count(const std::vector<std::string>& log, const std::string& prefix) {
+    int n = 0;
+    for (const auto& l : log)
+        n += l.rfind(prefix, 0) == 0;
+    return n;
+}
+bool activeAt(const nlohmann::json& dump, const std::string& pathSuffix) {
+    for (const auto& o : dump["objects"]) {
+        const std::string p = o["path"];
+        if (p.size() >= pathSuffix.size() &&
+            p.compare(p.size() - pathSuffix.size(), pathSuffix.size(), pathSuffix) == 0)
+            return o["active"];
+    }
+    return false;
+}
+
+// The channel as its template runs in the real program, over the embedded bucket.
+class VideoChannelProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dataDir = test::video::tempFolder("fw-channel-run");
+        script = (test::video::tempFolder("fw-channel-script") / "script.txt").string();
+        std::ofstream(script) << "# choose the shown clip, the embedded intro of 5 s\n0.5 click videoItem\n";
+    }
+    test::ProcessResult run(const std::vector<std::string>& extra, const std::vector<std::string>& env = {}) {
+        std::vector<std::string> args = {
+            "--data-dir", dataDir.string(), "--scene",      "Prefabs/UI/TobbinTVMenu",
+            "--input",    script,           "--dump-scene", "-"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return test::runGame(args, env);
+    }
+    fs::path dataDir;
+    std::string script;
+};
+}  // namespace
+
+TEST_F(VideoChannelProcess, HeadlessAChosenClipPlaysToItsEndAndASecondVisitUsesTheCache) {
+    auto first = run({"--headless", "--fast", "--seconds", "7"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const auto log = lines(first.out);
+    EXPECT_EQ(count(log, "VIDEO2"), 1);
+    EXPECT_EQ(count(log, "Thumbnail download: "), 5);
+    EXPECT_EQ(count(log, "showVideo"), 1);
+    EXPECT_EQ(count(log, "setActive3"), 2);  // switched off for the clip, and on after it
+    EXPECT_EQ(count(log, "Movie cannot be played"), 0);
+    const auto dump = nlohmann::json::parse(test::lastJsonLine(first.out));
+    EXPECT_FALSE(activeAt(dump, "TobbinTVMenu/fadeBlack"));
+    EXPECT_TRUE(activeAt(dump, "TobbinTVMenu/videoList"));
+    for (const char* id : {"sting", "flight", "crash", "hello", "scenery"})
+        EXPECT_EQ(
+            test::video::readFile(dataDir / "Images" / (std::string(id) + ".png")),
+            test::video::readFile(fs::path(FW_SOURCE_DIR) / "bucket/thumbnails" / (std::string(id) + ".jpg")))
+            << id;
+
+    // Cut off mid-clip, the channel is still switched off.
+    auto during = run({"--headless", "--fast", "--seconds", "3"});
+    ASSERT_EQ(during.exitCode, 0) << during.err;
+    EXPECT_TRUE(activeAt(nlohmann::json::parse(test::lastJsonLine(during.out)), "TobbinTVMenu/fadeBlack"));
+
+    const auto second = lines(run({"--headless", "--fast", "--seconds", "2"}).out);
+    EXPECT_EQ(count(second, "Thumbnail download: "), 0);
+    EXPECT_EQ(count(second, "Thumbnail from the cache: "), 5);
+}
+
+TEST_F(VideoChannelProcess, HeadlessTheMovieShowsInAScreenshotWithItsControls) {
+    std::ofstream(script) << "0.5 click videoItem\n1.5 tap 384 512\n";
+    const fs::path shot = dataDir / "movie.png";
+    auto r = run({"--headless", "--fast", "--seconds", "2.5", "--screenshot", shot.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string png = test::video::readFile(shot);
+    ASSERT_GT(png.size(), 24u);
+    // A portrait screen: the movie letterboxed in it.
+    auto be32 = [&](std::size_t at) {
+        return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+               (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 768u);
+    EXPECT_EQ(be32(20), 1024u);
+}
+
+TEST_F(VideoChannelProcess, InAWindowTheWindowTurnsLandscapeForTheMovieAndBack) {
+    const std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+    const fs::path during = dataDir / "during.png", after = dataDir / "after.png";
+    auto pngSize = [](const fs::path& file) {
+        const std::string png = test::video::readFile(file);
+        if (png.size() < 24) return std::pair{0u, 0u};
+        auto be32 = [&](std::size_t at) {
+            return (static_cast<unsigned>(static_cast<unsigned char>(png[at])) << 24) |
+                   (static_cast<unsigned>(static_cast<unsigned char>(png[at + 1])) << 16) |
+                   (static_cast<unsigned>(static_cast<unsigned char>(png[at + 2])) << 8) |
+                   static_cast<unsigned>(static_cast<unsigned char>(png[at + 3]));
+        };
+        return std::pair{be32(16), be32(20)};
+    };
+    auto r = run({"--window", "480x640", "--seconds", "2.5", "--screenshot", during.string()}, env);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(pngSize(during), (std::pair{640u, 480u}));
+    const fs::path logFile = dataDir / "window.log";
+    auto back = run(
+        {"--window", "480x640", "--seconds", "7", "--screenshot", after.string(), "--log", logFile.string()},
+        env);
+    ASSERT_EQ(back.exitCode, 0) << back.err;
+    EXPECT_EQ(pngSize(after), (std::pair{480u, 640u}));
+    const auto log = lines(test::video::readFile(logFile));
+    EXPECT_EQ(count(log, "setActive3"), 2);
+    EXPECT_EQ(count(log, "Movie cannot be played"), 0);
+}
