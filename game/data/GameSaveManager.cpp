@@ -58,8 +58,14 @@ void GameSaveManager::loadData() {
         return;
     }
     // A bad file must not stop the game: keep it for inspection, recover, write a valid one.
-    std::error_code ec;
-    std::filesystem::rename(path, badPath(), ec);
+    // A readable one is copied aside and stays until the valid one replaces it: moved away, a
+    // start cut short here would find no file and put a new record over the last good copy.
+    if (const auto bytes = engine::Storage::readFile(path)) {
+        engine::Storage::writeFileAtomic(badPath(), *bytes);
+    } else {
+        std::error_code ec;
+        std::filesystem::rename(path, badPath(), ec);
+    }
     std::string unused;
     const auto backup = readSave(backupPath(), unused);
     current() = backup ? *backup : GameSave{};

@@ -1,0 +1,30 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace test {
+
+// Lines of a run's output that report a fault: the game's error and failure lines, a broken
+// template, a file it could not use, a sanitizer's report. Lines containing one of `expected`
+// (the fallbacks a test provokes on purpose) are not counted.
+std::vector<std::string> errorLines(const std::string& output, const std::vector<std::string>& expected = {});
+
+// A folder's regular files by name (relative path), with their bytes.
+using Files = std::map<std::string, std::string>;
+Files readFiles(const std::filesystem::path& dir);
+// Empties the folder and writes exactly these files.
+void resetFolder(const std::filesystem::path& dir, const Files& files);
+std::string readText(const std::filesystem::path& file);
+
+// The scene a run dumped at exit (--dump-scene), or nullopt.
+std::optional<nlohmann::json> readScene(const std::filesystem::path& file);
+// Whether the player can leave the screen the dump shows: a button that can be pressed is
+// active (a GUIButton in an active object), or a game is running (the plane in flight).
+bool sceneCanBeLeft(const nlohmann::json& scene, std::string* why = nullptr);
+
+}  // namespace test
