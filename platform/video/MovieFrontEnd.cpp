@@ -67,14 +67,21 @@ void MovieFrontEnd::pollEvents(engine::InputFrame& frame) {
         _gameSoundResumed = !_applicationPaused;
     }
     if (!_player->isShowing()) return;
-    // The movie has the screen: its viewer's presses and keys are not the game's.
-    if (frame.pointerPressed && !frame.pointerSynthetic) _taken.pressed = true;
-    _taken.released |= frame.pointerReleased;
-    _taken.held = frame.pointerHeld;
+    // The movie has the screen: its viewer's presses, releases and keys are not the game's.
+    // (The held state stays: scripted input keeps it in the same frame.)
+    if (frame.pointerPressed && !frame.pointerSynthetic) {
+        _taken.pressed = true;
+        _windowHeld = true;
+    }
+    if (frame.pointerReleased) {
+        _taken.released = true;
+        _windowHeld = false;
+    }
+    _taken.held = _windowHeld;
     _taken.position = frame.pointerPosition;
     _taken.back |= frame.backPressed;
     _taken.togglePause |= frame.flapPressed;
-    frame.pointerPressed = frame.pointerReleased = frame.pointerHeld = frame.pointerSynthetic = false;
+    frame.pointerPressed = frame.pointerReleased = frame.pointerSynthetic = false;
     frame.backPressed = frame.flapPressed = false;
 }
 
@@ -110,8 +117,6 @@ void MovieFrontEnd::render(const engine::Scene& scene) {
         in.seekBackward = _seekBackward;
         in.seekForward = _seekForward;
         _taken = MovieInput{};
-        _taken.held = in.held;
-        _taken.position = in.position;
         _seekBackward = _seekForward = false;
         int width = 0, height = 0;
         outputSize(width, height);

@@ -48,6 +48,7 @@ private:
     WindowOrientation _orientation;
     bool _watching = false;
     MovieInput _taken;  // the window's input while a movie has the screen
+    bool _windowHeld = false;
     bool _seekBackward = false, _seekForward = false;
     float _dt = 0;
     bool _applicationPaused = false;

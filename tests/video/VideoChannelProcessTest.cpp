@@ -97,6 +97,21 @@ TEST_F(VideoChannelProcess, HeadlessTheMovieShowsInAScreenshotWithItsControls) {
     EXPECT_EQ(be32(20), 1024u);
 }
 
+TEST_F(VideoChannelProcess, HeadlessScriptedTapsDragTheSeekBarAndTheMovieEndsSooner) {
+    // The 5 s intro: controls up at 1.0, the knob dragged from 10% to 90% of the bar (a 768x1024
+    // screen's bar runs from x 161 to 607 at y 970), let go at 1.4, so the clip ends near 1.9 s.
+    std::ofstream(script) << "0.5 click videoItem\n1.0 tap 384 300\n1.2 press 206 970\n1.3 move 562 970\n"
+                             "1.4 release 562 970\n";
+    auto r = run({"--headless", "--fast", "--seconds", "3"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(count(lines(r.out), "setActive3"), 2);
+    EXPECT_FALSE(activeAt(nlohmann::json::parse(test::lastJsonLine(r.out)), "TobbinTVMenu/fadeBlack"));
+    // The same taps without the drag leave it playing.
+    std::ofstream(script) << "0.5 click videoItem\n1.0 tap 384 300\n";
+    auto plain = run({"--headless", "--fast", "--seconds", "3"});
+    EXPECT_TRUE(activeAt(nlohmann::json::parse(test::lastJsonLine(plain.out)), "TobbinTVMenu/fadeBlack"));
+}
+
 TEST_F(VideoChannelProcess, InAWindowTheWindowTurnsLandscapeForTheMovieAndBack) {
     const std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
     const fs::path during = dataDir / "during.png", after = dataDir / "after.png";
