@@ -21,6 +21,7 @@ struct FfmpegMoviePlayer::Session {
     double clock = 0;
     bool paused = false;
     std::unique_ptr<VideoFrame> shown;
+    bool jumped = false;  // the next picture shows at once, paused or not
     uint64_t serial = 0;
     uint64_t taken = 0;
 };
@@ -28,7 +29,7 @@ struct FfmpegMoviePlayer::Session {
 FfmpegMoviePlayer::FfmpegMoviePlayer(bool waitForDecoding) : _waitForDecoding(waitForDecoding) {}
 
 FfmpegMoviePlayer::~FfmpegMoviePlayer() {
-    // The decoder's thread and the mixer hook go; the movie is left to the engine's reset.
+    // Only at a replacement or the program's end, when MoviePlayer has finished the movie.
     if (_session) {
         _session->audio.stop();
         _session.reset();
@@ -136,6 +137,7 @@ void FfmpegMoviePlayer::updatePlaying(Session& s, double dt, const MovieInput& i
     if (actions.seekTo) {
         d.seek(*actions.seekTo);
         s.clock = *actions.seekTo;
+        s.jumped = true;
         s.audio.resetClock();
     } else {
         advanceClock(s, dt);
@@ -164,8 +166,9 @@ void FfmpegMoviePlayer::takeDueFrames(Session& s) {
     std::unique_ptr<VideoFrame> latest;
     while (true) {
         const auto pts = d.nextFramePts();
-        // The first picture after a jump shows at once, even a little after its target.
-        if (!pts || (*pts > s.clock + 1e-6 && (s.shown || latest))) break;
+        // The first picture, and the first after a jump, show at once even a little early.
+        if (!pts || (*pts > s.clock + 1e-6 && (s.shown || latest) && !s.jumped)) break;
+        s.jumped = false;
         if (latest) d.recycle(std::move(latest));
         latest = d.popFrame();
         ++s.taken;

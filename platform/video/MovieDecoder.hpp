@@ -28,7 +28,7 @@ struct AudioFormat {
 };
 
 // Opens an MP4/MOV movie and decodes it on a thread of its own, ahead of the viewer by a
-// bounded amount: pictures (H.264 or MPEG-4 Part 2, at most 4096 on a side) into a frame
+// bounded amount: pictures (H.264 or MPEG-4 Visual, at most 4096 on a side) into a frame
 // queue, AAC sound resampled to the given format into a sample queue. The open is locked
 // down, as the address comes from downloaded data: only the MOV/MP4 demuxer (no playlist or
 // concat format, no external data references), only the protocols the address needs

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "engine/audio/GameTimeAudioDevice.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/net/Url.hpp"
@@ -288,4 +290,25 @@ TEST_F(MoviePlayerTest, AClipOverHttpsPlaysFromATrustedServerOnly) {
         EXPECT_EQ(refused->width(), 0) << base;
         EXPECT_TRUE(engine::Log::capturedContains("Movie cannot be played: " + base)) << base;
     }
+}
+
+TEST_F(MoviePlayerTest, AJumpWhilePausedShowsThePictureItLandsOn) {
+    const MoviePtr movie = MoviePlayer::play(fileUrl(clip("twelve-seconds", 12)), localOptions());
+    playToEnd(movie, 30);
+    MovieInput space;
+    space.togglePause = true;
+    player->update(kDt, space, 1024, 768);
+    ASSERT_TRUE(movie->isPaused());
+    ASSERT_NE(player->frame(), nullptr);
+    const double shown = player->frame()->pts;
+    MovieInput right;
+    right.seekForward = true;
+    player->update(kDt, right, 1024, 768);
+    for (int i = 0; i < 200 && player->frame()->pts < shown + 4; ++i) {
+        player->update(kDt, {}, 1024, 768);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_NEAR(player->frame()->pts, shown + 5, 0.1);
+    EXPECT_TRUE(movie->isPaused());
+    EXPECT_NEAR(movie->position(), shown + 5, 0.1);
 }
