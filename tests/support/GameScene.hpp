@@ -9,8 +9,14 @@
 #include "engine/storage/Settings.hpp"
 #include "engine/storage/Storage.hpp"
 #include "game/GameMain.hpp"
+#include "game/ads/AdManager.hpp"
 #include "game/controller/Game.hpp"
 #include "game/data/GameSaveManager.hpp"
+#include "game/sdk/AppsFlyerLayer.hpp"
+#include "game/sdk/FlurryController.hpp"
+#include "game/sdk/SDKHandler.hpp"
+#include "game/shop/StoreManager.hpp"
+#include "game/social/SocialManager.hpp"
 #include "support/Harness.hpp"
 #include "support/Process.hpp"
 
@@ -35,7 +41,15 @@ protected:
     }
     void TearDown() override {
         h.scene.reset();
-        std::filesystem::remove_all(dir);
+        // The local services write on their own threads: let them finish before the folder goes.
+        game::SocialManager::resetForTests();
+        game::FlurryController::resetForTests();
+        game::StoreManager::resetForTests();
+        game::AppsFlyerLayer::resetForTests();
+        game::SDKHandler::resetForTests();
+        game::AdManager::resetForTests();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
     }
     // Settings a fixture changes before the game starts.
     virtual void configure() {}
