@@ -340,8 +340,15 @@ void SdlBackend::handle(const SDL_Event& e, engine::InputFrame& frame) {
 }
 
 void SdlBackend::pollEvents(engine::InputFrame& frame) {
+    SDL_PumpEvents();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        // One click a frame: after a slow frame, a second press waits for the next one.
+        const bool press = (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT &&
+                            e.button.which != SDL_TOUCH_MOUSEID) ||
+                           (e.type == SDL_FINGERDOWN && !_finger);
+        if (press && frame.pointerReleased) break;
+        SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
         handle(e, frame);
         if (frame.quitRequested) return;
     }

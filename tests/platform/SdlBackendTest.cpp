@@ -112,6 +112,20 @@ TEST_F(SdlBackendTest, EventsBecomeTheFramesInput) {
         {"mouse events made from touches are ignored",
          [] { mouse(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID); },
          [](const InputFrame& f) { return !f.pointerPressed; }},
+        {"a second click queued in one frame waits for the next frame",
+         [] {
+             mouse(SDL_MOUSEBUTTONDOWN, 40, 40);
+             mouse(SDL_MOUSEBUTTONUP, 40, 40);
+             mouse(SDL_MOUSEBUTTONDOWN, 60, 60);
+             mouse(SDL_MOUSEBUTTONUP, 60, 60);
+         },
+         [](const InputFrame& f) {
+             return f.pointerPressed && f.pointerReleased && f.pointerPosition.x == 40;
+         }},
+        {"and has it", [] {},
+         [](const InputFrame& f) {
+             return f.pointerPressed && f.pointerReleased && f.pointerPosition.x == 60;
+         }},
         {"moving moves the pointer", [] { mouse(SDL_MOUSEMOTION, 300, 400); },
          [](const InputFrame& f) {
              return !f.pointerPressed && f.pointerPosition == engine::Vec2{300, 400};
