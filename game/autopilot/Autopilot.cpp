@@ -1,12 +1,18 @@
 #include "game/autopilot/Autopilot.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Time.hpp"
 #include "engine/render/View.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Scene.hpp"
+#include "engine/storage/Storage.hpp"
 #include "engine/ui/Button.hpp"
+#include "game/audio/AudioManager.hpp"
 #include "game/controller/Game.hpp"
 #include "game/flight/ObstacleManager.hpp"
 #include "game/flight/Player.hpp"
@@ -28,6 +34,45 @@ engine::Button* clickable(engine::Scene& scene, const char* name) {
 }
 }  // namespace
 
+Autopilot::Autopilot() {
+    if (const char* file = std::getenv("FW_SOAK_REPORT"); file && *file) _report.emplace().file = file;
+}
+
+Autopilot::~Autopilot() {
+    if (!_report) return;
+    const nlohmann::json j = {{"frames", _report->frames},
+                              {"seconds", engine::Time::time()},
+                              {"flightsEnded", _report->flightsEnded},
+                              {"peakObjectCount", _report->peakObjects},
+                              {"lastObjectCount", _report->lastObjects},
+                              {"peakPoolSize", _report->peakPoolSize},
+                              {"lastPoolSize", _report->lastPoolSize},
+                              {"windowSeconds", kReportWindow},
+                              {"windowPeaks", _report->windows}};
+    engine::Storage::writeFileAtomic(_report->file, j.dump() + "\n");
+}
+
+void Autopilot::sample(engine::Scene& scene) {
+    SoakReport& r = *_report;
+    ++r.frames;
+    r.lastObjects = scene.objectCount();
+    engine::GameObject* sound = scene.findByPathSuffix("AudioManager");
+    const auto* manager = sound ? sound->getComponent<AudioManager>() : nullptr;
+    r.lastPoolSize = manager ? manager->poolSize() : 0;
+    r.peakObjects = std::max(r.peakObjects, r.lastObjects);
+    r.peakPoolSize = std::max(r.peakPoolSize, r.lastPoolSize);
+    const auto window = static_cast<std::size_t>(engine::Time::time() / kReportWindow);
+    if (r.windows.size() <= window) r.windows.resize(window + 1);
+    auto& [objects, pool] = r.windows[window];
+    objects = std::max(objects, r.lastObjects);
+    pool = std::max(pool, r.lastPoolSize);
+    engine::GameObject* plane = scene.findWithTag(TagNames::Player);
+    const auto* player = plane ? plane->getComponent<Player>() : nullptr;
+    const bool down = player && player->isDead();
+    if (down && !r.planeDown) ++r.flightsEnded;
+    r.planeDown = down;
+}
+
 void Autopilot::press(engine::InputFrame& input, engine::Vec2 world) {
     const engine::Vec2 screen = engine::View::worldToScreen(world);
     input.pointerPressed = input.pointerHeld = true;
@@ -48,6 +93,7 @@ bool Autopilot::clickFirst(engine::Scene& scene, engine::InputFrame& input) {
 }
 
 void Autopilot::drive(engine::Scene& scene, engine::InputFrame& input) {
+    if (_report) sample(scene);
     if (_releasePending) {
         input.pointerReleased = true;
         input.pointerHeld = false;

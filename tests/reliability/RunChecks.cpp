@@ -1,10 +1,19 @@
 #include "reliability/RunChecks.hpp"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
+
+#include "support/Process.hpp"
 
 namespace test {
 namespace fs = std::filesystem;
@@ -37,6 +46,69 @@ std::vector<std::string> errorLines(const std::string& output, const std::vector
         if (!allowed) found.push_back(line);
     }
     return found;
+}
+
+ProgramRun runCommand(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                      const fs::path& cwd, double limitSeconds) {
+    ProgramRun r;
+    const fs::path outDir = makeTempDir("fw-run");
+    const std::string outPath = (outDir / "out").string(), errPath = (outDir / "err").string();
+    // Everything the child needs is made before fork: only async-signal-safe calls after it.
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        environment.emplace_back(*e);
+    for (const auto& e : env) {
+        const std::string name = e.substr(0, e.find('=') + 1);
+        std::erase_if(environment, [&](const std::string& x) { return x.rfind(name, 0) == 0; });
+        environment.push_back(e);
+    }
+    std::vector<char*> argv, envp;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (auto& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const std::string dir = cwd.string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int in = open("/dev/null", O_RDONLY);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        execvpe(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (std::chrono::steady_clock::now() > end) {
+            r.timedOut = true;
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = readText(outPath);
+    r.err = readText(errPath);
+    fs::remove_all(outDir);
+    return r;
+}
+
+ProgramRun runProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                      const fs::path& cwd, double limitSeconds) {
+    std::vector<std::string> all{FW_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<std::string> environment{"SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=dummy"};
+    environment.insert(environment.end(), env.begin(), env.end());
+    return runCommand(all, environment, cwd, limitSeconds);
 }
 
 Files readFiles(const fs::path& dir) {

@@ -9,6 +9,19 @@
 
 namespace test {
 
+struct ProgramRun {
+    int exitCode = -1;  // 128 + signal for a program that was killed
+    bool timedOut = false;
+    std::string out, err;
+};
+// Runs the game's binary (no shell) in `cwd` with the environment of this process plus `env`
+// ("NAME=value"), killing it after `limitSeconds` of wall time.
+ProgramRun runProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                      const std::filesystem::path& cwd, double limitSeconds);
+// The same for any command (args[0] is the program, looked up in PATH).
+ProgramRun runCommand(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                      const std::filesystem::path& cwd, double limitSeconds);
+
 // Lines of a run's output that report a fault: the game's error and failure lines, a broken
 // template, a file it could not use, a sanitizer's report. Lines containing one of `expected`
 // (the fallbacks a test provokes on purpose) are not counted.
