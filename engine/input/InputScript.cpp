@@ -20,7 +20,7 @@ std::vector<std::string_view> splitWords(std::string_view line, std::size_t maxW
             auto rest = line.substr(i);
             while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r'))
                 rest.remove_suffix(1);
-            words.push_back(rest);
+            if (!rest.empty()) words.push_back(rest);  // "1 \r\t" has no second word
             break;
         }
         std::size_t j = i;
