@@ -1,0 +1,24 @@
+// The video catalogue (VideoList.json).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz/FuzzCheck.hpp"
+#include "game/video/VideoData.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using game::VideoData;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::string error;
+    const auto list = VideoData::parseCatalogue(text, &error);
+    if (!list) {
+        FUZZ_CHECK(!error.empty());
+        return 0;
+    }
+    // Every consumer strips the quotes before use.
+    for (const auto& v : *list)
+        for (const std::string* s : {&v.id, &v.title, &v.videoURLMP4, &v.videoURLMov, &v.thumbnailURL})
+            FUZZ_CHECK(VideoData::removeQuotes(*s).find('"') == std::string::npos);
+    return 0;
+}
