@@ -23,6 +23,7 @@ struct Beat : engine::Component {
 }  // namespace
 
 TEST(AnimationAllocation, SteppingAnimatorsPlayersAndEmittersForManyFramesAllocatesNothing) {
+    if (!test::AllocationCounter::available()) GTEST_SKIP() << "allocations are not counted under the sanitizers";
     if (!engine::ComponentRegistry::has("test.Beat")) engine::ComponentRegistry::add<Beat>("test.Beat");
     test::SceneHarness h;
 

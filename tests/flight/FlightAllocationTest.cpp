@@ -25,6 +25,7 @@
 // its peak), and the second after an achievement unlocks (the game service records it and
 // answers, five times per installation).
 TEST(FlightAllocation, AFrameOfSteadyFlightAllocatesNothing) {
+    if (!test::AllocationCounter::available()) GTEST_SKIP() << "allocations are not counted under the sanitizers";
     namespace fs = std::filesystem;
     std::string error;
     ASSERT_TRUE(

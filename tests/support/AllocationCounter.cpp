@@ -9,24 +9,29 @@ std::atomic<bool> counting{false};
 std::atomic<std::size_t> allocations{0};
 }  // namespace
 
+// AddressSanitizer brings its own operator new; replacing it there only confuses its checks.
+#ifndef __SANITIZE_ADDRESS__
 void* operator new(std::size_t n) {
     if (counting.load(std::memory_order_relaxed)) {
         allocations.fetch_add(1, std::memory_order_relaxed);
-        static const bool trap =
-            std::getenv("FW_ALLOCATION_TRAP") != nullptr;  // to find the caller in a debugger
+        static const bool trap = std::getenv("FW_ALLOCATION_TRAP") != nullptr;  // to find the caller in a debugger
         if (trap) __builtin_trap();
     }
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace test {
+bool AllocationCounter::available() {
+#ifdef __SANITIZE_ADDRESS__
+    return false;
+#else
+    return true;
+#endif
+}
 void AllocationCounter::start() {
     allocations = 0;
     counting = true;
