@@ -1,5 +1,6 @@
 #include "engine/net/PictureDecoder.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -54,6 +55,19 @@ std::optional<PictureSize> jpegSize(std::span<const uint8_t> b) {
     }
     return std::nullopt;
 }
+// Whether the data runs to the format's end: a PNG's last chunk is IEND, a JPEG ends with its
+// end-of-image marker (zero padding after it allowed). A body cut short on a connection that
+// carried no length arrives looking whole, and a lenient decoder would paint its missing part.
+bool complete(std::span<const uint8_t> b, bool png) {
+    if (png) {
+        static constexpr std::array<uint8_t, 12> kEnd{0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+        return b.size() >= kEnd.size() && std::equal(kEnd.begin(), kEnd.end(), b.end() - kEnd.size());
+    }
+    std::size_t end = b.size();
+    while (end > 0 && b[end - 1] == 0)
+        --end;
+    return end >= 4 && b[end - 2] == 0xFF && b[end - 1] == 0xD9;
+}
 }  // namespace
 
 void PictureDecoder::install(std::unique_ptr<PictureDecoder> decoder) {
@@ -73,6 +87,7 @@ PictureResult PictureDecoder::decodeChecked(std::span<const uint8_t> bytes) {
                                   std::to_string(size->height) + " is larger than " +
                                   std::to_string(Picture::kMaxSide) + "x" +
                                   std::to_string(Picture::kMaxSide)};
+    if (!complete(bytes, pngSize(bytes).has_value())) return {std::nullopt, "the picture's data ends early"};
     if (!installed()) return {std::nullopt, "no picture decoder installed"};
     PictureResult r = installed()->decode(bytes);
     if (r.picture && (r.picture->width != size->width || r.picture->height != size->height))

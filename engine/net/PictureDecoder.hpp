@@ -24,7 +24,8 @@ public:
     static void install(std::unique_ptr<PictureDecoder> decoder);
     // The size a PNG or JPEG header declares; none for other or broken data.
     static std::optional<PictureSize> headerSize(std::span<const uint8_t> bytes);
-    // Checks format and size from the header, so an oversized picture is never decoded.
+    // Checks format and size from the header, so an oversized picture is never decoded, and
+    // that the data runs to the format's end, so a cut one is never taken for a picture.
     static PictureResult decodeChecked(std::span<const uint8_t> bytes);
 };
 

@@ -154,7 +154,10 @@ bool sceneCanBeLeft(const nlohmann::json& scene, std::string* why) {
         // On the reference screen (768 x 1024 world units around the origin), with a margin.
         const bool onScreen =
             p.size() >= 2 && std::abs(p[0].get<double>()) < 450 && std::abs(p[1].get<double>()) < 560;
-        if (has(o, "GUIButton") && onScreen) return true;
+        const std::string path = o.value("path", "");
+        const bool onlyToggles = path.ends_with("/soundButton") || path.ends_with("/crossPromo") ||
+                                 path.ends_with("/moreAppsButton");  // sound, links: the screen stays
+        if (has(o, "GUIButton") && onScreen && !onlyToggles) return true;
         if (has(o, "Player")) planeFlying = true;
         if (has(o, "GameHUD")) hud = true;
     }

@@ -36,8 +36,8 @@ std::string readText(const std::filesystem::path& file);
 
 // The scene a run dumped at exit (--dump-scene), or nullopt.
 std::optional<nlohmann::json> readScene(const std::filesystem::path& file);
-// Whether the player can leave the screen the dump shows: a button that can be pressed is
-// active (a GUIButton in an active object), or a game is running (the plane in flight).
+// Whether the player can leave the screen the dump shows: a button that leads on (not the
+// sound toggle or a link) is active on the screen, or a game is running (the plane and the HUD).
 bool sceneCanBeLeft(const nlohmann::json& scene, std::string* why = nullptr);
 
 }  // namespace test
