@@ -1,5 +1,5 @@
-// Runs fuzz targets over their corpus without libFuzzer, so the ordinary (and the sanitized)
-// test build keeps every seed and every reproducer of a fixed crash passing.
+// Runs fuzz targets over their corpus, and over deeply nested documents, without libFuzzer, so
+// the ordinary (and the sanitized) test build keeps every seed and every reproducer passing.
 //   fw_fuzz_replay TARGET FILE_OR_FOLDER...
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +29,23 @@ const Target kTargets[] = {{"save", fw_fuzz_save},
                            {"settings", fw_fuzz_settings},
                            {"input_script", fw_fuzz_input_script}};
 
+// Documents nested 200,000 levels deep (400 KB, under the 1 MB text cap), in the places the
+// readers look: the fuzzer's inputs stay a few KB and never get deep enough to show a reader
+// that recurses per level and overflows the stack.
+std::vector<std::string> deepDocuments() {
+    constexpr std::size_t kLevels = 200000;
+    const std::string deep = std::string(kLevels, '[') + std::string(kLevels, ']');
+    std::vector<std::string> docs;
+    for (const char* holder : {"", "[{\"id\":", "{\"score\":", "{\"gravity\":", "{\"resolveHosts\":"}) {
+        const std::string_view open(holder);
+        std::string close;
+        for (auto c = open.rbegin(); c != open.rend(); ++c)
+            if (*c == '[' || *c == '{') close += *c == '[' ? ']' : '}';
+        docs.push_back(std::string(open) + deep + close);
+    }
+    return docs;
+}
+
 int runFile(const Target& t, const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -53,17 +70,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "unknown fuzz target %s\n", argv[1]);
         return 2;
     }
-    int inputs = 0, failures = 0;
+    int files = 0, failures = 0;
     for (int i = 2; i < argc; ++i) {
         const std::filesystem::path p(argv[i]);
         if (std::filesystem::is_directory(p)) {
-            for (const auto& e : std::filesystem::recursive_directory_iterator(p))
-                if (e.is_regular_file()) failures += runFile(*target, e.path()), ++inputs;
+            for (const auto& e : std::filesystem::recursive_directory_iterator(p)) {
+                if (!e.is_regular_file()) continue;
+                failures += runFile(*target, e.path());
+                ++files;
+            }
         } else {
-            failures += runFile(*target, p), ++inputs;
+            failures += runFile(*target, p);
+            ++files;
         }
     }
-    std::printf("%s: %d inputs replayed\n", argv[1], inputs);
+    const auto docs = deepDocuments();
+    for (const auto& doc : docs) target->run(reinterpret_cast<const uint8_t*>(doc.data()), doc.size());
+    std::printf("%s: %d files and %zu deep documents replayed\n", argv[1], files, docs.size());
     // An empty corpus proves nothing.
-    return failures || inputs == 0 ? 1 : 0;
+    return failures || files == 0 ? 1 : 0;
 }

@@ -1,5 +1,8 @@
 #include "engine/storage/Settings.hpp"
 
+#include <utility>
+#include <vector>
+
 #include "engine/storage/Storage.hpp"
 
 namespace engine {
@@ -7,6 +10,20 @@ namespace {
 Settings::Json& values() {
     static Settings::Json j = Settings::Json::object();
     return j;
+}
+// Copying a value recurses once per level: a --config file of "[[[[..." would overflow the
+// stack, and no setting nests more than a few levels.
+constexpr int kMaxDepth = 64;
+bool nestsTooDeeply(const Settings::Json& root) {
+    std::vector<std::pair<const Settings::Json*, int>> pending{{&root, 0}};
+    while (!pending.empty()) {
+        const auto [node, depth] = pending.back();
+        pending.pop_back();
+        if (depth > kMaxDepth) return true;
+        if (node->is_structured())
+            for (const auto& child : *node) pending.emplace_back(&child, depth + 1);
+    }
+    return false;
 }
 bool sameKind(const Settings::Json& a, const Settings::Json& b) {
     if (a.is_number() && b.is_number()) return true;
@@ -42,6 +59,10 @@ bool Settings::load(const std::filesystem::path& defaults, const std::optional<s
 bool Settings::apply(const Json& overrides, std::string_view where, std::string& error) {
     if (!overrides.is_object()) {
         error = std::string(where) + ": settings must be a JSON object";
+        return false;
+    }
+    if (nestsTooDeeply(overrides)) {
+        error = std::string(where) + ": settings nest too deeply";
         return false;
     }
     auto& v = values();

@@ -10,7 +10,8 @@ namespace engine {
 
 // The settings file: every address and identifier of the game's configuration. The shipped
 // default names every key; a file given with --config names only the keys it changes.
-// An unknown key or a value of another type than the default's is an error.
+// An unknown key, a value of another type than the default's or nesting deeper than 64 levels
+// is an error.
 class Settings {
 public:
     using Json = nlohmann::json;

@@ -18,9 +18,18 @@ std::string VideoData::catalogueUrl() {
 }
 
 std::optional<std::vector<VideoData>> VideoData::parseCatalogue(std::string_view json, std::string* error) {
-    const auto doc = nlohmann::json::parse(json, nullptr, false);
-    if (doc.is_discarded() || !doc.is_array()) {
-        if (error) *error = doc.is_discarded() ? "not JSON" : "not a JSON array";
+    // Turning a value back into text recurses once per level: a 1 MB "[[[[..." would overflow
+    // the stack, so a catalogue nesting deeper than any real one is refused.
+    int deepest = 0;
+    const auto doc = nlohmann::json::parse(
+        json,
+        [&deepest](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+            deepest = std::max(deepest, depth);
+            return true;
+        },
+        false);
+    if (doc.is_discarded() || !doc.is_array() || deepest > kMaxDepth) {
+        if (error) *error = doc.is_discarded() ? "not JSON" : !doc.is_array() ? "not a JSON array" : "nested too deeply";
         return std::nullopt;
     }
     std::vector<VideoData> list;

@@ -12,6 +12,7 @@ namespace game {
 // addresses may be relative to the catalogue's own address.
 struct VideoData {
     static constexpr std::string_view kCatalogueName = "VideoList.json";
+    static constexpr int kMaxDepth = 64;
 
     std::string id;
     std::string title;
@@ -24,8 +25,8 @@ struct VideoData {
     // The catalogue's address: the bucket's base address + "VideoList.json".
     static std::string catalogueUrl();
     // The records in display order. Entries that are not objects are skipped, missing keys
-    // read as empty, non-string values as their JSON text. Text that is not a JSON array
-    // gives none and an error.
+    // read as empty, non-string values as their JSON text. Text that is not a JSON array, or
+    // nests deeper than kMaxDepth, gives none and an error.
     static std::optional<std::vector<VideoData>> parseCatalogue(std::string_view json,
                                                                 std::string* error = nullptr);
 
