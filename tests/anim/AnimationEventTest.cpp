@@ -109,11 +109,13 @@ TEST(AnimationEvents, AHandlerMayRestartTheStateOrDestroyTheObject) {
     {
         Rig r(0.25f, kLoop);
         auto* after = r.object->addComponent<EventSpy>();
+        int markedAfter = 0;  // counted by the spy itself: its memory goes at the frame's end
+        after->onCall = [&](std::string_view name) { markedAfter += name == "onMark"; };
         r.spy->onCall = [&](std::string_view name) {
             if (name == "onMark") r.h.scene->destroy(r.object);
         };
         r.h.frames(10);
-        EXPECT_EQ(after->count("onMark"), 0);  // nothing reaches the object once it is destroyed
+        EXPECT_EQ(markedAfter, 0);  // nothing reaches the object once it is destroyed
         EXPECT_EQ(r.h.scene->objectCount(), 0u);
     }
 }

@@ -109,8 +109,8 @@ TEST_F(EventTest, HandlersMayDestroyTheirOwnObjectsAndDestroyedTargetsAreSkipped
     // The destroyer also takes the second listener down mid-raise.
     struct Killer {
         engine::Scene* scene;
-        engine::GameObject* victim;
-        void kill() { scene->destroy(victim); }
+        engine::Ref<engine::GameObject> victim;
+        void kill() { scene->destroy(victim.get()); }
     } killer{h.scene.get(), second->gameObject()};
     e.unsubscribe<&Listener::onFire>(second);
     e.subscribe<&Killer::kill>(&killer);

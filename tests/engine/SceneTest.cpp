@@ -111,8 +111,8 @@ TEST(Scene, FindsObjectsByTagAndByPathSuffix) {
 }
 
 TEST(Scene, ComponentsMadeDuringUpdateStartNextFrame) {
+    std::vector<std::string> log;  // outlives the scene, whose teardown still logs
     test::SceneHarness h;
-    std::vector<std::string> log;
     struct Spawner : engine::Component {
         std::vector<std::string>* log;
         bool spawned = false;
