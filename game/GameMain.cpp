@@ -5,16 +5,16 @@
 #include "engine/app/EngineComponents.hpp"
 #include "engine/scene/ComponentRegistry.hpp"
 #include "engine/scene/Templates.hpp"
-#include "game/autopilot/Autopilot.hpp"
 #include "game/audio/AudioManager.hpp"
+#include "game/autopilot/Autopilot.hpp"
 #include "game/data/GameDataManager.hpp"
 #include "game/data/GameSaveManager.hpp"
 #include "game/flight/FlightComponents.hpp"
+#include "game/sdk/AppsFlyerTrackerCallbacks.hpp"
 #include "game/shop/ShopComponents.hpp"
 #include "game/ui/UIComponents.hpp"
 #include "game/video/VideoComponents.hpp"
 #include "services/ads/InHouseAds.hpp"
-#include "game/sdk/AppsFlyerTrackerCallbacks.hpp"
 #include "services/analytics/AnalyticsLog.hpp"
 #include "services/attribution/LocalAttribution.hpp"
 #include "services/gameservice/AchievementRow.hpp"
@@ -81,7 +81,9 @@ engine::GameHooks hooks() {
         engine::Templates::instantiate(scene, "Prefabs/Game/MainScene");
     };
     auto autopilot = std::make_shared<Autopilot>();
-    h.autopilot = [autopilot](engine::Scene& scene, engine::InputFrame& input) { autopilot->drive(scene, input); };
+    h.autopilot = [autopilot](engine::Scene& scene, engine::InputFrame& input) {
+        autopilot->drive(scene, input);
+    };
     h.message = &deliverMessage;
     return h;
 }

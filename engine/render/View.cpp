@@ -10,8 +10,10 @@ void View::setScreen(int w, int h) {
     const float windowAspect = static_cast<float>(s_width) / static_cast<float>(s_height);
     s_aspect = std::clamp(windowAspect, kMinAspect, kMaxAspect);
     float vw = static_cast<float>(s_width), vh = static_cast<float>(s_height);
-    if (windowAspect > s_aspect) vw = vh * s_aspect;       // pillarbox
-    else if (windowAspect < s_aspect) vh = vw / s_aspect;  // letterbox
+    if (windowAspect > s_aspect)
+        vw = vh * s_aspect;  // pillarbox
+    else if (windowAspect < s_aspect)
+        vh = vw / s_aspect;  // letterbox
     s_viewport = Rect{{static_cast<float>(s_width) * 0.5f, static_cast<float>(s_height) * 0.5f}, {vw, vh}};
 }
 

@@ -9,13 +9,13 @@
 #include "game/ui/AdMenu.hpp"
 #include "game/ui/AlmostThereOverlay.hpp"
 #include "game/ui/GameHUD.hpp"
+#include "game/ui/LoadingOverlay.hpp"
+#include "game/ui/OKMessageOverlay.hpp"
 #include "game/ui/PostGameMenu.hpp"
 #include "game/ui/RateUs.hpp"
 #include "game/ui/ReadyOverlay.hpp"
-#include "game/ui/TitleMenu.hpp"
-#include "game/ui/LoadingOverlay.hpp"
-#include "game/ui/OKMessageOverlay.hpp"
 #include "game/ui/TagNames.hpp"
+#include "game/ui/TitleMenu.hpp"
 #include "game/ui/YesNoMessageOverlay.hpp"
 #include "game/util/Util.hpp"
 #include "game/video/TobbinTVMenu.hpp"
@@ -63,11 +63,21 @@ ShopMenu* UIManager::instantiateShopMenu() {
     return instantiate<ShopMenu>("Prefabs/UI/ShopMenu");
 }
 
-TitleMenu* UIManager::instantiateTitleMenu() { return instantiate<TitleMenu>("Prefabs/UI/TitleMenu"); }
-ReadyOverlay* UIManager::instantiateReadyOverlay() { return instantiate<ReadyOverlay>("Prefabs/UI/ReadyOverlay"); }
-GameHUD* UIManager::instantiateGameHUD() { return instantiate<GameHUD>("Prefabs/UI/GameHUD"); }
-PostGameMenu* UIManager::instantiatePostGameMenu() { return instantiate<PostGameMenu>("Prefabs/UI/PostGameMenu"); }
-RateUs* UIManager::instantiateRateUs() { return instantiate<RateUs>("Prefabs/UI/RateUs"); }
+TitleMenu* UIManager::instantiateTitleMenu() {
+    return instantiate<TitleMenu>("Prefabs/UI/TitleMenu");
+}
+ReadyOverlay* UIManager::instantiateReadyOverlay() {
+    return instantiate<ReadyOverlay>("Prefabs/UI/ReadyOverlay");
+}
+GameHUD* UIManager::instantiateGameHUD() {
+    return instantiate<GameHUD>("Prefabs/UI/GameHUD");
+}
+PostGameMenu* UIManager::instantiatePostGameMenu() {
+    return instantiate<PostGameMenu>("Prefabs/UI/PostGameMenu");
+}
+RateUs* UIManager::instantiateRateUs() {
+    return instantiate<RateUs>("Prefabs/UI/RateUs");
+}
 
 TobbinTVMenu* UIManager::instantiateTobbinTVMenu() {
     return instantiate<TobbinTVMenu>("Prefabs/UI/TobbinTVMenu");
