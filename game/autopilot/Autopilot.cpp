@@ -61,7 +61,9 @@ void Autopilot::sample(engine::Scene& scene) {
     r.lastPoolSize = manager ? manager->poolSize() : 0;
     r.peakObjects = std::max(r.peakObjects, r.lastObjects);
     r.peakPoolSize = std::max(r.peakPoolSize, r.lastPoolSize);
-    const auto window = static_cast<std::size_t>(engine::Time::time() / kReportWindow);
+    // By the frame's middle, so the frame that ends a window on the dot still counts in it.
+    const double middle = engine::Time::time() - engine::Time::deltaTime() * 0.5;
+    const auto window = static_cast<std::size_t>(std::max(0.0, middle) / kReportWindow);
     if (r.windows.size() <= window) r.windows.resize(window + 1);
     auto& [objects, pool] = r.windows[window];
     objects = std::max(objects, r.lastObjects);
