@@ -1,12 +1,10 @@
 #include "engine/anim/AnimationClip.hpp"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 
-#include "engine/scene/Templates.hpp"
+#include "engine/scene/JsonAsset.hpp"
 
 namespace engine {
 namespace {
@@ -203,19 +201,8 @@ std::shared_ptr<const AnimationClip> AnimationClip::load(std::string_view resour
     auto it = c.find(resourcePath);
     if (it == c.end()) {
         CacheEntry entry;
-        const auto file = Templates::assetPath(resourcePath, ".json");
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            entry.error = "missing clip \"" + std::string(resourcePath) + "\" (" + file.string() + ")";
-        } else {
-            std::stringstream text;
-            text << in.rdbuf();
-            const Json data = Json::parse(text.str(), nullptr, false);
-            if (data.is_discarded())
-                entry.error = "clip \"" + std::string(resourcePath) + "\" is not valid JSON";
-            else
-                entry.clip = parse(data, resourcePath, &entry.error);
-        }
+        if (auto data = readJsonAsset(resourcePath, "clip", entry.error))
+            entry.clip = parse(*data, resourcePath, &entry.error);
         it = c.emplace(std::string(resourcePath), std::move(entry)).first;
     }
     if (!it->second.clip && error) *error = it->second.error;

@@ -1,11 +1,9 @@
 #include "engine/anim/AnimatorController.hpp"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "engine/core/Log.hpp"
-#include "engine/scene/Templates.hpp"
+#include "engine/scene/JsonAsset.hpp"
 
 namespace engine {
 namespace {
@@ -136,19 +134,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::load(std::string_v
     auto it = c.find(resourcePath);
     if (it == c.end()) {
         CacheEntry entry;
-        const auto file = Templates::assetPath(resourcePath, ".json");
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            entry.error = "missing controller \"" + std::string(resourcePath) + "\" (" + file.string() + ")";
-        } else {
-            std::stringstream text;
-            text << in.rdbuf();
-            const Json data = Json::parse(text.str(), nullptr, false);
-            if (data.is_discarded())
-                entry.error = "controller \"" + std::string(resourcePath) + "\" is not valid JSON";
-            else
-                entry.controller = parse(data, resourcePath, &entry.error);
-        }
+        if (auto data = readJsonAsset(resourcePath, "controller", entry.error))
+            entry.controller = parse(*data, resourcePath, &entry.error);
         it = c.emplace(std::string(resourcePath), std::move(entry)).first;
     }
     if (!it->second.controller && error) *error = it->second.error;
