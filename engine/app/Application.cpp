@@ -148,7 +148,7 @@ int Application::run() {
                 std::fwrite(text.data(), 1, text.size(), stdout);
                 std::fputc('\n', stdout);
                 std::fflush(stdout);
-            } else if (!Storage::writeFileAtomic(*_options.dumpScene, text + "\n", &error)) {
+            } else if (!Storage::writeOutputFile(*_options.dumpScene, text + "\n", &error)) {
                 std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
                 exitCode = 1;
             }

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/JsonReader.hpp"
 #include "engine/storage/Storage.hpp"
 
 namespace engine {
@@ -36,12 +37,13 @@ std::optional<Settings::Json> readJson(const std::filesystem::path& file, std::s
         error = "cannot read settings file " + file.string();
         return std::nullopt;
     }
-    auto j = Settings::Json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = "settings file " + file.string() + " is not a JSON object";
+    std::string why;
+    auto j = JsonReader::parse(*text, &why);
+    if (!j || !j->is_object()) {
+        error = "settings file " + file.string() + " is not a JSON object" + (j ? "" : ": " + why);
         return std::nullopt;
     }
-    return j;
+    return std::move(*j);
 }
 }  // namespace
 

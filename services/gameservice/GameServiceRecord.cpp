@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/JsonReader.hpp"
+
 namespace services {
 
 bool GameServiceRecord::recordScore(std::vector<LeaderboardEntry>& table, const LeaderboardEntry& entry) {
@@ -45,11 +47,12 @@ nlohmann::json GameServiceRecord::toJson() const {
 }
 
 std::optional<GameServiceRecord> GameServiceRecord::parse(const std::string& text, std::string& error) {
-    const auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    const auto parsed = engine::JsonReader::parse(text);
+    if (!parsed || !parsed->is_object()) {
         error = "not a JSON object";
         return std::nullopt;
     }
+    const auto& j = *parsed;
     GameServiceRecord r;
     // Every field is checked by kind, so a hand-edited file fails here and not in a frame.
     const auto kindError = [&](const char* what) {
