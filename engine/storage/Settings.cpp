@@ -32,9 +32,11 @@ bool sameKind(const Settings::Json& a, const Settings::Json& b) {
     return a.type() == b.type();
 }
 std::optional<Settings::Json> readJson(const std::filesystem::path& file, std::string& error) {
-    auto text = Storage::readFile(file);
+    // Settings are a few kilobytes; a device or a FIFO named here must not hang the start.
+    std::string refused;
+    auto text = Storage::readFile(file, 1u << 20, &refused);
     if (!text) {
-        error = "cannot read settings file " + file.string();
+        error = "cannot read settings file " + file.string() + " (" + refused + ")";
         return std::nullopt;
     }
     std::string why;
