@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -15,6 +16,9 @@
 
 namespace engine {
 namespace {
+// Under a file-size limit a write past it should fail like a full disk, not kill the game.
+[[maybe_unused]] const bool kFileSizeSignalIgnored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+
 std::filesystem::path& dataDirRef() {
     static std::filesystem::path p;
     return p;
