@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Handle.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "game/ui/CrossPromotion.hpp"
 #include "game/ui/GUIButton.hpp"
@@ -55,6 +56,9 @@ public:
             .field("bestScoreLabel", &PostGameMenu::bestScoreLabel);
         r.field("copyright", &PostGameMenu::copyright).field("crossPromo", &PostGameMenu::crossPromo);
     }
+
+private:
+    engine::Ref<engine::Canvas> _keepFlyingLift;  // keep flying's place above the message box
 };
 
 }  // namespace game
