@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/core/Context.hpp"
 #include "engine/core/Log.hpp"
 
 namespace engine {
@@ -19,10 +20,10 @@ namespace {
 // Under a file-size limit a write past it should fail like a full disk, not kill the game.
 [[maybe_unused]] const bool kFileSizeSignalIgnored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
 
-std::filesystem::path& dataDirRef() {
-    static std::filesystem::path p;
-    return p;
-}
+struct DataDirRefState {
+    std::filesystem::path value;
+};
+std::filesystem::path& dataDirRef() { return Context::current().get<DataDirRefState>().value; }
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());

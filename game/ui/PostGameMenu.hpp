@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Context.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/TextLabel.hpp"
@@ -18,7 +19,6 @@ public:
     static constexpr float kTabletCrossPromoY = 145;
 
     // True from each new game until a continue has been granted.
-    static inline bool canKeepFlying = true;
 
     engine::Ref<GUIButton> playAgainButton;
     engine::Ref<GUIButton> mainMenuButton;
@@ -56,8 +56,14 @@ public:
             .field("bestScoreLabel", &PostGameMenu::bestScoreLabel);
         r.field("copyright", &PostGameMenu::copyright).field("crossPromo", &PostGameMenu::crossPromo);
     }
-
+public:
+    static bool& canKeepFlying() { return s().canKeepFlying; }
 private:
+    struct State {
+        bool canKeepFlying = true;
+    };
+    static State& s() { return engine::Context::current().get<State>(); }
+
     engine::Ref<engine::Canvas> _keepFlyingLift;  // keep flying's place above the message box
 };
 
