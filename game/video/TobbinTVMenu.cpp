@@ -113,6 +113,8 @@ void TobbinTVMenu::onVideoListClick(VideoData videoData) {
             // Subscribed only while this ad is awaited: one close starts the kept clip once.
             AdManager::onRewardedAdHidden().unsubscribe<&TobbinTVMenu::onAdClosed>(this);
             AdManager::onRewardedAdHidden().subscribe<&TobbinTVMenu::onAdClosed>(this);
+            AdManager::onRemoveAdsChosen().unsubscribe<&TobbinTVMenu::onAdRemoveAdsChosen>(this);
+            AdManager::onRemoveAdsChosen().subscribe<&TobbinTVMenu::onAdRemoveAdsChosen>(this);
             AdManager::showVideo(kVideoAdZone);
         } else {
             showAdMenu();  // no ad network: our own ad screen, so the clip still comes
@@ -122,8 +124,16 @@ void TobbinTVMenu::onVideoListClick(VideoData videoData) {
     showVideo(std::move(videoData));
 }
 
+void TobbinTVMenu::onAdRemoveAdsChosen() {
+    AdManager::onRewardedAdHidden().unsubscribe<&TobbinTVMenu::onAdClosed>(this);
+    AdManager::onRemoveAdsChosen().unsubscribe<&TobbinTVMenu::onAdRemoveAdsChosen>(this);
+    if (!_waitingForAd) return;
+    onAdMenuGoToShop();  // as the in-house ad screen's shop button does
+}
+
 void TobbinTVMenu::onAdClosed() {
     AdManager::onRewardedAdHidden().unsubscribe<&TobbinTVMenu::onAdClosed>(this);
+    AdManager::onRemoveAdsChosen().unsubscribe<&TobbinTVMenu::onAdRemoveAdsChosen>(this);
     if (!_waitingForAd) return;
     _waitingForAd = false;
     engine::Log::write("ON AD CLOSED");
@@ -225,6 +235,7 @@ void TobbinTVMenu::onAdMenuGoToShop() {
 
 void TobbinTVMenu::onDestroy() {
     AdManager::onRewardedAdHidden().unsubscribe<&TobbinTVMenu::onAdClosed>(this);
+    AdManager::onRemoveAdsChosen().unsubscribe<&TobbinTVMenu::onAdRemoveAdsChosen>(this);
     if (_movie && !_movie->isDone()) _movie->close();
     if (_orientationChanged) restoreOrientation();
 }

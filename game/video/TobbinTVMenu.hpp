@@ -67,6 +67,7 @@ private:
     void setupVideos(const engine::HttpRequest& download);
     void onVideoListClick(VideoData videoData);
     void onAdClosed();
+    void onAdRemoveAdsChosen();
     void showVideo(VideoData videoData);
     engine::Routine playVideo(std::string videoURL);
     void restoreOrientation();
