@@ -1,5 +1,8 @@
 #pragma once
+#include <atomic>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Event.hpp"
@@ -50,6 +53,7 @@ public:
 
     void start() override;
     void onDestroy() override;
+    ~TobbinTVMenu() override { finishReading(); }
 
     static void reflect(engine::Reflect<TobbinTVMenu>& r) {
         r.field("fadeBlack", &TobbinTVMenu::fadeBlack).field("videoList", &TobbinTVMenu::videoList);
@@ -64,7 +68,8 @@ private:
     void onBackButtonClicked();
     void setActive(bool isActive);
     engine::Routine downloadVideoList();
-    void setupVideos(const engine::HttpRequest& download);
+    void setupVideos(VideoCatalogue catalogue);
+    void finishReading();
     void onVideoListClick(VideoData videoData);
     void onAdClosed();
     void onAdRemoveAdsChosen();
@@ -80,6 +85,15 @@ private:
     bool _waitingForAd = false;
     bool _orientationChanged = false;
     engine::RoutineId _download = 0;
+    // A catalogue bigger than this is read on a thread of its own: it must not hold a frame.
+    static constexpr std::size_t kReadInFrameBytes = 32u << 10;
+    struct Reading {
+        std::string text;
+        VideoCatalogue catalogue;
+        std::atomic<bool> done{false};
+    };
+    std::shared_ptr<Reading> _reading;
+    std::thread _reader;
     engine::MoviePtr _movie;
 };
 

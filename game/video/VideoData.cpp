@@ -41,4 +41,22 @@ std::optional<std::vector<VideoData>> VideoData::parseCatalogue(std::string_view
     return list;
 }
 
+VideoCatalogue VideoCatalogue::read(std::string_view json) {
+    VideoCatalogue c;
+    auto all = VideoData::parseCatalogue(json, &c.error);
+    if (!all) return c;
+    c.list.emplace();
+    c.list->reserve(std::min(all->size(), kMaxVideos));
+    for (auto& v : *all) {
+        if (VideoData::removeQuotes(v.videoURLMP4).empty()) {
+            ++c.withoutClip;
+        } else if (c.list->size() >= kMaxVideos) {
+            ++c.beyondCap;
+        } else {
+            c.list->push_back(std::move(v));
+        }
+    }
+    return c;
+}
+
 }  // namespace game

@@ -63,12 +63,18 @@ std::filesystem::path VideoItem::cachePath(std::string_view cleanedId) {
     return cacheFolder() / cacheFileName(cleanedId);
 }
 
-void VideoItem::init(VideoData videoData) {
+void VideoItem::init(VideoData videoData, bool fetchNow) {
     _button = gameObject()->getComponent<GUIButton>();
     if (GUIButton* b = _button.get()) b->onClick.subscribe<&VideoItem::onClick>(this);
     videoData.id = VideoData::removeQuotes(videoData.id);
     _videoData = std::move(videoData);
     if (engine::Text* t = title.get()) t->setText(VideoData::removeQuotes(_videoData.title));
+    if (fetchNow) loadThumbnail();
+}
+
+void VideoItem::loadThumbnail() {
+    if (_started) return;
+    _started = true;
     loadImage(_videoData);
 }
 
@@ -80,6 +86,12 @@ void VideoItem::loadImage(const VideoData& videoData) {
         _haveToCacheImage = false;
     } else {
         const std::string address = VideoData::removeQuotes(videoData.thumbnailURL);
+        if (address.empty()) {
+            // An empty address would resolve to the catalogue itself: no picture, no request.
+            _isActive = true;
+            showImage(nullptr);
+            return;
+        }
         std::string why;
         if (auto checked = engine::AddressPolicy::resolveDownloaded(
                 VideoData::catalogueUrl(), address, engine::HttpOptions::kPictureLimit, &why)) {
@@ -112,11 +124,16 @@ engine::Routine VideoItem::fetchImage() {
     _isActive = true;
     if (download->failed()) {
         engine::Log::write("Thumbnail not loaded: " + download->error());
+        if (!_haveToCacheImage) forgetCacheFile();
         showImage(nullptr);
         co_return;
     }
     const engine::PictureResult picture = download->picture();
     if (!picture.picture) engine::Log::write("Thumbnail not shown: " + picture.error);
+    // A cache file that is no usable picture would be used unchanged at every visit: it goes,
+    // and the next visit fetches the picture anew.
+    const bool usable = picture.picture && picture.picture->width >= imageSizeX && picture.picture->height >= imageSizeY;
+    if (!_haveToCacheImage && !usable) forgetCacheFile();
     // Only a picture goes into the cache: a cache file is never replaced, so a broken or
     // oversized answer kept there would stay broken for good.
     if (_haveToCacheImage && picture.picture) cacheImage(_videoData.id, *download);
@@ -135,6 +152,13 @@ void VideoItem::cacheImage(const std::string& id, const engine::HttpRequest& dow
     if (!engine::Storage::writeFileAtomic(
             file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error))
         engine::Log::write("Thumbnail not cached: " + error);
+}
+
+void VideoItem::forgetCacheFile() {
+    const auto file = cachePath(_videoData.id);
+    std::error_code ec;
+    if (std::filesystem::remove(file, ec))
+        engine::Log::write("Thumbnail cache file removed, it will be fetched again: " + file.string());
 }
 
 void VideoItem::showImage(const engine::Picture* picture) {
