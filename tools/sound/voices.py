@@ -12,6 +12,7 @@ character keeps one throat across every clip.
 Only the standard library; a fixed seed per clip, so rebuilds are identical.
 """
 
+import cmath
 import math
 import os
 import random
@@ -154,6 +155,45 @@ def render(tr, dur, rate, size, seed, bright=8000.0):
     res = [[0.0, 0.0] for _ in range(5)]
     hp_x = hp_y = 0.0
     prev = {}
+    prev_level = None
+
+    def shape(q, f0):
+        """Formant resonators (Klatt form, unity gain at 0 Hz, cascaded) and harmonic amplitudes."""
+        coefs = []
+        freqs = [q[f"F{i}"] * size for i in range(4)] + [4600.0 * size]
+        # A high squeak on a closed vowel would fall between the harmonics and vanish;
+        # like a singer, the mouth opens so the first formant stays on the voice.
+        freqs[0] = max(freqs[0], f0 * 1.1)
+        bws = [q[f"B{i}"] * (0.9 + 0.1 * size) for i in range(4)] + [350.0]
+        for f, bw in zip(freqs, bws):
+            f = min(f, rate * 0.45)
+            c = -math.exp(-two_pi * bw / rate)
+            b = 2.0 * math.exp(-math.pi * bw / rate) * math.cos(two_pi * f / rate)
+            coefs.append((1.0 - b - c, b, c))
+        # Harmonics up to the brightness limit, faded out near it so none pops in.
+        top = min(bright, rate * 0.45)
+        count = max(1, int(top / f0))
+        amps = []
+        for k in range(1, count + 1):
+            taper = min(1.0, (top - k * f0) / (0.25 * top) + 0.05)
+            amps.append(k ** -q["tilt"] * max(0.0, taper))
+        return coefs, amps
+
+    def cascade_gain(coefs, amps, f0):
+        total = 0.0
+        for k, amp in enumerate(amps, 1):
+            z1 = cmath.exp(-1j * two_pi * k * f0 / rate)
+            z2 = z1 * z1
+            h = 1.0
+            for a, b, c in coefs:
+                h *= a / (1.0 - b * z1 - c * z2)
+            total += (amp * abs(h)) ** 2
+        return math.sqrt(total) + 1e-9
+
+    neutral = dict(Track.DEFAULTS)
+    for i, (f, b) in enumerate(zip(*VOWELS["@"])):
+        neutral[f"F{i}"], neutral[f"B{i}"] = float(f), float(b)
+    reference = cascade_gain(*shape(neutral, 400.0), 400.0)
 
     def params(t):
         return {k: value(k, t) for k in ("lf0", "voice", "breath", "tilt", "vib", "vibrate",
@@ -170,26 +210,16 @@ def render(tr, dur, rate, size, seed, bright=8000.0):
         vib_phase += two_pi * q["vibrate"] * (b1 - b0) / rate
         cents = drift + q["vib"] * math.sin(vib_phase)
         f0 = 2.0 ** q["lf0"] * 2.0 ** (cents / 1200.0)
-        # Formant resonators (Klatt form, unity gain at 0 Hz), cascaded.
-        coefs = []
-        freqs = [q[f"F{i}"] * size for i in range(4)] + [4600.0 * size]
-        bws = [q[f"B{i}"] * (0.9 + 0.1 * size) for i in range(4)] + [350.0]
-        for f, bw in zip(freqs, bws):
-            f = min(f, rate * 0.45)
-            c = -math.exp(-two_pi * bw / rate)
-            b = 2.0 * math.exp(-math.pi * bw / rate) * math.cos(two_pi * f / rate)
-            coefs.append((1.0 - b - c, b, c))
-        # Harmonics up to the brightness limit, faded out near it so none pops in.
-        top = min(bright, rate * 0.45)
-        count = max(1, int(top / f0))
-        amps = []
-        for k in range(1, count + 1):
-            taper = min(1.0, (top - k * f0) / (0.25 * top) + 0.05)
-            amps.append(k ** -q["tilt"] * max(0.0, taper))
+        coefs, amps = shape(q, f0)
+        # Even out the level: a harmonic landing on a formant would otherwise make one
+        # vowel or pitch far louder than the next. Part of the difference is kept.
+        level = min(8.0, max(0.125, (reference / cascade_gain(coefs, amps, f0)) ** 0.75))
+        p_level = prev_level if prev_level is not None else level
+        prev_level = level
         span = b1 - b0
         for i in range(span):
             w = (i + 1) / span
-            voice = p["voice"] + (q["voice"] - p["voice"]) * w
+            voice = (p["voice"] + (q["voice"] - p["voice"]) * w) * (p_level + (level - p_level) * w)
             breath = p["breath"] + (q["breath"] - p["breath"]) * w
             creak = q["creak"]
             phase += two_pi * f0 / rate
@@ -205,7 +235,7 @@ def render(tr, dur, rate, size, seed, bright=8000.0):
             if creak > 0.0:
                 acc *= 1.0 - creak * (0.5 + 0.5 * math.cos(phase * 0.5))
             pulse = 0.5 + 0.5 * math.cos(phase)
-            noise = rng.uniform(-1.0, 1.0) * (breath + voice * q["aspir"] * pulse)
+            noise = rng.uniform(-1.0, 1.0) * (breath + voice * q["aspir"] * pulse / level)
             x = voice * acc * 0.35 + noise
             for r, (a, b, c) in zip(res, coefs):
                 y = a * x + b * r[0] + c * r[1]
@@ -267,8 +297,8 @@ def gasp2(tr, rng):
 def gasp3(tr, rng):
     # A long, rising in-breath, then an "eep!".
     tr.set(0.0, breath=0.0, vowel="@", tilt=1.0)
-    tr.set(0.3, breath=0.3, vowel="I")
-    tr.set(0.44, breath=0.55, vowel="i")
+    tr.set(0.3, breath=0.2, vowel="I")
+    tr.set(0.44, breath=0.4, vowel="i")
     tr.set(0.47, breath=0.0)
     tr.set(0.5, vib=0.0)
     tr.set(0.7, vib=45.0, vibrate=9.0)
