@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/app/Application.hpp"
-#include "game/GameMain.hpp"
+#include "app/GameMain.hpp"
 #include "platform/PlatformMain.hpp"
 
 int main(int argc, char** argv) {
@@ -23,8 +23,6 @@ int main(int argc, char** argv) {
         std::printf("flying-wumpet %s\n", FW_VERSION);
         return 0;
     }
-    game::registerComponents();
-    auto backend = platform::makeBackend(*options);
-    engine::Application app(*options, std::move(backend), game::hooks());
-    return app.run();
+    engine::Application application(*options, &platform::makeBackend, app::hooks());
+    return application.run();
 }

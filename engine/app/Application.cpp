@@ -56,8 +56,12 @@ struct Application::Running {
     long long frame = 0;
 };
 
-Application::Application(Options options, std::unique_ptr<Backend> backend, GameHooks hooks)
-    : _options(std::move(options)), _backend(std::move(backend)), _hooks(std::move(hooks)) {}
+Application::Application(Options options, const BackendFactory& makeBackend, GameHooks hooks)
+    : _options(std::move(options)), _hooks(std::move(hooks)) {
+    // The log's state is the context's first, so it outlives everything that may still write.
+    Log::toStdout(false);
+    _backend = makeBackend(_options);
+}
 
 Application::~Application() {
     if (_started && !_finished) finish();
@@ -80,6 +84,7 @@ bool Application::start() {
     _started = true;
     const auto root = findDataRoot();
     Templates::setAssetRoot(root / "assets");
+    if (_hooks.registerComponents) _hooks.registerComponents();
 
     std::string error;
     std::optional<std::filesystem::path> overrides;
@@ -192,6 +197,8 @@ int Application::finish() {
         }
     }
     _running.reset();
+    if (_hooks.shutdown) _hooks.shutdown();
+    Http::shutdown();
     if (_backendUp) {
         Device::setBackend(nullptr);
         Audio::setDevice(nullptr);

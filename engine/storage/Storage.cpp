@@ -1,5 +1,7 @@
 #include "engine/storage/Storage.hpp"
 
+#include "engine/core/Context.hpp"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -10,10 +12,10 @@
 
 namespace engine {
 namespace {
-std::filesystem::path& dataDirRef() {
-    static std::filesystem::path p;
-    return p;
-}
+struct DataDirRefState {
+    std::filesystem::path value;
+};
+std::filesystem::path& dataDirRef() { return Context::current().get<DataDirRefState>().value; }
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
