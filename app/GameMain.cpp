@@ -80,6 +80,18 @@ void deliverMessage(const std::string& handler, const std::string& text) {
 }
 }  // namespace
 
+engine::Identity identity() {
+    engine::Identity id;
+    id.programName = "flying-wumpet";
+    id.dataFolderName = "flying-wumpet";
+    id.homeVariable = "FLYING_WUMPET_HOME";
+    id.layers = {{"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4}, {"UI", 5},
+                 {"Obstacle", 8}, {"Player", 9},       {"Ground", 10},        {"Scenery", 11}};
+    id.sortingLayers = {"Background", "Scenery", "Default", "Obstacles", "Player", "Foreground", "Overlay"};
+    id.defaultSortingLayer = "Default";
+    return id;
+}
+
 void uninstallServices() {
     StoreManager::setProvider(nullptr);
     AppsFlyerLayer::setProvider(nullptr);
@@ -91,6 +103,7 @@ void uninstallServices() {
 
 engine::GameHooks hooks() {
     engine::GameHooks h;
+    h.identity = identity();
     h.registerComponents = &registerComponents;
     h.shutdown = &uninstallServices;
     h.buildScene = [](engine::Scene& scene) {

@@ -5,6 +5,8 @@
 // together.
 namespace app {
 
+// The program's names and layers, as the engine needs them.
+engine::Identity identity();
 // Registers every component type the templates may name (the engine's own included), once per
 // context.
 void registerComponents();

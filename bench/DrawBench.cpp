@@ -15,6 +15,7 @@ namespace {
 // The frame-timing screen (30 sprites, 10 labels) at 540 × 720.
 struct BenchScreen {
     BenchScreen() {
+        engine::Identity::current() = app::identity();
         app::registerComponents();
         engine::Templates::setAssetRoot(engine::Application::findDataRoot() / "assets");
         engine::View::setScreen(540, 720);
@@ -23,6 +24,7 @@ struct BenchScreen {
         engine::Time::beginFrame(1.0f / 60);
         scene.step();
     }
+    engine::Context context;  // first: the program state the scene lives in
     engine::Scene scene;
 };
 

@@ -4,6 +4,7 @@
 
 #include "app/GameMain.hpp"
 #include "engine/core/Context.hpp"
+#include "engine/core/Identity.hpp"
 #include "engine/scene/Templates.hpp"
 
 namespace {
@@ -12,6 +13,7 @@ namespace {
 class ContextPerTest : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
         _context = std::make_unique<engine::Context>();
+        engine::Identity::current() = app::identity();
         app::registerComponents();
         engine::Templates::setAssetRoot(std::filesystem::path(FW_SOURCE_DIR) / "assets");
     }

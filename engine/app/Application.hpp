@@ -7,6 +7,7 @@
 #include "engine/app/Backend.hpp"
 #include "engine/app/Options.hpp"
 #include "engine/core/Context.hpp"
+#include "engine/core/Identity.hpp"
 #include "engine/input/InputScript.hpp"
 
 namespace engine {
@@ -15,6 +16,8 @@ class Scene;
 
 // What the game plugs into the frame loop. The engine calls nothing else of the game.
 struct GameHooks {
+    // The program's names and layers, in the context before anything else runs.
+    Identity identity;
     // Component types the templates may name, registered in the program's context at start.
     std::function<void()> registerComponents;
     std::function<void(Scene&)> buildScene;
@@ -48,7 +51,7 @@ public:
     bool step();
     int finish();
 
-    // The folder holding assets/, config/ and bucket/: $FLYING_WUMPET_HOME, beside or above the
+    // The folder holding assets/, config/ and bucket/: the identity's home variable, beside or above the
     // executable, its installed share folder, or the source tree it was built from.
     static std::filesystem::path findDataRoot();
 

@@ -21,7 +21,7 @@ Context::~Context() {
 
 Context& Context::current() {
     if (!s_current) {
-        std::fputs("flying-wumpet: no live context (a subsystem was used outside a program or test)\n", stderr);
+        std::fputs("no live context: a subsystem was used outside a program or test\n", stderr);
         std::abort();
     }
     return *s_current;

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "engine/core/Context.hpp"
+#include "engine/core/Identity.hpp"
 #include "engine/core/Log.hpp"
 
 namespace engine {
@@ -52,10 +53,11 @@ std::filesystem::path uniqueTemporary(const std::filesystem::path& dir, const st
 }  // namespace
 
 std::filesystem::path Storage::defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "flying-wumpet";
+    const std::string& name = Identity::current().dataFolderName;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / name;
     if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "flying-wumpet";
-    return std::filesystem::current_path() / "flying-wumpet-data";
+        return std::filesystem::path(home) / ".local" / "share" / name;
+    return std::filesystem::current_path() / (name + "-data");
 }
 
 void Storage::setDataDir(std::filesystem::path dir) { dataDirRef() = std::move(dir); }

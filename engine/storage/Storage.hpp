@@ -15,7 +15,7 @@ public:
     // The largest file a read accepts unless told otherwise.
     static constexpr std::size_t kReadLimit = 8u << 20;
 
-    // $XDG_DATA_HOME/flying-wumpet, or ~/.local/share/flying-wumpet.
+    // $XDG_DATA_HOME/<data folder>, or ~/.local/share/<data folder> (the program's Identity).
     static std::filesystem::path defaultDataDir();
     static void setDataDir(std::filesystem::path dir);
     static const std::filesystem::path& dataDir();
