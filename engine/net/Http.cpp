@@ -1,7 +1,5 @@
 #include "engine/net/Http.hpp"
 
-#include "engine/storage/Storage.hpp"
-
 #include "engine/core/Context.hpp"
 
 #include <fstream>

@@ -1,11 +1,5 @@
 #include "engine/scene/GameObject.hpp"
 
-#include <cstdlib>
-#include <cxxabi.h>
-#include <mutex>
-#include <typeindex>
-#include <typeinfo>
-#include <unordered_map>
 #include <cmath>
 #include <numbers>
 
@@ -161,29 +155,10 @@ float GameObject::worldRotation() const {
     return r;
 }
 
-namespace {
-// A component made in code and never registered (a singleton's, say) is still named after
-// its class, without the namespace: the name lives as long as the program.
-std::string_view languageTypeName(const Component& c) {
-    static std::mutex mutex;
-    static std::unordered_map<std::type_index, std::string> names;
-    const std::type_index type(typeid(c));
-    std::lock_guard lock(mutex);
-    if (auto it = names.find(type); it != names.end()) return it->second;
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : type.name();
-    std::free(demangled);
-    if (const auto colon = name.rfind("::"); colon != std::string::npos) name.erase(0, colon + 2);
-    return names.emplace(type, std::move(name)).first->second;
-}
-}  // namespace
-
 Component* GameObject::attach(std::unique_ptr<Component> component, bool wake) {
     Component* c = component.get();
     c->_gameObject = this;
     if (const auto* info = ComponentRegistry::find(*c)) c->_typeName = info->name;
-    else c->_typeName = languageTypeName(*c);
     _components.push_back(std::move(component));
     _scene->registerComponent(c);
     if (wake) {

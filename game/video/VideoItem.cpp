@@ -69,6 +69,21 @@ void VideoItem::init(VideoData videoData, bool fetchNow) {
     videoData.id = VideoData::removeQuotes(videoData.id);
     _videoData = std::move(videoData);
     if (engine::Text* t = title.get()) t->setText(VideoData::removeQuotes(_videoData.title));
+    // The address is checked now, the picture fetched when the carousel asks for it.
+    const std::string address = VideoData::removeQuotes(_videoData.thumbnailURL);
+    if (address.empty()) {
+        // An empty address would resolve to the catalogue itself: no picture, no request.
+        _noThumbnail = true;
+    } else {
+        std::string why;
+        if (auto checked = engine::AddressPolicy::resolveDownloaded(VideoData::catalogueUrl(), address,
+                                                                    engine::HttpOptions::kPictureLimit, &why)) {
+            _remoteAddress = std::move(*checked);
+        } else {
+            engine::Log::write("Thumbnail refused: " + why);
+            _refused = true;
+        }
+    }
     if (fetchNow) loadThumbnail();
 }
 
@@ -79,28 +94,23 @@ void VideoItem::loadThumbnail() {
 }
 
 void VideoItem::loadImage(const VideoData& videoData) {
+    if (_noThumbnail) {
+        _isActive = true;
+        showImage(nullptr);
+        return;
+    }
     const auto file = cachePath(videoData.id);
     if (engine::Storage::exists(file)) {
         engine::Log::write("Thumbnail from the cache: " + file.string());
         _imageAddress = engine::AddressPolicy::localFile(file, engine::HttpOptions::kPictureLimit);
         _haveToCacheImage = false;
     } else {
-        const std::string address = VideoData::removeQuotes(videoData.thumbnailURL);
-        if (address.empty()) {
-            // An empty address would resolve to the catalogue itself: no picture, no request.
-            _isActive = true;
-            showImage(nullptr);
-            return;
-        }
-        std::string why;
-        if (auto checked = engine::AddressPolicy::resolveDownloaded(
-                VideoData::catalogueUrl(), address, engine::HttpOptions::kPictureLimit, &why)) {
-            _imageAddress = std::move(*checked);
-            engine::Log::write("Thumbnail download: " + _imageAddress.url);
-        } else {
+        if (_refused) {
             // Http refuses the empty address at once: the tile goes on as after a failed fetch.
-            engine::Log::write("Thumbnail refused: " + why);
             _imageAddress = {};
+        } else {
+            _imageAddress = _remoteAddress;
+            engine::Log::write("Thumbnail download: " + _imageAddress.url);
         }
         _haveToCacheImage = true;
     }

@@ -78,6 +78,9 @@ private:
     bool _haveToCacheImage = false;
     bool _fetching = false;
     bool _started = false;
+    bool _noThumbnail = false;           // the record names no picture
+    bool _refused = false;               // its address may not be fetched
+    engine::CheckedAddress _remoteAddress;
     engine::HttpRequestPtr _request;
 };
 
