@@ -156,9 +156,10 @@ bool SdlBackend::init(const engine::Options& options, std::string& error) {
 void SdlBackend::shutdown() {
     if (!_window) return;
     if (_frameStatsOn) {
-        const std::string line = _frameStats.summary();
-        engine::Log::write(line);
-        std::printf("%s\n", line.c_str());
+        for (const std::string& line : {_frameStats.summary(), _frameStats.figures()}) {
+            engine::Log::write(line);
+            std::printf("%s\n", line.c_str());
+        }
         std::fflush(stdout);
     }
     savePreferences();
