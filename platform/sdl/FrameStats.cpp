@@ -1,6 +1,7 @@
 #include "platform/sdl/FrameStats.hpp"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,19 +43,17 @@ double secondsSinceStart() {
            static_cast<double>(start) / ticks;
 }
 
+// Read with plain calls into the stack: the figures must not count allocations of their own.
 long statusKb(const char* key) {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return 0;
-    char line[256];
-    long kb = 0;
-    const std::size_t keyLength = std::strlen(key);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, key, keyLength) == 0) {
-            kb = std::strtol(line + keyLength, nullptr, 10);
-            break;
-        }
-    std::fclose(f);
-    return kb;
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char text[4096];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0) return 0;
+    text[n] = 0;
+    const char* at = std::strstr(text, key);
+    return at ? std::strtol(at + std::strlen(key), nullptr, 10) : 0;
 }
 
 double percentile(std::vector<double> v, double p) {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <malloc.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -93,6 +94,10 @@ SDL_Rect SdlBackend::defaultWindowRect(int width, int height) const {
 }
 
 bool SdlBackend::init(const engine::Options& options, std::string& error) {
+    // Pictures are decoded and resampled in buffers of megabytes: a fixed threshold keeps them
+    // mapped on their own and given back when freed, where the default would move them into
+    // the heap after the first such buffer and keep the heap at its highest for good.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -159,6 +164,7 @@ bool SdlBackend::init(const engine::Options& options, std::string& error) {
     if (SDL_GetWindowDisplayMode(_window.get(), &mode) == 0 && mode.refresh_rate > 0)
         _refreshPeriod = 1.0 / mode.refresh_rate;
     _renderer = std::make_unique<SdlRenderer>(_sdlRenderer.get());
+    _renderer->prepareAllArt();
     updateScreenSize();
     rememberPlacement();
     engine::Log::write("window: " + std::to_string(_pixelWidth) + "x" + std::to_string(_pixelHeight) +

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string_view>
 
 #include "engine/render/SpriteInfo.hpp"
 #include "engine/ui/Text.hpp"
@@ -78,6 +79,8 @@ SdlRenderer::TtfLibrary::~TtfLibrary() {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
     : _renderer(renderer), _textures(renderer), _texts(renderer, _fonts) {
+    SDL_RendererInfo info{};
+    _software = SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software";
     _vertices.reserve(4096);
     _indices.reserve(6144);
     _lineWidths.reserve(32);
@@ -117,12 +120,13 @@ void SdlRenderer::draw(const engine::DrawList& list) {
     SDL_RenderSetClipRect(_renderer, nullptr);
     if (_frame % 60 == 0) {
         _texts.forgetUnusedSince(_frame, 300);
+        _textures.release(_frame);
         std::erase_if(_atlases, [&](const AtlasEntry& e) { return e.atlas->lastUsed + 600 < _frame; });
     }
 }
 
 void SdlRenderer::drawSprite(const engine::DrawItem& item) {
-    auto& sprite = _textures.get(*item.sprite);
+    auto& sprite = _textures.get(*item.sprite, _frame);
     SDL_Texture* t = sprite.texture.get();
     if (!t) return;
     tint(t, item.color);
@@ -243,6 +247,10 @@ void SdlRenderer::drawLabel(const engine::DrawItem& item) {
         _vertices.push_back(SDL_Vertex{SDL_FPoint{x, y}, c, SDL_FPoint{u, v}});
     };
     constexpr float kInvPage = 1.0f / static_cast<float>(GlyphAtlas::kPageSize);
+    // SDL's software renderer draws geometry through scratch surfaces it allocates each time;
+    // straight glyphs are plain copies of a rectangle there, which it blits in place.
+    const bool copyQuads = _software && item.angle == 0;
+    SDL_Texture* copyTexture = nullptr;
     const auto quad = [&](const SDL_Rect& src, float x, float y, SDL_Color c) {
         const int base = static_cast<int>(_vertices.size());
         float w = static_cast<float>(src.w) * s, h = static_cast<float>(src.h) * s;
@@ -252,6 +260,11 @@ void SdlRenderer::drawLabel(const engine::DrawItem& item) {
             h = std::round(y + h) - snappedY;
             x = snappedX;
             y = snappedY;
+        }
+        if (copyQuads) {
+            const SDL_FRect dst{x, y, w, h};
+            SDL_RenderCopyF(_renderer, copyTexture, &src, &dst);
+            return;
         }
         const float u0 = static_cast<float>(src.x) * kInvPage, v0 = static_cast<float>(src.y) * kInvPage;
         const float u1 = static_cast<float>(src.x + src.w) * kInvPage,
@@ -303,9 +316,14 @@ void SdlRenderer::drawLabel(const engine::DrawItem& item) {
         if (!texture) break;
         _vertices.clear();
         _indices.clear();
-        if (hasShadow) emit(Pass::Shadow, page, toSdl(shadow), item.shadowPixels);
-        if (o > 0) emit(Pass::Outline, page, toSdl(outlineColor), {});
-        emit(Pass::Fill, page, toSdl(item.color), {});
+        copyTexture = texture;
+        const auto pass = [&](Pass p, engine::Color c, engine::Vec2 shift) {
+            if (copyQuads) tint(texture, c);
+            emit(p, page, toSdl(c), shift);
+        };
+        if (hasShadow) pass(Pass::Shadow, shadow, item.shadowPixels);
+        if (o > 0) pass(Pass::Outline, outlineColor, {});
+        pass(Pass::Fill, item.color, {});
         if (!_indices.empty())
             SDL_RenderGeometry(_renderer, texture, _vertices.data(), static_cast<int>(_vertices.size()),
                                _indices.data(), static_cast<int>(_indices.size()));

@@ -25,6 +25,9 @@ public:
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     void draw(const engine::DrawList& list);
+    // Prepares every sprite of the assets on a thread ahead of its first draw (a window does).
+    void prepareAllArt() { _textures.prepareAll(); }
+    TextureCache& textures() { return _textures; }
     SDL_Renderer* renderer() const { return _renderer; }
 
     // Reads the frame drawn last (before it is presented) and writes it as a PNG.
@@ -57,6 +60,7 @@ private:
     std::vector<int> _indices;
     std::vector<float> _lineWidths;
     uint64_t _frame = 0;
+    bool _software = false;
 };
 
 }  // namespace platform
