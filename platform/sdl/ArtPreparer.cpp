@@ -33,13 +33,19 @@ ArtPreparer::Prepared ArtPreparer::prepare(const std::string& resourcePath, floa
     }
     SurfacePtr surface = asArgb(loaded.get());
     loaded.reset();
+    return shrink(std::move(surface), scale);
+}
+
+ArtPreparer::Prepared ArtPreparer::shrink(SurfacePtr surface, float scale) {
+    Prepared out;
+    out.scale = scale;
     if (surface && scale < 0.95f && surface->w * surface->h > kSmallArea) {
         const int w = std::max(1, static_cast<int>(std::round(static_cast<float>(surface->w) * scale)));
         const int h = std::max(1, static_cast<int>(std::round(static_cast<float>(surface->h) * scale)));
         if (SurfacePtr smaller = downscaledSurface(surface.get(), w, h)) surface = std::move(smaller);
     }
     if (!surface) {
-        out.error = SDL_GetError();
+        out.error = std::string("cannot be made: ") + SDL_GetError();
         return out;
     }
     out.opaque = isOpaque(surface.get());

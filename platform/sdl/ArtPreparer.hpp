@@ -40,6 +40,8 @@ public:
     // Reads assets/<resourcePath>.png and, when `scale` is below 1 and the picture is not
     // small, shrinks it by `scale`. Safe on any thread.
     static Prepared prepare(const std::string& resourcePath, float scale);
+    // The same for pixels at hand (ARGB8888).
+    static Prepared shrink(SurfacePtr argb, float scale);
 
 private:
     struct Job {

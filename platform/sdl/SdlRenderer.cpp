@@ -126,7 +126,8 @@ void SdlRenderer::draw(const engine::DrawList& list) {
 }
 
 void SdlRenderer::drawSprite(const engine::DrawItem& item) {
-    auto& sprite = _textures.get(*item.sprite, _frame);
+    auto& sprite =
+        item.picture ? _textures.picture(*item.picture, item.source, _frame) : _textures.get(*item.sprite, _frame);
     SDL_Texture* t = sprite.texture.get();
     if (!t) return;
     tint(t, item.color);

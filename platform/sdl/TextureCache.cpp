@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/scene/Templates.hpp"
+#include "platform/sdl/OutlineSurface.hpp"
 
 namespace platform {
 
@@ -90,7 +91,44 @@ TextureCache::Sprite& TextureCache::get(const std::string& resourcePath, uint64_
     return sprite;
 }
 
+TextureCache::Sprite& TextureCache::picture(const engine::PictureSprite& picture, engine::PixelRect source,
+                                            uint64_t frame) {
+    PictureEntry& entry = _pictures[picture.id];
+    entry.sprite.lastUsed = frame;
+    if ((entry.sprite.texture || entry.sprite.requested) && entry.source == source && current(entry.sprite.scale))
+        return entry.sprite;
+    entry.source = source;
+    entry.sprite.requested = true;  // tried: a picture that cannot be made is not tried each frame
+    const engine::Picture& p = picture.picture;
+    ArtPreparer::Prepared prepared;
+    prepared.scale = _scale;
+    if (source.x >= 0 && source.y >= 0 && source.width > 0 && source.height > 0 &&
+        source.x + source.width <= p.width && source.y + source.height <= p.height &&
+        p.rgba.size() >= static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4) {
+        // A view of the rectangle in place, then one copy of it in the renderer's format.
+        auto* first = const_cast<uint8_t*>(p.rgba.data()) +
+                      (static_cast<std::size_t>(source.y) * static_cast<std::size_t>(p.width) +
+                       static_cast<std::size_t>(source.x)) * 4;
+        SurfacePtr view{SDL_CreateRGBSurfaceWithFormatFrom(first, source.width, source.height, 32, p.width * 4,
+                                                           SDL_PIXELFORMAT_RGBA32)};
+        prepared = ArtPreparer::shrink(asArgb(view.get()), _scale);
+    } else {
+        prepared.error = "outside the picture";
+    }
+    _bytes -= entry.sprite.bytes;
+    entry.sprite.bytes = 0;
+    entry.sprite.texture.reset();
+    make(entry.sprite, "picture " + std::to_string(picture.id), std::move(prepared));
+    entry.sprite.requested = true;
+    return entry.sprite;
+}
+
 void TextureCache::release(uint64_t frame) {
+    std::erase_if(_pictures, [&](auto& e) {
+        if (e.second.sprite.lastUsed + kKeepFrames >= frame) return false;
+        _bytes -= e.second.sprite.bytes;
+        return true;
+    });
     if (_bytes <= kByteBudget) return;
     std::vector<std::pair<uint64_t, const std::string*>> idle;
     for (const auto& [path, sprite] : _sprites)

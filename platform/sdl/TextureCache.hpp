@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/PictureSprite.hpp"
 #include "platform/sdl/ArtPreparer.hpp"
 #include "platform/sdl/SdlHandles.hpp"
 
@@ -36,6 +37,9 @@ public:
 
     explicit TextureCache(SDL_Renderer* renderer) : _renderer(renderer) {}
     Sprite& get(const std::string& resourcePath, uint64_t frame = 0);
+    // The texture of a rectangle of a picture in memory, made at its first draw (shrunk by
+    // the scale as art is); released once it has not been drawn for kKeepFrames.
+    Sprite& picture(const engine::PictureSprite& picture, engine::PixelRect source, uint64_t frame);
     // A screen whose scale differs by more than a tenth prepares its textures again.
     void setScale(float scale);
     // Prepares every sprite under assets/Sprites ahead of its first draw, and after each
@@ -57,6 +61,11 @@ private:
     bool _prepareAll = false;
     std::vector<std::string> _all;  // every sprite's resource path, once listed
     std::unordered_map<std::string, Sprite> _sprites;
+    struct PictureEntry {
+        engine::PixelRect source;
+        Sprite sprite;
+    };
+    std::unordered_map<uint64_t, PictureEntry> _pictures;
     std::size_t _bytes = 0;
     ArtPreparer _preparer;
 };
