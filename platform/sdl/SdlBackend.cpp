@@ -12,6 +12,7 @@
 
 #include "engine/app/Options.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/render/SpriteInfo.hpp"
 #include "engine/render/View.hpp"
 #include "engine/scene/Templates.hpp"
 #include "engine/storage/Storage.hpp"
@@ -164,8 +165,9 @@ bool SdlBackend::init(const engine::Options& options, std::string& error) {
     if (SDL_GetWindowDisplayMode(_window.get(), &mode) == 0 && mode.refresh_rate > 0)
         _refreshPeriod = 1.0 / mode.refresh_rate;
     _renderer = std::make_unique<SdlRenderer>(_sdlRenderer.get());
-    _renderer->prepareAllArt();
     updateScreenSize();
+    // The art starts on its way now, while the scene is built and the sounds load.
+    _renderer->prepareAllArt(engine::View::pixelsPerUnit() / engine::SpriteInfo::pixelsPerUnit());
     rememberPlacement();
     engine::Log::write("window: " + std::to_string(_pixelWidth) + "x" + std::to_string(_pixelHeight) +
                        " pixels, " + info.name + " renderer, " +

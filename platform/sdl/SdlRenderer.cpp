@@ -104,7 +104,26 @@ void SdlRenderer::draw(const engine::DrawList& list) {
     SDL_SetRenderDrawColor(_renderer, background.r, background.g, background.b, 255);
     SDL_RenderFillRect(_renderer, &viewport);
     SDL_RenderSetClipRect(_renderer, &viewport);
-    for (const auto& item : list.items) {
+    // Whatever lies under an opaque picture that fills the viewport is never seen: start there
+    // (a launch or full-screen overlay then needs no art of the screen beneath it).
+    std::size_t first = 0;
+    for (std::size_t i = list.items.size(); i-- > 0;) {
+        const engine::DrawItem& item = list.items[i];
+        if (item.kind != engine::DrawItem::Kind::Sprite || item.angle != 0 || item.color.a < 1) continue;
+        const float left = item.center.x - item.size.x * 0.5f, top = item.center.y - item.size.y * 0.5f;
+        if (left > static_cast<float>(viewport.x) + 0.5f || top > static_cast<float>(viewport.y) + 0.5f ||
+            left + item.size.x < static_cast<float>(viewport.x + viewport.w) - 0.5f ||
+            top + item.size.y < static_cast<float>(viewport.y + viewport.h) - 0.5f)
+            continue;
+        const auto& sprite = item.picture ? _textures.picture(*item.picture, item.source, _frame)
+                                          : _textures.get(*item.sprite, _frame);
+        if (sprite.texture && sprite.opaque) {
+            first = i;
+            break;
+        }
+    }
+    for (std::size_t i = first; i < list.items.size(); ++i) {
+        const auto& item = list.items[i];
         switch (item.kind) {
             case engine::DrawItem::Kind::Sprite:
                 drawSprite(item);

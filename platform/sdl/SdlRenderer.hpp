@@ -26,7 +26,11 @@ public:
 
     void draw(const engine::DrawList& list);
     // Prepares every sprite of the assets on a thread ahead of its first draw (a window does).
-    void prepareAllArt() { _textures.prepareAll(); }
+    // `scale`: screen pixels per art pixel, when known before the first draw.
+    void prepareAllArt(float scale = 0) {
+        if (scale > 0) _textures.setScale(scale);
+        _textures.prepareAll();
+    }
     TextureCache& textures() { return _textures; }
     SDL_Renderer* renderer() const { return _renderer; }
 
