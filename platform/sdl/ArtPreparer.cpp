@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/scene/Templates.hpp"
 #include "platform/sdl/OutlineSurface.hpp"
 #include "platform/sdl/ScaledSurface.hpp"
 
@@ -22,10 +21,9 @@ ArtPreparer::~ArtPreparer() {
     if (_thread.joinable()) _thread.join();
 }
 
-ArtPreparer::Prepared ArtPreparer::prepare(const std::string& resourcePath, float scale) {
+ArtPreparer::Prepared ArtPreparer::prepare(const std::filesystem::path& file, float scale) {
     Prepared out;
     out.scale = scale;
-    const auto file = engine::Templates::assetPath(resourcePath, ".png");
     SurfacePtr loaded{IMG_Load(file.string().c_str())};
     if (!loaded) {
         out.error = std::string("cannot be loaded: ") + IMG_GetError();
@@ -53,7 +51,7 @@ ArtPreparer::Prepared ArtPreparer::shrink(SurfacePtr surface, float scale) {
     return out;
 }
 
-void ArtPreparer::request(const std::string& resourcePath, float scale) {
+void ArtPreparer::request(const std::string& resourcePath, const std::filesystem::path& file, float scale) {
     {
         std::lock_guard lock(_mutex);
         auto queued = std::find_if(_queue.begin(), _queue.end(), [&](const Job& j) { return j.path == resourcePath; });
@@ -62,7 +60,7 @@ void ArtPreparer::request(const std::string& resourcePath, float scale) {
             return;
         }
         if (auto ready = _ready.find(resourcePath); ready != _ready.end() && ready->second.scale == scale) return;
-        _queue.push_back({resourcePath, scale});
+        _queue.push_back({resourcePath, file, scale});
         if (!_thread.joinable()) _thread = std::thread([this] { run(); });
     }
     _wake.notify_one();
@@ -77,7 +75,8 @@ std::optional<ArtPreparer::Prepared> ArtPreparer::take(const std::string& resour
     return p;
 }
 
-ArtPreparer::Prepared ArtPreparer::need(const std::string& resourcePath, float scale) {
+ArtPreparer::Prepared ArtPreparer::need(const std::string& resourcePath, const std::filesystem::path& file,
+                                        float scale) {
     {
         std::unique_lock lock(_mutex);
         _finished.wait(lock, [&] { return _working != resourcePath; });
@@ -88,7 +87,7 @@ ArtPreparer::Prepared ArtPreparer::need(const std::string& resourcePath, float s
         }
         std::erase_if(_queue, [&](const Job& j) { return j.path == resourcePath; });
     }
-    return prepare(resourcePath, scale);
+    return prepare(file, scale);
 }
 
 bool ArtPreparer::idle() {
@@ -105,7 +104,7 @@ void ArtPreparer::run() {
         _queue.pop_front();
         _working = job.path;
         lock.unlock();
-        Prepared p = prepare(job.path, job.scale);
+        Prepared p = prepare(job.file, job.scale);
         lock.lock();
         _ready[job.path] = std::move(p);
         _working.clear();

@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -29,23 +30,25 @@ public:
     ArtPreparer(const ArtPreparer&) = delete;
     ArtPreparer& operator=(const ArtPreparer&) = delete;
 
-    // Queues the art for `scale`; art queued already is prepared at the newer scale.
-    void request(const std::string& resourcePath, float scale);
+    // Queues the art (`file`, named by its resource path) for `scale`; art queued already is
+    // prepared at the newer scale.
+    void request(const std::string& resourcePath, const std::filesystem::path& file, float scale);
     // The prepared art when it is ready, taken out of the preparer.
     std::optional<Prepared> take(const std::string& resourcePath);
     // The art now: what is ready, or what the thread is on (waited for), or else made here.
-    Prepared need(const std::string& resourcePath, float scale);
+    Prepared need(const std::string& resourcePath, const std::filesystem::path& file, float scale);
     bool idle();
 
-    // Reads assets/<resourcePath>.png and, when `scale` is below 1 and the picture is not
-    // small, shrinks it by `scale`. Safe on any thread.
-    static Prepared prepare(const std::string& resourcePath, float scale);
+    // Reads the PNG file and, when `scale` is below 1 and the picture is not small, shrinks it
+    // by `scale`. Safe on any thread.
+    static Prepared prepare(const std::filesystem::path& file, float scale);
     // The same for pixels at hand (ARGB8888).
     static Prepared shrink(SurfacePtr argb, float scale);
 
 private:
     struct Job {
         std::string path;
+        std::filesystem::path file;
         float scale;
     };
     void run();

@@ -24,7 +24,7 @@ void TextureCache::setScale(float scale) {
     if (!_prepareAll) return;
     for (const auto& path : _all)
         if (auto it = _sprites.find(path); it == _sprites.end() || !current(it->second.scale))
-            _preparer.request(path, _scale);
+            _preparer.request(path, engine::Templates::assetPath(path, ".png"), _scale);
 }
 
 void TextureCache::prepareAll() {
@@ -42,7 +42,7 @@ void TextureCache::prepareAll() {
     std::sort(_all.begin(), _all.end());
     if (_haveScale)
         for (const auto& path : _all)
-            if (!_sprites.contains(path)) _preparer.request(path, _scale);
+            if (!_sprites.contains(path)) _preparer.request(path, engine::Templates::assetPath(path, ".png"), _scale);
 }
 
 void TextureCache::make(Sprite& sprite, const std::string& resourcePath, ArtPreparer::Prepared prepared) {
@@ -78,7 +78,7 @@ TextureCache::Sprite& TextureCache::get(const std::string& resourcePath, uint64_
         if (auto prepared = _preparer.take(resourcePath); prepared && current(prepared->scale)) {
             make(sprite, resourcePath, std::move(*prepared));
         } else if (!sprite.requested) {
-            _preparer.request(resourcePath, _scale);
+            _preparer.request(resourcePath, engine::Templates::assetPath(resourcePath, ".png"), _scale);
             sprite.requested = true;
         }
         return sprite;
@@ -86,7 +86,7 @@ TextureCache::Sprite& TextureCache::get(const std::string& resourcePath, uint64_
     Sprite& sprite = _sprites[resourcePath];
     sprite.lastUsed = frame;
     auto prepared = _preparer.take(resourcePath);
-    if (!prepared || !current(prepared->scale)) prepared = _preparer.need(resourcePath, _scale);
+    if (!prepared || !current(prepared->scale)) prepared = _preparer.need(resourcePath, engine::Templates::assetPath(resourcePath, ".png"), _scale);
     make(sprite, resourcePath, std::move(*prepared));
     return sprite;
 }
