@@ -47,6 +47,10 @@ ArtPreparer::Prepared ArtPreparer::shrink(SurfacePtr surface, float scale) {
         return out;
     }
     out.opaque = isOpaque(surface.get());
+    if (auto c = uniformColour(surface.get())) {
+        out.uniform = true;
+        out.colour = *c;
+    }
     out.surface = std::move(surface);
     return out;
 }

@@ -21,6 +21,8 @@ public:
     struct Prepared {
         SurfacePtr surface;  // ARGB8888; null when the file cannot be used
         bool opaque = false;
+        bool uniform = false;  // every pixel the same: `colour` (ARGB)
+        uint32_t colour = 0;
         float scale = 1;
         std::string error;  // why there is no surface, for the main thread to log
     };

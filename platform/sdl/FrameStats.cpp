@@ -142,18 +142,26 @@ std::string FrameStats::figures() const {
         unsigned long long ours = 0, all = 0;
         _counts(&ours, &all);
         char a[200];
+        // A short run has no steady part: its figures are over every frame.
+        const bool shortRun = _seen <= kWarmUp;
+        const double frames = shortRun ? static_cast<double>(_work.size()) : steady;
         std::snprintf(a, sizeof a, "ours_per_frame=%.2f all_per_frame=%.2f ours_max=%llu all_max=%llu",
-                      static_cast<double>(_oursLast - _oursAtWarmUp) / steady,
-                      static_cast<double>(_allLast - _allAtWarmUp) / steady, _oursMax, _allMax);
+                      static_cast<double>(_oursLast - (shortRun ? 0 : _oursAtWarmUp)) / frames,
+                      static_cast<double>(_allLast - (shortRun ? 0 : _allAtWarmUp)) / frames, _oursMax, _allMax);
         allocations = a;
     }
     const double first = _work.front();
+    const auto over = [&](double ms) {
+        return std::count_if(_work.begin() + 1, _work.end(), [ms](double w) { return w > ms; });
+    };
     char line[512];
     std::snprintf(line, sizeof line,
                   "frame figures: frames=%zu first_present_s=%.3f first_frame_ms=%.2f longest_ms=%.2f "
-                  "p99_ms=%.2f peak_rss_mb=%.1f anon_peak_mb=%.1f %s",
+                  "p99_ms=%.2f later_longest_ms=%.2f later_over_20ms=%td later_over_25ms=%td peak_rss_mb=%.1f "
+                  "anon_peak_mb=%.1f %s",
                   _work.size(), _firstPresentSeconds, first, *std::max_element(_work.begin(), _work.end()),
-                  percentile(_work, 0.99), static_cast<double>(statusKb("VmHWM:")) / 1024.0,
+                  percentile(_work, 0.99),
+                  _work.size() > 1 ? *std::max_element(_work.begin() + 1, _work.end()) : 0.0, over(20), over(25), static_cast<double>(statusKb("VmHWM:")) / 1024.0,
                   static_cast<double>(std::max(_anonPeakKb, statusKb("RssAnon:"))) / 1024.0, allocations.c_str());
     return line;
 }

@@ -119,3 +119,27 @@ bool isOpaque(SDL_Surface* argb) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+std::optional<Uint32> uniformColour(SDL_Surface* argb) {
+    if (!argb || argb->format->format != SDL_PIXELFORMAT_ARGB8888 || argb->w <= 0 || argb->h <= 0)
+        return std::nullopt;
+    SDL_LockSurface(argb);
+    const Uint32 first = *static_cast<const Uint32*>(argb->pixels);
+    bool same = true;
+    for (int y = 0; y < argb->h && same; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(argb->pixels) +
+                                                          y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x)
+            if (row[x] != first) {
+                same = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(argb);
+    if (!same) return std::nullopt;
+    return first;
+}
+
+}  // namespace platform

@@ -167,6 +167,18 @@ void SdlRenderer::drawSprite(const engine::DrawItem& item) {
             dst.h = h;
         }
     }
+    if (sprite.uniform && item.angle == 0) {
+        // One colour stretched is a filled rectangle: a blend of a colour, not a resampled copy.
+        const auto channel = [](uint32_t c, int shift, float tint) {
+            return static_cast<Uint8>(std::lround(static_cast<float>((c >> shift) & 0xff) * std::clamp(tint, 0.0f, 1.0f)));
+        };
+        const Uint8 a = channel(sprite.colour, 24, item.color.a);
+        SDL_SetRenderDrawBlendMode(_renderer, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(_renderer, channel(sprite.colour, 16, item.color.r),
+                               channel(sprite.colour, 8, item.color.g), channel(sprite.colour, 0, item.color.b), a);
+        SDL_RenderFillRectF(_renderer, &dst);
+        return;
+    }
     if (exact == sprite.linear) {
         sprite.linear = !exact;
         SDL_SetTextureScaleMode(t, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);

@@ -61,6 +61,8 @@ void TextureCache::make(Sprite& sprite, const std::string& resourcePath, ArtPrep
     _bytes -= sprite.bytes;
     sprite.texture = std::move(texture);
     sprite.opaque = prepared.opaque;
+    sprite.uniform = prepared.uniform;
+    sprite.colour = prepared.colour;
     sprite.width = prepared.surface->w;
     sprite.height = prepared.surface->h;
     sprite.linear = true;
