@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <memory>
+#include <string_view>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +33,7 @@ namespace game {
 // A screen nobody has initialised by its first frame (a --scene run) initialises itself.
 class TobbinTVMenu : public UIMenu {
 public:
+    static constexpr std::string_view kTemplate = "Prefabs/UI/TobbinTVMenu";
     // The ad zone whose video ad pays for a chosen clip.
     static constexpr const char* kVideoAdZone = "videoload_video";
 

@@ -138,7 +138,7 @@ engine::Routine VideoItem::fetchImage() {
         showImage(nullptr);
         co_return;
     }
-    const engine::PictureResult picture = download->picture();
+    engine::PictureResult picture = download->picture();
     if (!picture.picture) engine::Log::write("Thumbnail not shown: " + picture.error);
     // A cache file that is no usable picture would be used unchanged at every visit: it goes,
     // and the next visit fetches the picture anew.
@@ -171,7 +171,7 @@ void VideoItem::forgetCacheFile() {
         engine::Log::write("Thumbnail cache file removed, it will be fetched again: " + file.string());
 }
 
-void VideoItem::showImage(const engine::Picture* picture) {
+void VideoItem::showImage(engine::Picture* picture) {
     engine::Image* img = image.get();
     if (!img) return;
     img->setSprite("");
@@ -180,11 +180,8 @@ void VideoItem::showImage(const engine::Picture* picture) {
         engine::Log::write("Thumbnail not shown: smaller than 767x555");
         return;
     }
-    // The renderer draws pictures from files: the cache file (a sprite path is a file without
-    // its ".png"), which holds exactly these bytes.
-    const auto file = cachePath(_videoData.id);
-    if (!engine::Storage::exists(file)) return;
-    img->setSprite((file.parent_path() / file.stem()).string());
+    // This download's own pixels, whatever became of the cache file.
+    img->setPicture(engine::PictureSprite::make(std::move(*picture)), {0, 0, imageSizeX, imageSizeY});
 }
 
 void VideoItem::onClick() {

@@ -66,7 +66,7 @@ private:
     void loadImage(const VideoData& videoData);
     engine::Routine fetchImage();
     void cacheImage(const std::string& id, const engine::HttpRequest& download);
-    void showImage(const engine::Picture* picture);
+    void showImage(engine::Picture* picture);
     void forgetCacheFile();
     void onClick();
 
