@@ -5,8 +5,11 @@
 namespace engine {
 
 void View::setScreen(int w, int h) {
-    s_width = std::max(w, 1);
-    s_height = std::max(h, 1);
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (w != s_width || h != s_height) ++s_changes;
+    s_width = w;
+    s_height = h;
     const float windowAspect = static_cast<float>(s_width) / static_cast<float>(s_height);
     s_aspect = std::clamp(windowAspect, kMinAspect, kMaxAspect);
     float vw = static_cast<float>(s_width), vh = static_cast<float>(s_height);

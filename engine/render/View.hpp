@@ -23,8 +23,11 @@ public:
     static float pixelsPerUnit() { return s_viewport.size.y / visibleHeight(); }
     static Vec2 screenToWorld(Vec2 screen);
     static Vec2 worldToScreen(Vec2 world);
+    // Counts the changes of the screen's size, so the loop can tell the scene to lay out again.
+    static unsigned changes() { return s_changes; }
 
 private:
+    static inline unsigned s_changes = 0;
     static inline int s_width = 768;
     static inline int s_height = 1024;
     static inline float s_aspect = 0.75f;

@@ -15,6 +15,13 @@ public:
 
     void init(const std::string& text);
 
+protected:
+    // Back and Enter both answer OK, the box's one answer.
+    void onBackKey() override { press(okButton.get()); }
+    GUIButton* mainButton() override { return okButton.get(); }
+
+public:
+
     static void reflect(engine::Reflect<OKMessageOverlay>& r) {
         r.field("message", &OKMessageOverlay::message).field("okButton", &OKMessageOverlay::okButton);
     }

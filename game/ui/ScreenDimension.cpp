@@ -5,8 +5,10 @@
 namespace game {
 
 float ScreenDimension::screenSize() {
-    if (_screenSize != 0) return _screenSize;
-    _screenSize = engine::View::aspect() / iPadRatio;
+    // Cached, and worked out again when the window's aspect changes (a resize, fullscreen).
+    if (_screenSize != 0 && _aspect == engine::View::aspect()) return _screenSize;
+    _aspect = engine::View::aspect();
+    _screenSize = _aspect / iPadRatio;
     return _screenSize;
 }
 

@@ -10,7 +10,7 @@ public:
     static constexpr float iPadSizeY = 1024;
     static constexpr float iPadRatio = 0.75f;
 
-    // The camera's aspect / 0.75, computed at the first use and fixed for the program's life.
+    // The camera's aspect / 0.75, computed at the first use and again after the aspect changes.
     static float screenSize();
     static float screenTop();
     static float screenBottom();
@@ -21,6 +21,7 @@ public:
 
 private:
     static inline float _screenSize = 0;
+    static inline float _aspect = 0;
 };
 
 }  // namespace game

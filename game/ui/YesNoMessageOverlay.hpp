@@ -16,6 +16,12 @@ public:
 
     void init(const std::string& text);
 
+protected:
+    // Back answers No; Enter presses nothing, so a stray Enter never says Yes to quitting.
+    void onBackKey() override { press(noButton.get()); }
+
+public:
+
     static void reflect(engine::Reflect<YesNoMessageOverlay>& r) {
         r.field("message", &YesNoMessageOverlay::message).field("yesButton", &YesNoMessageOverlay::yesButton);
         r.field("noButton", &YesNoMessageOverlay::noButton);

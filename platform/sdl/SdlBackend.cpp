@@ -106,7 +106,7 @@ bool SdlBackend::init(const engine::Options& options, std::string& error) {
         error = std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)";
         return false;
     }
-    SDL_SetWindowMinimumSize(_window.get(), 96, 128);
+    SDL_SetWindowMinimumSize(_window.get(), kMinimumWidth, kMinimumHeight);
     if (SurfacePtr icon{IMG_Load(engine::Templates::assetPath("Icons/icon_64", ".png").string().c_str())})
         SDL_SetWindowIcon(_window.get(), icon.get());
 
@@ -267,16 +267,26 @@ void SdlBackend::handle(const SDL_Event& e, engine::InputFrame& frame) {
             break;
         case SDL_KEYDOWN: {
             if (e.key.repeat) break;
+            // M and F11 come back to toggleMute and toggleFullscreen through the frame loop.
+            using engine::Key;
             const SDL_Keycode k = e.key.keysym.sym;
-            if (k == SDLK_SPACE || k == SDLK_UP)
-                frame.flap();
-            else if (k == SDLK_ESCAPE || k == SDLK_AC_BACK)
+            const bool enter = k == SDLK_RETURN || k == SDLK_KP_ENTER;
+            if (k == SDLK_SPACE)
+                frame.key(Key::Space);
+            else if (k == SDLK_UP)
+                frame.key(Key::Up);
+            else if (k == SDLK_ESCAPE)
+                frame.key(Key::Escape);
+            else if (k == SDLK_AC_BACK)
                 frame.backPressed = true;
             else if (k == SDLK_m)
-                toggleMute();
-            else if (k == SDLK_F11 ||
-                     ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))
-                toggleFullscreen();
+                frame.key(Key::M);
+            else if (k == SDLK_p)
+                frame.key(Key::P);
+            else if (k == SDLK_F11 || (enter && (e.key.keysym.mod & KMOD_ALT)))
+                frame.key(Key::F11);
+            else if (enter)
+                frame.key(Key::Return);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
