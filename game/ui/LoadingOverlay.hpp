@@ -11,7 +11,7 @@ public:
     engine::Ref<engine::Text> loadingLabel;
 
     void init(bool showBackground);
-    bool takesKeys() const override { return false; }
+    bool takesKey(MenuKey) const override { return false; }
 
     static void reflect(engine::Reflect<LoadingOverlay>& r) {
         r.field("background", &LoadingOverlay::background)

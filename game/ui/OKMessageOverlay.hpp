@@ -16,9 +16,10 @@ public:
     void init(const std::string& text);
 
 protected:
-    // Back and Enter both answer OK, the box's one answer.
-    void onBackKey() override { press(okButton.get()); }
+    // Enter answers OK. Back goes to the screen under the box, which decides: one that
+    // disabled itself for the box ignores it, one that stays enabled (a failure) leaves.
     GUIButton* mainButton() override { return okButton.get(); }
+    bool takesKey(MenuKey key) const override { return key != MenuKey::Back; }
 
 public:
 

@@ -33,16 +33,14 @@ void UIMenu::onDisable() {
     _shownAt = 0;
 }
 
-UIMenu* UIMenu::topmost() {
+UIMenu* UIMenu::topmost(const engine::Scene& scene, MenuKey key) {
     // Screens are few (a handful at once); a walk of the scene's components is cheap enough
     // for a frame in which a key went down, and there is no list to keep in step.
     UIMenu* top = nullptr;
-    const auto* any = engine::Scene::current();
-    if (!any) return nullptr;
-    for (engine::Component* c : any->components()) {
+    for (engine::Component* c : scene.components()) {
         auto* menu = dynamic_cast<UIMenu*>(c);
         if (!menu || menu->isDestroyed() || menu->_shownAt == 0 || !menu->isActiveAndEnabled() ||
-            !menu->takesKeys())
+            !menu->takesKey(key))
             continue;
         if (!top || menu->_shownAt > top->_shownAt) top = menu;
     }
@@ -54,18 +52,18 @@ void UIMenu::update() {
 }
 
 void UIMenu::pollBackKey() {
+    // A key is taken by its screen even when the screen does nothing with it (disabled under a
+    // message box): it never falls through to a screen further down.
     const engine::InputFrame& f = engine::Input::frame();
-    const bool back = f.backPressed, enter = f.keyPressed(engine::Key::Return), pause = f.keyPressed(engine::Key::P);
-    if (!back && !enter && !pause) return;
-    if (topmost() != this) return;
-    // Taken even when this screen does nothing with it: a key never falls through to a screen below.
-    engine::Input::takeBack();
-    engine::Input::takeKey(engine::Key::Return);
-    engine::Input::takeKey(engine::Key::P);
-    if (!isEnabled) return;
-    if (back) onBackKey();
-    if (enter) press(mainButton());
-    if (pause) onPauseKey();
+    const engine::Scene& scene = gameObject()->scene();
+    if (f.backPressed && topmost(scene, MenuKey::Back) == this && engine::Input::takeBack() && isEnabled)
+        onBackKey();
+    if (f.keyPressed(engine::Key::Return) && topmost(scene, MenuKey::Enter) == this &&
+        engine::Input::takeKey(engine::Key::Return) && isEnabled)
+        press(mainButton());
+    if (f.keyPressed(engine::Key::P) && topmost(scene, MenuKey::Pause) == this &&
+        engine::Input::takeKey(engine::Key::P) && isEnabled)
+        onPauseKey();
 }
 
 void UIMenu::onBackKey() {

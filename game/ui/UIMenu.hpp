@@ -4,9 +4,16 @@
 #include "engine/scene/Component.hpp"
 #include "engine/scene/Reflect.hpp"
 
+namespace engine {
+class Scene;
+}
+
 namespace game {
 
 class GUIButton;
+
+// The keys screens answer, one press reaching one screen.
+enum class MenuKey { Back, Enter, Pause };
 
 // Base of every screen and overlay: scales the screen to the device when it is built (and
 // again when the window changes size), turns the back key into onBackButtonPressed while
@@ -24,10 +31,11 @@ public:
 
     virtual void setEnabled(bool enabled) { isEnabled = enabled; }
     engine::GameObject* rectTransform() const { return _rectTransform.get(); }
-    // The screen the keys go to: the live, active screen shown last (nullptr when none).
-    static UIMenu* topmost();
-    // False for an overlay that leaves the keys to the screen under it (a loading label).
-    virtual bool takesKeys() const { return true; }
+    // The screen a key goes to: the live, active screen shown last that takes it (nullptr
+    // when none).
+    static UIMenu* topmost(const engine::Scene& scene, MenuKey key);
+    // False for an overlay that leaves a key to the screen under it (a loading label).
+    virtual bool takesKey(MenuKey) const { return true; }
 
     void awake() override;
     // The key poll; a screen with its own per-frame step calls pollBackKey itself.

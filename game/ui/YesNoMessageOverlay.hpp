@@ -17,8 +17,12 @@ public:
     void init(const std::string& text);
 
 protected:
-    // Back answers No; Enter presses nothing, so a stray Enter never says Yes to quitting.
-    void onBackKey() override { press(noButton.get()); }
+    // Back answers No (after telling any listener); Enter presses nothing, so a stray Enter
+    // never says Yes to quitting.
+    void onBackKey() override {
+        UIMenu::onBackKey();
+        press(noButton.get());
+    }
 
 public:
 
