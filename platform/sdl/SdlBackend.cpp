@@ -177,6 +177,8 @@ void SdlBackend::shutdown() {
 void SdlBackend::updateScreenSize() {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(_sdlRenderer.get(), &w, &h) != 0 || w <= 0 || h <= 0) return;
+    if (_pixelWidth != 0 && (w != _pixelWidth || h != _pixelHeight))
+        engine::Log::write("window: now " + std::to_string(w) + "x" + std::to_string(h) + " pixels");
     _pixelWidth = w;
     _pixelHeight = h;
     engine::View::setScreen(w, h);
