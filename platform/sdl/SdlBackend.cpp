@@ -241,6 +241,8 @@ void SdlBackend::handleWindowEvent(const SDL_WindowEvent& e) {
             break;
         case SDL_WINDOWEVENT_SHOWN:
             _hidden = false;
+            // Mapping the window rewrote its X size hints without the minimum: give it again.
+            SDL_SetWindowMinimumSize(_window.get(), kMinimumWidth, kMinimumHeight);
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
@@ -269,7 +271,7 @@ void SdlBackend::handle(const SDL_Event& e, engine::InputFrame& frame) {
             break;
         case SDL_KEYDOWN: {
             if (e.key.repeat) break;
-            // M and F11 come back to toggleMute and toggleFullscreen through the frame loop.
+            // M and F11 act here at once; the frame loop does the same for scripted ones.
             using engine::Key;
             const SDL_Keycode k = e.key.keysym.sym;
             const bool enter = k == SDLK_RETURN || k == SDLK_KP_ENTER;
@@ -282,11 +284,11 @@ void SdlBackend::handle(const SDL_Event& e, engine::InputFrame& frame) {
             else if (k == SDLK_AC_BACK)
                 frame.backPressed = true;
             else if (k == SDLK_m)
-                frame.key(Key::M);
+                toggleMute();
             else if (k == SDLK_p)
                 frame.key(Key::P);
             else if (k == SDLK_F11 || (enter && (e.key.keysym.mod & KMOD_ALT)))
-                frame.key(Key::F11);
+                toggleFullscreen();
             else if (enter)
                 frame.key(Key::Return);
             break;

@@ -424,6 +424,16 @@ TEST_F(WindowManagerTest, F11TwiceReturnsToTheSameWindowSize) {
     }
 }
 
+// The window tells the window manager it goes no smaller than 240 × 320 (a drag stops there).
+TEST_F(WindowManagerTest, TheWindowAsksForItsMinimumSize) {
+    BackgroundGame game(*xvfb, {"--window", "540x720", "--seconds", "3", "--data-dir", dir + "/data"});
+    const Placed w = findWindow(xvfb->display());
+    ASSERT_FALSE(w.id.empty());
+    const std::string hints = onDisplay(xvfb->display(), "xprop -id " + w.id + " WM_NORMAL_HINTS");
+    ASSERT_EQ(game.wait(), 0);
+    EXPECT_NE(hints.find("minimum size: 240 by 320"), std::string::npos) << hints;
+}
+
 // Made 400 × 860 in flight (through the window manager, as a player's drag), the plane and the
 // pause button stay whole inside the narrower picture; so does the game-over panel after it.
 TEST_F(WindowManagerTest, AWindowNarrowedInFlightKeepsThePlaneThePauseButtonAndTheGameOverPanelWhole) {

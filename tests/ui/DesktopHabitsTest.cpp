@@ -6,6 +6,8 @@
 #include "engine/scene/GameObject.hpp"
 #include "engine/ui/Image.hpp"
 #include "game/flight/Player.hpp"
+#include "game/shop/ShopMenu.hpp"
+#include "game/video/TobbinTVMenu.hpp"
 #include "game/ui/RateUs.hpp"
 #include "game/ui/ScreenDimension.hpp"
 #include "services/ads/InHouseAdScreen.hpp"
@@ -160,6 +162,25 @@ TEST_F(DesktopHabits, BackOnTheRateUsDialogClosesItAsNotNow) {
     EXPECT_FALSE(game->rateUs);
     EXPECT_TRUE(game->postGameMenu) << "the game-over screen follows";
     EXPECT_TRUE(save().hasShownRateUs);
+}
+
+// Back leaves the video channel and the shop as their back buttons do, while loading too, and
+// the title under them does not hear the same press.
+TEST_F(DesktopHabits, BackLeavesTheVideoChannelAndTheShop) {
+    for (int screen = 0; screen < 2; ++screen) {
+        if (screen == 0)
+            game->onTobbinTVButtonClick();
+        else
+            game->onShopButtonClick();
+        run(1.0 / 60);
+        ASSERT_FALSE(titleShown()) << screen;
+        back();
+        run(0.1);
+        EXPECT_FALSE(game->videoMenu) << screen;
+        EXPECT_FALSE(game->shopMenu) << screen;
+        EXPECT_TRUE(titleShown()) << screen;
+        EXPECT_EQ(quitBoxes(), 0) << screen;
+    }
 }
 
 TEST_F(DesktopHabits, TheSoundButtonFollowsAMuteFromAnywhereAtOnce) {
