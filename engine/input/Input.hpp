@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Context.hpp"
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -54,28 +55,31 @@ struct InputFrame {
 // The input state of the current frame, as game code reads it.
 class Input {
 public:
-    static bool pointerDown() { return s_frame.pointerPressed; }
-    static bool pointerHeld() { return s_frame.pointerHeld; }
-    static bool pointerUp() { return s_frame.pointerReleased; }
-    static Vec2 pointerPosition() { return s_frame.pointerPosition; }
-    static bool pointerIsSynthetic() { return s_frame.pointerSynthetic; }
-    static bool backPressed() { return s_frame.backPressed; }
-    static bool flapPressed() { return s_frame.flapPressed; }
-    static bool keyPressed(Key k) { return s_frame.keyPressed(k); }
+    static bool pointerDown() { return s().frame.pointerPressed; }
+    static bool pointerHeld() { return s().frame.pointerHeld; }
+    static bool pointerUp() { return s().frame.pointerReleased; }
+    static Vec2 pointerPosition() { return s().frame.pointerPosition; }
+    static bool pointerIsSynthetic() { return s().frame.pointerSynthetic; }
+    static bool backPressed() { return s().frame.backPressed; }
+    static bool flapPressed() { return s().frame.flapPressed; }
+    static bool keyPressed(Key k) { return s().frame.keyPressed(k); }
     // Takes this frame's back press: true once, then the press is gone for everyone after.
-    static bool takeBack() { return std::exchange(s_frame.backPressed, false); }
+    static bool takeBack() { return std::exchange(s().frame.backPressed, false); }
     // The same for a key that went down this frame.
     static bool takeKey(Key k) {
-        const bool down = s_frame.keyPressed(k);
-        s_frame.keysPressed &= ~(1u << static_cast<unsigned>(k));
+        const bool down = s().frame.keyPressed(k);
+        s().frame.keysPressed &= ~(1u << static_cast<unsigned>(k));
         return down;
     }
-    static const InputFrame& frame() { return s_frame; }
-    static void set(const InputFrame& f) { s_frame = f; }
-    static void reset() { s_frame = {}; }
+    static const InputFrame& frame() { return s().frame; }
+    static void set(const InputFrame& f) { s().frame = f; }
+    static void reset() { s().frame = {}; }
 
 private:
-    static inline InputFrame s_frame;
+    struct State {
+        InputFrame frame;
+    };
+    static State& s() { return engine::Context::current().get<State>(); }
 };
 
 }  // namespace engine

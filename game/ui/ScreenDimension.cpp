@@ -6,10 +6,10 @@ namespace game {
 
 float ScreenDimension::screenSize() {
     // Cached, and worked out again when the window's aspect changes (a resize, fullscreen).
-    if (_screenSize != 0 && _aspect == engine::View::aspect()) return _screenSize;
-    _aspect = engine::View::aspect();
-    _screenSize = _aspect / iPadRatio;
-    return _screenSize;
+    if (s().screenSize != 0 && s().aspect == engine::View::aspect()) return s().screenSize;
+    s().aspect = engine::View::aspect();
+    s().screenSize = s().aspect / iPadRatio;
+    return s().screenSize;
 }
 
 float ScreenDimension::screenTop() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Context.hpp"
 
 namespace game {
 
@@ -17,11 +18,14 @@ public:
     static float screenLeft();
     static float screenRight();
     // Forgets the cached factor (a new program start, in tests).
-    static void resetScreenSize() { _screenSize = 0; }
+    static void resetScreenSize() { s().screenSize = 0; }
 
 private:
-    static inline float _screenSize = 0;
-    static inline float _aspect = 0;
+    struct State {
+        float screenSize = 0;
+        float aspect = 0;  // the aspect screenSize was worked out for
+    };
+    static State& s() { return engine::Context::current().get<State>(); }
 };
 
 }  // namespace game

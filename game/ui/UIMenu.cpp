@@ -1,5 +1,6 @@
 #include "game/ui/UIMenu.hpp"
 
+#include "engine/core/Context.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Scene.hpp"
@@ -25,8 +26,12 @@ void UIMenu::onScreenResize() {
     gameObject()->setLocalScale({s, s, old.z});
 }
 
+UIMenu::State& UIMenu::s() {
+    return engine::Context::current().get<State>();
+}
+
 void UIMenu::onEnable() {
-    _shownAt = ++s_shownCount;
+    _shownAt = ++s().shownCount;
 }
 
 void UIMenu::onDisable() {

@@ -60,7 +60,10 @@ protected:
 private:
     engine::Ref<engine::GameObject> _rectTransform;
     unsigned long _shownAt = 0;
-    static inline unsigned long s_shownCount = 0;
+    struct State {
+        unsigned long shownCount = 0;  // screens enabled so far: the order keys go by
+    };
+    static State& s();
 };
 
 }  // namespace game
