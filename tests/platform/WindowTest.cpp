@@ -378,6 +378,15 @@ private:
     pid_t _pid = 0;
 };
 
+// A window that goes while xdotool walks the tree (the manager's own, at start) makes its search
+// fail: try again.
+Placed findManagedWindow(const std::string& display) {
+    Placed w;
+    for (int i = 0; i < 5 && w.id.empty(); ++i)
+        w = findWindow(display);
+    return w;
+}
+
 nlohmann::json parseDump(const std::string& file) {
     return nlohmann::json::parse(readText(file), nullptr, false);
 }
@@ -427,7 +436,7 @@ TEST_F(WindowManagerTest, F11TwiceReturnsToTheSameWindowSize) {
 // The window tells the window manager it goes no smaller than 240 × 320 (a drag stops there).
 TEST_F(WindowManagerTest, TheWindowAsksForItsMinimumSize) {
     BackgroundGame game(*xvfb, {"--window", "540x720", "--seconds", "3", "--data-dir", dir + "/data"});
-    const Placed w = findWindow(xvfb->display());
+    const Placed w = findManagedWindow(xvfb->display());
     ASSERT_FALSE(w.id.empty());
     const std::string hints = onDisplay(xvfb->display(), "xprop -id " + w.id + " WM_NORMAL_HINTS");
     ASSERT_EQ(game.wait(), 0);
@@ -459,7 +468,7 @@ TEST_F(WindowManagerTest, AWindowNarrowedInFlightKeepsThePlaneThePauseButtonAndT
                                          dump, "--screenshot", shot, "--log", dir + "/window.log"};
         args.insert(args.end(), run.args.begin(), run.args.end());
         BackgroundGame game(*xvfb, args);
-        const Placed w = findWindow(xvfb->display());
+        const Placed w = findManagedWindow(xvfb->display());
         ASSERT_FALSE(w.id.empty());
         std::this_thread::sleep_for(std::chrono::milliseconds(3000));  // into the flight
         onDisplay(xvfb->display(), "xdotool windowsize --sync " + w.id + " 400 860");
