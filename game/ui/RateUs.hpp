@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 #include <string>
 
 #include "engine/core/Event.hpp"
@@ -14,6 +15,7 @@ namespace game {
 // closes it as "not now".
 class RateUs : public UIMenu {
 public:
+    static constexpr std::string_view kTemplate = "Prefabs/UI/RateUs";
     static constexpr const char* kFeedbackSubject = "Flying Wumpet Feedback";
     // From the settings ("feedbackEmail", "rateUsUrl").
     static std::string FEEDBACK_EMAIL();
