@@ -110,6 +110,7 @@ void PostGameMenu::onNoConnectionOverlayOkButtonClick() {
 }
 
 void PostGameMenu::onDisable() {
+    UIMenu::onDisable();
     AdManager::clearBanner();
 }
 

@@ -54,6 +54,8 @@ public:
     const engine::MoviePtr& movie() const { return _movie; }
 
     void start() override;
+    // Back leaves as the back button does.
+    void onBackKey() override { press(backButton.get()); }
     void onDestroy() override;
     ~TobbinTVMenu() override { finishReading(); }
 
