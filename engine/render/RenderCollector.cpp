@@ -55,10 +55,15 @@ void RenderCollector::addGraphic(const Graphic& g, float scale, Vec2 about,
         out.push_back(d);
     } else if (const auto* image = dynamic_cast<const Image*>(&g)) {
         const Color color = multiply(image->color, image->stateTint);
-        if (image->displayedSprite().empty() || color.a <= 0) return;
+        if (!image->showsSomething() || color.a <= 0) return;
         DrawItem d = toScreen(image->spriteQuad().scaledAbout(about, scale));
         if (offscreen(d, viewport)) return;
-        d.sprite = &image->displayedSprite();
+        if (image->picture() && image->stateSprite.empty()) {
+            d.picture = image->picture();
+            d.source = image->pictureSource();
+        } else {
+            d.sprite = &image->displayedSprite();
+        }
         d.color = color;
         out.push_back(d);
     } else if (const auto* text = dynamic_cast<const Text*>(&g)) {

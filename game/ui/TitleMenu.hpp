@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 #include <string>
 
 #include "engine/anim/Animator.hpp"
@@ -15,6 +16,7 @@ namespace game {
 // cross-promotion banner, a sound toggle, and the quit question on the back key.
 class TitleMenu : public UIMenu {
 public:
+    static constexpr std::string_view kTemplate = "Prefabs/UI/TitleMenu";
     static constexpr const char* kQuitQuestion = "ARE YOU SURE YOU WANT TO QUIT THE APP?";
     // The more-apps page, from the settings ("moreAppsUrl").
     static std::string MORE_APPS_URL();
