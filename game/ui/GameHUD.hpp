@@ -26,8 +26,14 @@ public:
     // Shows the score as a plain decimal number; allocates nothing.
     void updateScore(int score);
     void onPauseButtonClick();
+    // The pause button in the top-left corner, the score on the top edge.
+    void place();
 
     void onDisable() override;
+    void onScreenResize() override;
+    // In flight back and P pause, and paused they resume, as the pause button does.
+    void onBackKey() override { onPauseButtonClick(); }
+    void onPauseKey() override { onPauseButtonClick(); }
     void onDestroy() override;
 
     static void reflect(engine::Reflect<GameHUD>& r) {

@@ -44,6 +44,9 @@ public:
     void onNoConnectionOverlayOkButtonClick();
 
     void onDisable() override;
+    // Back goes to the title as the menu button does; Enter plays again.
+    void onBackKey() override { press(mainMenuButton.get()); }
+    GUIButton* mainButton() override { return playAgainButton.get(); }
     void onDestroy() override;
 
     static void reflect(engine::Reflect<PostGameMenu>& r) {

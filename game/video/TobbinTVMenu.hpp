@@ -51,6 +51,8 @@ public:
     const engine::MoviePtr& movie() const { return _movie; }
 
     void start() override;
+    // Back leaves as the back button does.
+    void onBackKey() override { press(backButton.get()); }
     void onDestroy() override;
 
     static void reflect(engine::Reflect<TobbinTVMenu>& r) {
