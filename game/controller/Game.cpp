@@ -142,6 +142,7 @@ void Game::onReadyOverlayClick() {
         p->onFall.subscribe<&Game::onPlayerFall>(this);
         p->onCrash.subscribe<&Game::onPlayerCrash>(this);
         p->setControllerActive(true);
+        p->flap();  // the tap that starts the run is the first climb
     }
     if (auto* course = obstacleManager.get()) course->onObstaclePassed.subscribe<&Game::onObstaclePass>(this);
     MessageBus::onPause.unsubscribe<&Game::onGamePause>(this);
@@ -158,7 +159,11 @@ void Game::setScore(int value) {
 
 void Game::onObstaclePass() {
     score = score + 1;
-    if (auto* hud = gameHUD.get()) hud->updateScore(score);
+    if (auto* hud = gameHUD.get()) {
+        hud->updateScore(score);
+        hud->pop();
+    }
+    AudioManager::instance()->play(AudioIds::point, 1.0f);
     AchievementManager::updateScore(score);
 }
 
@@ -167,6 +172,74 @@ void Game::onGamePause(bool isPause) {
     if (auto* b = background.get()) b->setActive(running);
     if (auto* p = player.get()) p->setActive(running);
     if (auto* course = obstacleManager.get()) course->setActive(running);
+    if (isPause)
+        openPauseMenu();
+    else
+        closePauseMenu();
+}
+
+void Game::pause() {
+    GameHUD* hud = gameHUD.get();
+    if (hud && !hud->isPause) hud->onPauseButtonClick();
+}
+
+void Game::resume() {
+    if (PauseMenu* menu = pauseMenu.get()) menu->resume();
+}
+
+void Game::openPauseMenu() {
+    if (pauseMenu) return;
+    pauseMenu = UIManager::instantiatePauseMenu();
+    PauseMenu* menu = pauseMenu.get();
+    if (!menu) return;
+    menu->init();
+    menu->onResume.subscribe<&Game::onPauseMenuResume>(this);
+    menu->onHome.subscribe<&Game::onPauseMenuHome>(this);
+}
+
+void Game::closePauseMenu() {
+    PauseMenu* menu = pauseMenu.get();
+    pauseMenu.reset();
+    if (!menu) return;
+    menu->onResume.unsubscribe<&Game::onPauseMenuResume>(this);
+    menu->onHome.unsubscribe<&Game::onPauseMenuHome>(this);
+    destroyObject(menu);
+}
+
+void Game::onPauseMenuResume() {
+    // The HUD's toggle sends the resume on the bus, which also closes this screen.
+    GameHUD* hud = gameHUD.get();
+    if (hud && hud->isPause)
+        hud->onPauseButtonClick();
+    else
+        onGamePause(false);
+}
+
+void Game::onPauseMenuHome() {
+    closePauseMenu();
+    MessageBus::onPause.unsubscribe<&Game::onGamePause>(this);
+    if (Player* p = player.get()) {
+        p->onFall.unsubscribe<&Game::onPlayerFall>(this);
+        p->onCrash.unsubscribe<&Game::onPlayerCrash>(this);
+    }
+    if (auto* course = obstacleManager.get()) {
+        course->onObstaclePassed.unsubscribe<&Game::onObstaclePass>(this);
+        course->setActive(false);
+    }
+    if (auto* b = background.get()) b->setActive(false);
+    destroyObject(gameHUD.get());
+    gameHUD.reset();
+    // A run left half-way still keeps the best it reached.
+    GameSave* save = GameSaveManager::gameSave();
+    if (save && score > save->score) {
+        save->score = score;
+        GameSaveManager::saveData();
+    }
+    score = 0;
+    sessionScore = 0;
+    toggleBushHack(true);
+    if (auto* t = titleMenu.get()) t->gameObject()->setActive(true);
+    endGame();
 }
 
 void Game::onPlayerFall() {

@@ -11,6 +11,7 @@
 #include "game/ui/AlmostThereOverlay.hpp"
 #include "game/ui/GameHUD.hpp"
 #include "game/ui/OKMessageOverlay.hpp"
+#include "game/ui/PauseMenu.hpp"
 #include "game/ui/PostGameMenu.hpp"
 #include "game/ui/RateUs.hpp"
 #include "game/ui/ReadyOverlay.hpp"
@@ -50,6 +51,7 @@ public:
     int sessionScore = 0;
     float eventManagerUpdateTime = 0;
     engine::Ref<RateUs> rateUs;
+    engine::Ref<PauseMenu> pauseMenu;
 
     // True when the screen's diagonal is 6 inches or more.
     static bool isTablet();
@@ -71,6 +73,13 @@ public:
     void setScore(int value);
     void onObstaclePass();
     void onGamePause(bool isPause);
+    // Pauses a run in flight (as the HUD's pause button does); elsewhere nothing happens.
+    void pause();
+    // On the pause screen: counts 3-2-1, then the run goes on; elsewhere nothing happens.
+    void resume();
+    bool isPaused() const { return pauseMenu.get() != nullptr; }
+    void onPauseMenuResume();
+    void onPauseMenuHome();
     void onPlayerFall();
     void onPlayerCrash();
     void keepPlaying();
@@ -97,6 +106,8 @@ private:
     // Destroys the game-over screen; a rewarded ad still out can no longer grant anything.
     void leavePostGameMenu();
     void destroyObject(engine::Component* screen);
+    void openPauseMenu();
+    void closePauseMenu();
     // The shop and video-channel moves, wired from the title screen and the game-over screen.
     void wireTitleNavigation();
     void wireGameOverShop();

@@ -19,11 +19,19 @@ public:
     bool isPause = false;
     std::string pauseSprite;
     std::string playSprite;
+    static constexpr float kPopSeconds = 0.22f;
+    static constexpr float kPopScale = 1.45f;
 
     void init();
     // Shows the score as a plain decimal number; allocates nothing.
     void updateScore(int score);
     void onPauseButtonClick();
+    // A short swell of the score, for a point just scored.
+    void pop();
+    // The score's scale now (1 at rest).
+    float scoreScale() const;
+
+    void update() override;
 
     void onDisable() override;
     void onDestroy() override;
@@ -34,6 +42,9 @@ public:
             .field("scoreHandler", &GameHUD::scoreHandler);
         r.field("pauseSprite", &GameHUD::pauseSprite).field("playSprite", &GameHUD::playSprite);
     }
+
+private:
+    float _popElapsed = kPopSeconds;  // at rest
 };
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "game/ui/GameHUD.hpp"
 #include "game/ui/LoadingOverlay.hpp"
 #include "game/ui/OKMessageOverlay.hpp"
+#include "game/ui/PauseMenu.hpp"
 #include "game/ui/PostGameMenu.hpp"
 #include "game/ui/RateUs.hpp"
 #include "game/ui/ReadyOverlay.hpp"
@@ -31,6 +32,7 @@ void registerUIComponents() {
     ComponentRegistry::add<CrossPromotion>("CrossPromotion");
     ComponentRegistry::add<ReadyOverlay>("ReadyOverlay");
     ComponentRegistry::add<GameHUD>("GameHUD");
+    ComponentRegistry::add<PauseMenu>("PauseMenu");
     ComponentRegistry::add<PostGameMenu>("PostGameMenu");
     ComponentRegistry::add<RateUs>("RateUs");
     ComponentRegistry::add<Game>("Game");

@@ -11,6 +11,7 @@
 #include "game/ui/GameHUD.hpp"
 #include "game/ui/LoadingOverlay.hpp"
 #include "game/ui/OKMessageOverlay.hpp"
+#include "game/ui/PauseMenu.hpp"
 #include "game/ui/PostGameMenu.hpp"
 #include "game/ui/RateUs.hpp"
 #include "game/ui/ReadyOverlay.hpp"
@@ -71,6 +72,9 @@ ReadyOverlay* UIManager::instantiateReadyOverlay() {
 }
 GameHUD* UIManager::instantiateGameHUD() {
     return instantiate<GameHUD>("Prefabs/UI/GameHUD");
+}
+PauseMenu* UIManager::instantiatePauseMenu() {
+    return instantiate<PauseMenu>("Prefabs/UI/PauseMenu");
 }
 PostGameMenu* UIManager::instantiatePostGameMenu() {
     return instantiate<PostGameMenu>("Prefabs/UI/PostGameMenu");

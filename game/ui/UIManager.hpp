@@ -15,6 +15,7 @@ class ShopMenu;
 class TitleMenu;
 class ReadyOverlay;
 class GameHUD;
+class PauseMenu;
 class PostGameMenu;
 class RateUs;
 class TobbinTVMenu;
@@ -37,6 +38,7 @@ public:
     static TitleMenu* instantiateTitleMenu();
     static ReadyOverlay* instantiateReadyOverlay();
     static GameHUD* instantiateGameHUD();
+    static PauseMenu* instantiatePauseMenu();
     static PostGameMenu* instantiatePostGameMenu();
     static RateUs* instantiateRateUs();
     static TobbinTVMenu* instantiateTobbinTVMenu();
