@@ -87,12 +87,16 @@ void RenderCollector::collect(const Scene& scene, DrawList& out) {
     _world.clear();
 
     bool haveBackground = false;
+    Vec2 cameraOffset;
     uint32_t sequence = 0;
     for (const Component* c : scene.components()) {
         if (!c->isActiveAndEnabled()) continue;
         if (!haveBackground)
             if (const auto* camera = dynamic_cast<const Camera*>(c)) {
                 out.background = camera->backgroundColor;
+                // The first camera is the world's: moving its object (a shake) moves the view.
+                const Vec3 p = camera->gameObject()->position();
+                cameraOffset = {p.x, p.y};
                 haveBackground = true;
             }
         if (addEmitter(*c, sequence)) continue;
@@ -113,8 +117,11 @@ void RenderCollector::collect(const Scene& scene, DrawList& out) {
         if (a.order != b.order) return a.order < b.order;
         return a.sequence < b.sequence;
     });
-    for (const auto& k : _world)
+    const Vec2 shift{-cameraOffset.x * out.pixelsPerUnit, cameraOffset.y * out.pixelsPerUnit};
+    for (const auto& k : _world) {
         out.items.push_back(k.item);
+        out.items.back().center = out.items.back().center + shift;
+    }
 
     GuiOrder::collect(scene, _gui, GuiPointer::pressedButton());
     for (const auto& e : _gui)

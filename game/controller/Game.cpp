@@ -18,6 +18,7 @@
 #include "game/social/LeaderboardIds.hpp"
 #include "game/social/SocialManager.hpp"
 #include "game/ui/MessageBus.hpp"
+#include "game/ui/ScreenFlash.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/util/DisplayMetricsAndroid.hpp"
 
@@ -242,7 +243,13 @@ void Game::onPauseMenuHome() {
     endGame();
 }
 
+void Game::crashBeat() {
+    UIManager::instantiate<ScreenFlash>("Prefabs/UI/CrashFlash");
+    if (auto* s = screenShake.get()) s->shake(14.0f, 0.35f);
+}
+
 void Game::onPlayerFall() {
+    crashBeat();
     if (auto* b = background.get()) b->setActive(false);
     if (auto* course = obstacleManager.get()) course->setActive(false);
     destroyObject(gameHUD.get());
@@ -251,6 +258,11 @@ void Game::onPlayerFall() {
 }
 
 void Game::onPlayerCrash() {
+    // With the HUD still up the ground is the first thing touched: this is the hit itself.
+    if (gameHUD)
+        crashBeat();
+    else if (auto* s = screenShake.get())
+        s->shake(8.0f, 0.25f);
     if (Player* p = player.get()) {
         p->onFall.unsubscribe<&Game::onPlayerFall>(this);
         p->onCrash.unsubscribe<&Game::onPlayerCrash>(this);
@@ -263,7 +275,8 @@ void Game::onPlayerCrash() {
     destroyObject(gameHUD.get());
     gameHUD.reset();
     GameSave* save = GameSaveManager::gameSave();
-    if (save && score > save->score) {
+    isNewBest = save && score > save->score;
+    if (isNewBest) {
         save->score = score;
         GameSaveManager::saveData();
     }
@@ -281,7 +294,13 @@ void Game::onPlayerCrash() {
     } else {
         showPostGameMenu();
     }
-    if (AdZonePacing::atMoment(AdZonePacing::Zone::GameOver)) AdManager::showInterstitial(kGameOverAdZone);
+    if (AdZonePacing::atMoment(AdZonePacing::Zone::GameOver)) {
+        // Never over the rate-us question: the ad waits until the player has answered it.
+        if (rateUs)
+            interstitialAfterRateUs = true;
+        else
+            AdManager::showInterstitial(kGameOverAdZone);
+    }
     FlurryController::logEvent(FlurryController::GAME_OVER);
     score = 0;
 }
@@ -292,6 +311,8 @@ void Game::showPostGameMenu() {
     PostGameMenu* menu = postGameMenu.get();
     if (!menu) return;
     menu->init(sessionScore, save ? save->score : sessionScore);
+    if (isNewBest) menu->showNewBest();
+    isNewBest = false;
     if (auto* b = menu->playAgainButton.get()) b->onClick.subscribe<&Game::onPlayAgainButtonClick>(this);
     wireGameOverShop();
     if (auto* b = menu->mainMenuButton.get())
@@ -303,6 +324,10 @@ void Game::onRateUsClosed() {
     if (RateUs* dialog = rateUs.get()) dialog->onViewClosed.unsubscribe<&Game::onRateUsClosed>(this);
     rateUs.reset();
     showPostGameMenu();
+    if (interstitialAfterRateUs) {
+        interstitialAfterRateUs = false;
+        AdManager::showInterstitial(kGameOverAdZone);
+    }
 }
 
 void Game::keepPlaying() {

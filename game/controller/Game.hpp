@@ -7,6 +7,7 @@
 #include "game/flight/Flimbo.hpp"
 #include "game/flight/ObstacleManager.hpp"
 #include "game/flight/Player.hpp"
+#include "game/flight/ScreenShake.hpp"
 #include "game/ui/AdMenu.hpp"
 #include "game/ui/AlmostThereOverlay.hpp"
 #include "game/ui/GameHUD.hpp"
@@ -52,6 +53,11 @@ public:
     float eventManagerUpdateTime = 0;
     engine::Ref<RateUs> rateUs;
     engine::Ref<PauseMenu> pauseMenu;
+    engine::Ref<ScreenShake> screenShake;
+    // The run that just ended beat the best score (and the best is above 0).
+    bool isNewBest = false;
+    // The game-over ad that fired while the rate-us dialog was up, shown once it closes.
+    bool interstitialAfterRateUs = false;
 
     // True when the screen's diagonal is 6 inches or more.
     static bool isTablet();
@@ -96,7 +102,7 @@ public:
 
     static void reflect(engine::Reflect<Game>& r) {
         r.field("bushHack", &Game::bushHack).field("background", &Game::background);
-        r.field("obstacleManager", &Game::obstacleManager);
+        r.field("obstacleManager", &Game::obstacleManager).field("screenShake", &Game::screenShake);
     }
 
 private:
@@ -106,6 +112,8 @@ private:
     // Destroys the game-over screen; a rewarded ad still out can no longer grant anything.
     void leavePostGameMenu();
     void destroyObject(engine::Component* screen);
+    // The hit: a flash and a shake; the landing after a fall gets a smaller shake.
+    void crashBeat();
     void openPauseMenu();
     void closePauseMenu();
     // The shop and video-channel moves, wired from the title screen and the game-over screen.

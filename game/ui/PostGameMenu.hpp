@@ -15,6 +15,11 @@ public:
     static constexpr const char* kNoConnection = "NO INTERNET CONNECTION";
     static constexpr float kPlayAgainShift = 120;
     static constexpr float kTabletCrossPromoY = 145;
+    static constexpr const char* kNewBest = "NEW BEST!";
+    // The panel drops in from above the screen and takes taps once it has landed.
+    static constexpr float kSlideSeconds = 0.4f;
+    static constexpr float kSlideDistance = 1200;
+    static constexpr float kBottomRowSpacing = 165;
 
     // True from each new game until a continue has been granted.
     static inline bool canKeepFlying = true;
@@ -30,6 +35,10 @@ public:
     engine::Ref<engine::GameObject> copyright;
     engine::Ref<CrossPromotion> crossPromo;
     engine::Ref<OKMessageOverlay> okMessageOverlay;
+    engine::Ref<engine::GameObject> panel;
+    engine::Ref<engine::GameObject> bottomRow;
+    engine::Ref<engine::GameObject> newBestTag;
+    engine::Ref<engine::GameObject> bestCrown;
 
     void init(int yourScore, int bestScore);
     // Stores the flag, then sets play again, shop, main menu, leaderboard and achievements.
@@ -40,6 +49,10 @@ public:
     void onAchievementButtonClick();
     void showNoConnectionOverlay();
     void onNoConnectionOverlayOkButtonClick();
+    // The run set a new best: the tag, its sparkles and its sound, once the panel has landed.
+    void showNewBest();
+    bool hasLanded() const { return _landed; }
+    bool isShowingNewBest() const;
 
     void onDisable() override;
     void onDestroy() override;
@@ -54,7 +67,17 @@ public:
         r.field("yourScoreLabel", &PostGameMenu::yourScoreLabel)
             .field("bestScoreLabel", &PostGameMenu::bestScoreLabel);
         r.field("copyright", &PostGameMenu::copyright).field("crossPromo", &PostGameMenu::crossPromo);
+        r.field("panel", &PostGameMenu::panel).field("bottomRow", &PostGameMenu::bottomRow);
+        r.field("newBestTag", &PostGameMenu::newBestTag).field("bestCrown", &PostGameMenu::bestCrown);
     }
+
+private:
+    void slideIn();
+    void onLanded();
+    // The buttons take taps once the panel has landed, and then as setEnabled says.
+    void applyInteractable();
+    bool _landed = false;
+    bool _newBest = false;
 };
 
 }  // namespace game

@@ -14,6 +14,8 @@
 #include "game/ui/RateUs.hpp"
 #include "game/ui/ReadyOverlay.hpp"
 #include "game/ui/ScreenFill.hpp"
+#include "game/ui/ScreenFlash.hpp"
+#include "game/ui/Twinkle.hpp"
 #include "game/ui/TitleMenu.hpp"
 #include "game/ui/YesNoMessageOverlay.hpp"
 
@@ -23,6 +25,8 @@ void registerUIComponents() {
     using engine::ComponentRegistry;
     ComponentRegistry::add<GUIButton>("GUIButton");
     ComponentRegistry::add<ScreenFill>("ScreenFill");
+    ComponentRegistry::add<ScreenFlash>("ScreenFlash");
+    ComponentRegistry::add<Twinkle>("Twinkle");
     ComponentRegistry::add<AlmostThereOverlay>("AlmostThereOverlay");
     ComponentRegistry::add<LoadingOverlay>("LoadingOverlay");
     ComponentRegistry::add<OKMessageOverlay>("OKMessageOverlay");
