@@ -6,7 +6,6 @@
 #include "engine/core/Time.hpp"
 #include "engine/render/View.hpp"
 #include "engine/scene/GameObject.hpp"
-#include "engine/scene/Scene.hpp"
 #include "game/ui/ScreenDimension.hpp"
 
 namespace services {
@@ -22,9 +21,15 @@ void AchievementToast::awake() {
 }
 
 void AchievementToast::show(const std::string& title) {
-    const bool idle = !isShowing();
+    if (!isShowing()) {
+        _titles.clear();
+        _current = 0;
+        _titles.push_back(title);
+        gameObject()->setActive(true);
+        begin();
+        return;
+    }
     _titles.push_back(title);
-    if (idle) begin();
 }
 
 const std::string& AchievementToast::currentTitle() const {
@@ -46,7 +51,8 @@ void AchievementToast::update() {
             begin();
             return;
         }
-        gameObject()->scene().destroy(gameObject());
+        // Kept, hidden, for the next unlock: nothing is built or freed in the middle of a run.
+        gameObject()->setActive(false);
         return;
     }
     place();

@@ -13,7 +13,7 @@ namespace services {
 // The game service's announcement of an unlock: a banner that slides down from the top edge,
 // stays a moment with a chime and slides back. It holds no button and no raycast target, so
 // taps go through it and the flight goes on beneath it. Unlocks that come while it is up
-// follow one after another; it removes itself after the last.
+// follow one after another; after the last it hides until the next.
 class AchievementToast : public engine::Component {
 public:
     static constexpr const char* resourcePath = "Prefabs/Services/AchievementToast";
