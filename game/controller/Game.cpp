@@ -133,8 +133,11 @@ void Game::onReadyOverlayClick() {
     }
     readyOverlay.reset();
     gameHUD = UIManager::instantiateGameHUD();
-    if (auto* hud = gameHUD.get()) hud->init();
     Player* p = player.get();
+    if (auto* hud = gameHUD.get()) {
+        hud->init();
+        hud->follow(p ? p->gameObject() : nullptr);
+    }
     if (auto* course = obstacleManager.get()) {
         course->init(p ? p->gameObject() : nullptr);
         course->setActive(true);

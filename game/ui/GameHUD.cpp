@@ -40,8 +40,31 @@ float GameHUD::scoreScale() const {
     return 1 + (kPopScale - 1) * engine::easing::easeOutQuad(swell);
 }
 
+void GameHUD::follow(engine::GameObject* plane) {
+    _plane = plane;
+    placeMarker();
+}
+
+bool GameHUD::isMarkerShown() const {
+    const engine::GameObject* m = topMarker.get();
+    return m && m->activeSelf();
+}
+
+void GameHUD::placeMarker() {
+    engine::GameObject* marker = topMarker.get();
+    if (!marker) return;
+    const engine::GameObject* plane = _plane.get();
+    const float top = ScreenDimension::screenTop();
+    const bool above = plane && plane->position().y - kPlaneHalfHeight > top;
+    if (marker->activeSelf() != above) marker->setActive(above);
+    if (!above) return;
+    const engine::Vec3 p = marker->position();
+    marker->setPosition({plane->position().x, top, p.z});
+}
+
 void GameHUD::update() {
     pollBackKey();
+    placeMarker();
     if (_popElapsed >= kPopSeconds) return;
     _popElapsed += engine::Time::deltaTime();
     const float s = scoreScale();

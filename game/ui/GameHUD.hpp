@@ -19,6 +19,8 @@ public:
     bool isPause = false;
     std::string pauseSprite;
     std::string playSprite;
+    engine::Ref<engine::GameObject> topMarker;
+    static constexpr float kPlaneHalfHeight = 45;  // the plane's picture above and below its centre
     static constexpr float kPopSeconds = 0.22f;
     static constexpr float kPopScale = 1.45f;
 
@@ -31,6 +33,10 @@ public:
     // The score's scale now (1 at rest).
     float scoreScale() const;
 
+    // Shows the marker on the top edge whenever `plane` is entirely above it.
+    void follow(engine::GameObject* plane);
+    bool isMarkerShown() const;
+
     void update() override;
 
     void onDisable() override;
@@ -41,10 +47,13 @@ public:
         r.field("pauseButtonHandler", &GameHUD::pauseButtonHandler)
             .field("scoreHandler", &GameHUD::scoreHandler);
         r.field("pauseSprite", &GameHUD::pauseSprite).field("playSprite", &GameHUD::playSprite);
+        r.field("topMarker", &GameHUD::topMarker);
     }
 
 private:
+    void placeMarker();
     float _popElapsed = kPopSeconds;  // at rest
+    engine::Ref<engine::GameObject> _plane;
 };
 
 }  // namespace game
