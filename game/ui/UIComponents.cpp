@@ -8,6 +8,7 @@
 #include "game/ui/GUIButton.hpp"
 #include "game/ui/GameHUD.hpp"
 #include "game/ui/LoadingOverlay.hpp"
+#include "game/ui/NoteToast.hpp"
 #include "game/ui/OKMessageOverlay.hpp"
 #include "game/ui/PauseMenu.hpp"
 #include "game/ui/PostGameMenu.hpp"
@@ -30,6 +31,7 @@ void registerUIComponents() {
     ComponentRegistry::add<AlmostThereOverlay>("AlmostThereOverlay");
     ComponentRegistry::add<LoadingOverlay>("LoadingOverlay");
     ComponentRegistry::add<OKMessageOverlay>("OKMessageOverlay");
+    ComponentRegistry::add<NoteToast>("NoteToast");
     ComponentRegistry::add<YesNoMessageOverlay>("YesNoMessageOverlay");
     ComponentRegistry::add<AdMenu>("AdMenu");
     ComponentRegistry::add<TitleMenu>("TitleMenu");
