@@ -233,3 +233,37 @@ TEST(GameProgram, TheVideoChannelOpensFromTheTitleAndItsBackButtonReturns) {
     EXPECT_TRUE(active(scene, "TitleMenu"));
     EXPECT_EQ(object(scene, "TobbinTVMenu"), nullptr);
 }
+
+// The pause screen in the real program, stopped at three moments of one scripted game: paused,
+// counting down, and flying again.
+TEST(GameProgram, ThePauseButtonShowsThePauseScreenAndResumeCountsBackIntoTheRun) {
+    struct Case {
+        double seconds;
+        bool paused;
+        const char* digit;  // the count shown, if any
+    };
+    for (const Case c : {Case{3.9, true, nullptr}, Case{4.3, true, "3"}, Case{6.8, false, nullptr}}) {
+        GameRun run;
+        const auto input = run.script(
+            "1.5 click playButton\n"
+            "3.2 tap\n"
+            "3.5 click pauseButton\n"
+            "4.0 click resumeButton\n"
+            "6.3 tap\n");
+        auto r = run.play({"--input", input, "--seconds", std::to_string(c.seconds)});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const json scene = run.scene();
+        EXPECT_EQ(active(scene, "PauseMenu"), c.paused) << c.seconds;
+        if (c.paused) {
+            const json* title = object(scene, "PauseMenu/Panel/title");
+            ASSERT_NE(title, nullptr);
+            EXPECT_EQ((*title)["text"], "PAUSED");
+            EXPECT_EQ(active(scene, "PauseMenu/countdownLabel"), c.digit != nullptr) << c.seconds;
+            if (c.digit) {
+                EXPECT_EQ((*object(scene, "PauseMenu/countdownLabel"))["text"], c.digit);
+            }
+        } else {
+            EXPECT_TRUE(active(scene, "GameHUD")) << "the run did not go on after the count";
+        }
+    }
+}
