@@ -7,6 +7,7 @@
 
 #include "engine/app/SceneDump.hpp"
 #include "engine/audio/AudioDevice.hpp"
+#include "engine/core/Identity.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
@@ -33,14 +34,21 @@ std::filesystem::path executableDir() {
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::filesystem::current_path() : exe.parent_path();
 }
+// One line on standard error, named after the program.
+void fail(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", Identity::current().programName.c_str(), message.c_str());
+}
 }  // namespace
 
 std::filesystem::path Application::findDataRoot() {
-    if (const char* env = std::getenv("FLYING_WUMPET_HOME"); env && *env && isDataRoot(env)) return env;
+    const Identity& id = Identity::current();
+    if (!id.homeVariable.empty())
+        if (const char* env = std::getenv(id.homeVariable.c_str()); env && *env && isDataRoot(env)) return env;
     const auto exeDir = executableDir();
+    const auto share = std::filesystem::path("share") / id.dataFolderName;
     for (auto p = exeDir; !p.empty(); p = p.parent_path()) {
         if (isDataRoot(p)) return p;
-        if (isDataRoot(p / "share/flying-wumpet")) return p / "share/flying-wumpet";
+        if (isDataRoot(p / share)) return p / share;
         if (p == p.root_path()) break;
     }
     if (isDataRoot(FW_SOURCE_DIR)) return FW_SOURCE_DIR;
@@ -56,8 +64,13 @@ struct Application::Running {
     long long frame = 0;
 };
 
-Application::Application(Options options, std::unique_ptr<Backend> backend, GameHooks hooks)
-    : _options(std::move(options)), _backend(std::move(backend)), _hooks(std::move(hooks)) {}
+Application::Application(Options options, const BackendFactory& makeBackend, GameHooks hooks)
+    : _options(std::move(options)), _hooks(std::move(hooks)) {
+    // The log's state is the context's first, so it outlives everything that may still write.
+    Log::toStdout(false);
+    Identity::current() = _hooks.identity;
+    _backend = makeBackend(_options);
+}
 
 Application::~Application() {
     if (_started && !_finished) finish();
@@ -80,12 +93,13 @@ bool Application::start() {
     _started = true;
     const auto root = findDataRoot();
     Templates::setAssetRoot(root / "assets");
+    if (_hooks.registerComponents) _hooks.registerComponents();
 
     std::string error;
     std::optional<std::filesystem::path> overrides;
     if (_options.config) overrides = *_options.config;
     if (!Settings::load(root / "config/settings.json", overrides, error)) {
-        std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
+        fail(error);
         _exitCode = 2;
         return false;
     }
@@ -93,7 +107,7 @@ bool Application::start() {
     if (_options.input) {
         script = InputScript::load(*_options.input, error);
         if (!script) {
-            std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
+            fail(error);
             _exitCode = 2;
             return false;
         }
@@ -103,7 +117,7 @@ bool Application::start() {
     Storage::ensureDir(Storage::dataDir());
     if (_options.log) {
         if (!Log::toFile(*_options.log)) {
-            std::fprintf(stderr, "flying-wumpet: cannot write the log file %s\n", _options.log->c_str());
+            fail("cannot write the log file " + *_options.log);
             _exitCode = 2;
             return false;
         }
@@ -112,7 +126,7 @@ bool Application::start() {
     if (_options.seed) Random::seed(*_options.seed);
 
     if (!_backend->init(_options, error)) {
-        std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
+        fail(error);
         _exitCode = 1;
         return false;
     }
@@ -127,7 +141,7 @@ bool Application::start() {
     r.script = std::move(script);
     if (_options.scene) {
         if (!Templates::instantiate(r.scene, *_options.scene, nullptr, &error)) {
-            std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
+            fail(error);
             _exitCode = 1;
             return false;
         }
@@ -176,7 +190,7 @@ int Application::finish() {
         std::string error;
         Scene& scene = _running->scene;
         if (_options.screenshot && !_backend->screenshot(scene, *_options.screenshot, error)) {
-            std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
+            fail(error);
             _exitCode = 1;
         }
         if (_options.dumpScene) {
@@ -186,12 +200,14 @@ int Application::finish() {
                 std::fputc('\n', stdout);
                 std::fflush(stdout);
             } else if (!Storage::writeFileAtomic(*_options.dumpScene, text + "\n", &error)) {
-                std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
+                fail(error);
                 _exitCode = 1;
             }
         }
     }
     _running.reset();
+    if (_hooks.shutdown) _hooks.shutdown();
+    Http::shutdown();
     if (_backendUp) {
         Device::setBackend(nullptr);
         Audio::setDevice(nullptr);

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Context.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "game/ui/CrossPromotion.hpp"
@@ -22,7 +23,6 @@ public:
     static constexpr float kBottomRowSpacing = 165;
 
     // True from each new game until a continue has been granted.
-    static inline bool canKeepFlying = true;
 
     engine::Ref<GUIButton> playAgainButton;
     engine::Ref<GUIButton> mainMenuButton;
@@ -70,8 +70,14 @@ public:
         r.field("panel", &PostGameMenu::panel).field("bottomRow", &PostGameMenu::bottomRow);
         r.field("newBestTag", &PostGameMenu::newBestTag).field("bestCrown", &PostGameMenu::bestCrown);
     }
+public:
+    static bool& canKeepFlying() { return s().canKeepFlying; }
 
 private:
+    struct State {
+        bool canKeepFlying = true;
+    };
+    static State& s() { return engine::Context::current().get<State>(); }
     void slideIn();
     void onLanded();
     // The buttons take taps once the panel has landed, and then as setEnabled says.
