@@ -163,6 +163,7 @@ bool Application::step() {
     Running& r = *_running;
     if (limitReached(r.frame, Time::time()) || Device::quitRequested()) return false;
     Time::beginFrame(_backend->frameDelta());
+    r.scene.beginFrame();
     r.input.beginFrame();
     _backend->pollEvents(r.input);
     if (r.input.quitRequested) return false;

@@ -33,6 +33,7 @@ enum class AudioIds {
     mumble2 = 26,
     namesTobbin = 27,
     wumpet = 28,
+    // Run feedback: a point scored, a new best, an achievement toast, one tick of the 3-2-1.
     point = 29,
     newBest = 30,
     achievement = 31,
