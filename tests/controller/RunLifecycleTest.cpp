@@ -262,7 +262,9 @@ TEST_F(RunLifecycle, ScreensMadeDuringAFrameAreDrawnOnlyAsTheirStartLeavesThem) 
     auto* promo = game->postGameMenu->crossPromo.get();
     ASSERT_NE(promo, nullptr);
     for (auto& image : promo->images) {
-        if (auto* i = image.get()) EXPECT_FALSE(i->enabled()) << "cross-promotion drawn before its start hid it";
+        if (auto* i = image.get()) {
+            EXPECT_FALSE(i->enabled()) << "cross-promotion drawn before its start hid it";
+        }
     }
 
     game->onPlayAgainButtonClick();
