@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Math.hpp"
+#include "engine/render/PictureSprite.hpp"
 
 namespace engine {
 
@@ -19,6 +20,8 @@ struct DrawItem {
     float angle = 0;  // degrees, clockwise on screen, about `center`
     Color color;
     const std::string* sprite = nullptr;  // Sprite: resource path
+    const PictureSprite* picture = nullptr;  // Sprite: pixels in memory instead of a path
+    PixelRect source;                        // of `picture`
     const Text* text = nullptr;           // Text, Label: string, font, alignment, outline and shadow colours
     float fontPixels = 0;
     float outlinePixels = 0;

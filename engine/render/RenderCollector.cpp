@@ -55,21 +55,26 @@ void RenderCollector::addGraphic(const Graphic& g, float scale, Vec2 about,
         out.push_back(d);
     } else if (const auto* image = dynamic_cast<const Image*>(&g)) {
         const Color color = multiply(image->color, image->stateTint);
-        if (image->displayedSprite().empty() || color.a <= 0) return;
+        if (!image->showsSomething() || color.a <= 0) return;
         const Quad quad = image->spriteQuad();
         DrawItem d = toScreen(quad.scaledAbout(about, scale));
         if (offscreen(d, viewport)) return;
-        if ((image->slice.x > 0 || image->slice.y > 0) && quad.size.x > 0 && quad.size.y > 0) {
-            const Vec2 native = SpriteInfo::nativeSize(image->displayedSprite());
-            const Vec2 rect = image->rectSize();
-            if (native.x > 0 && native.y > 0 && rect.x != 0 && rect.y != 0) {
-                d.sliceFraction = {image->slice.x / native.x, image->slice.y / native.y};
-                // Borders follow the object's scale, not the image's stretch.
-                d.slicePixels = {image->slice.x * d.size.x / std::fabs(rect.x),
-                                 image->slice.y * d.size.y / std::fabs(rect.y)};
+        if (image->picture() && image->stateSprite.empty()) {
+            d.picture = image->picture();
+            d.source = image->pictureSource();
+        } else {
+            d.sprite = &image->displayedSprite();
+            if ((image->slice.x > 0 || image->slice.y > 0) && quad.size.x > 0 && quad.size.y > 0) {
+                const Vec2 native = SpriteInfo::nativeSize(image->displayedSprite());
+                const Vec2 rect = image->rectSize();
+                if (native.x > 0 && native.y > 0 && rect.x != 0 && rect.y != 0) {
+                    d.sliceFraction = {image->slice.x / native.x, image->slice.y / native.y};
+                    // Borders follow the object's scale, not the image's stretch.
+                    d.slicePixels = {image->slice.x * d.size.x / std::fabs(rect.x),
+                                     image->slice.y * d.size.y / std::fabs(rect.y)};
+                }
             }
         }
-        d.sprite = &image->displayedSprite();
         d.color = color;
         out.push_back(d);
     } else if (const auto* text = dynamic_cast<const Text*>(&g)) {

@@ -193,7 +193,7 @@ void Game::resume() {
 
 void Game::openPauseMenu() {
     if (pauseMenu) return;
-    pauseMenu = UIManager::instantiatePauseMenu();
+    pauseMenu = UIManager::open<PauseMenu>();
     PauseMenu* menu = pauseMenu.get();
     if (!menu) return;
     menu->init();
@@ -247,7 +247,7 @@ void Game::onPauseMenuHome() {
 }
 
 void Game::crashBeat() {
-    UIManager::instantiate<ScreenFlash>("Prefabs/UI/CrashFlash");
+    UIManager::open<ScreenFlash>();
     if (auto* s = screenShake.get()) s->shake(14.0f, 0.35f);
 }
 

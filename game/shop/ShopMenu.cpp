@@ -98,7 +98,7 @@ void ShopMenu::onRestoreTransactionsFinished(const std::vector<std::string>& pur
     engine::Log::write("SHOPMENU RESTORE TRANSACTIONS FINISHED");
     // An empty answer is news too: a short note, nothing to dismiss.
     if (purchaseIdList.empty())
-        if (NoteToast* note = UIManager::instantiate<NoteToast>("Prefabs/UI/NoteToast")) note->show(kNothingToRestore);
+        if (NoteToast* note = UIManager::open<NoteToast>()) note->show(kNothingToRestore);
 }
 
 void ShopMenu::onPurchaseSuccessOkButtonClick() {

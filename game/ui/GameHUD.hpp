@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 #include <string>
 
 #include "engine/core/Handle.hpp"
@@ -12,6 +13,7 @@ namespace game {
 // speaks on the pause bus.
 class GameHUD : public UIMenu {
 public:
+    static constexpr std::string_view kTemplate = "Prefabs/UI/GameHUD";
     engine::Ref<GUIButton> pauseButton;
     engine::Ref<engine::TextLabel> scoreLabel;
     engine::Ref<engine::GameObject> pauseButtonHandler;

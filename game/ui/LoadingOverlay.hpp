@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 #include "engine/ui/Text.hpp"
 #include "game/ui/UIMenu.hpp"
 
@@ -7,6 +8,7 @@ namespace game {
 // "LOADING", with or without the full-screen backdrop.
 class LoadingOverlay : public UIMenu {
 public:
+    static constexpr std::string_view kTemplate = "Prefabs/UI/LoadingOverlay";
     engine::Ref<engine::GameObject> background;
     engine::Ref<engine::Text> loadingLabel;
 

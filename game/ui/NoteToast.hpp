@@ -12,6 +12,7 @@ namespace game {
 // it takes no taps and blocks nothing (news that needs no answer, unlike a message box).
 class NoteToast : public engine::Component {
 public:
+    static constexpr std::string_view kTemplate = "Prefabs/UI/NoteToast";
     static constexpr float kFadeSeconds = 0.2f;
     static constexpr float kHoldSeconds = 1.8f;
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 #include <string>
 
 #include "engine/ui/Text.hpp"
@@ -10,6 +11,7 @@ namespace game {
 // A message box with one OK button; its owner decides what OK does.
 class OKMessageOverlay : public UIMenu {
 public:
+    static constexpr std::string_view kTemplate = "Prefabs/UI/OKMessageOverlay";
     engine::Ref<engine::Text> message;
     engine::Ref<GUIButton> okButton;
 

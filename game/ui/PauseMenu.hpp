@@ -1,4 +1,6 @@
 #pragma once
+#include <string_view>
+
 #include "engine/core/Event.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/routine/Routine.hpp"
@@ -12,6 +14,7 @@ namespace game {
 // before onResume goes out, so the player has the plane back in hand when it moves again.
 class PauseMenu : public UIMenu {
 public:
+    static constexpr std::string_view kTemplate = "Prefabs/UI/PauseMenu";
     static constexpr const char* kTitle = "PAUSED";
     static constexpr float kCountStepSeconds = 0.7f;
 

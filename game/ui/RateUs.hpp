@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 #include <string>
 
 #include "engine/core/Event.hpp"
@@ -13,6 +14,7 @@ namespace game {
 // to sending feedback by mail. Not a screen: no device scaling, no back key.
 class RateUs : public engine::Component {
 public:
+    static constexpr std::string_view kTemplate = "Prefabs/UI/RateUs";
     static constexpr const char* kFeedbackSubject = "Flying Wumpet Feedback";
     // From the settings ("feedbackEmail", "rateUsUrl").
     static std::string FEEDBACK_EMAIL();

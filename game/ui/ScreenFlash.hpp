@@ -1,4 +1,6 @@
 #pragma once
+#include <string_view>
+
 #include "engine/scene/Component.hpp"
 #include "engine/scene/Reflect.hpp"
 
@@ -7,6 +9,7 @@ namespace game {
 // A white flash over the whole screen that fades out and removes itself; it takes no presses.
 class ScreenFlash : public engine::Component {
 public:
+    static constexpr std::string_view kTemplate = "Prefabs/UI/CrashFlash";
     float startAlpha = 0.8f;
     float seconds = 0.18f;
 

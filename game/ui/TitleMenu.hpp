@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 #include <string>
 
 #include "engine/anim/Animator.hpp"
@@ -17,6 +18,7 @@ namespace game {
 class TitleMenu : public UIMenu {
 public:
     static constexpr float kRowSpacing = 190;
+    static constexpr std::string_view kTemplate = "Prefabs/UI/TitleMenu";
     static constexpr const char* kQuitQuestion = "ARE YOU SURE YOU WANT TO QUIT THE APP?";
     // The more-apps page, from the settings ("moreAppsUrl").
     static std::string MORE_APPS_URL();

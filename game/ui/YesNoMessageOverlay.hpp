@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 #include <string>
 
 #include "engine/ui/Text.hpp"
@@ -10,6 +11,7 @@ namespace game {
 // A question box with Yes and No; its owner decides what each does.
 class YesNoMessageOverlay : public UIMenu {
 public:
+    static constexpr std::string_view kTemplate = "Prefabs/UI/YesNoMessageOverlay";
     engine::Ref<engine::Text> message;
     engine::Ref<GUIButton> yesButton;
     engine::Ref<GUIButton> noButton;
