@@ -62,6 +62,7 @@ struct Application::Running {
     std::optional<InputScript> script;
     InputScript::Hooks scriptHooks;
     long long frame = 0;
+    unsigned viewChanges = View::changes();
 };
 
 Application::Application(Options options, const BackendFactory& makeBackend, GameHooks hooks)
@@ -169,6 +170,12 @@ bool Application::step() {
     if (r.input.quitRequested) return false;
     if (r.script) r.script->feed(r.input, Time::time(), r.scriptHooks);
     if (_options.autopilot && _hooks.autopilot) _hooks.autopilot(r.scene, r.input);
+    if (r.input.keyPressed(Key::M)) _backend->toggleMute();
+    if (r.input.keyPressed(Key::F11)) _backend->toggleFullscreen();
+    if (View::changes() != r.viewChanges) {
+        r.viewChanges = View::changes();
+        r.scene.screenResized();
+    }
     Input::set(r.input);
     Audio::device().update(Time::time());
     if (r.input.applicationPause) {
@@ -200,7 +207,7 @@ int Application::finish() {
                 std::fwrite(text.data(), 1, text.size(), stdout);
                 std::fputc('\n', stdout);
                 std::fflush(stdout);
-            } else if (!Storage::writeFileAtomic(*_options.dumpScene, text + "\n", &error)) {
+            } else if (!Storage::writeOutputFile(*_options.dumpScene, text + "\n", &error)) {
                 fail(error);
                 _exitCode = 1;
             }

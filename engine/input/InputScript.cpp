@@ -2,11 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Log.hpp"
 #include "engine/render/View.hpp"
+#include "engine/storage/Storage.hpp"
 
 namespace engine {
 namespace {
@@ -81,6 +80,13 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
         } else if (cmd == "flap" || cmd == "back" || cmd == "pause" || cmd == "resume") {
             if (rest.size() != 1) return fail(std::string(cmd) + " takes nothing");
             e.kind = cmd == "flap" ? Kind::Flap : cmd == "back" ? Kind::Back : cmd == "pause" ? Kind::Pause : Kind::Resume;
+        } else if (cmd == "key") {
+            e.kind = Kind::Key;
+            auto arg = splitWords(words[1], 2);
+            if (arg.size() != 2) return fail("key takes a NAME");
+            const auto key = keyFromName(arg[1]);
+            if (!key) return fail("unknown key \"" + std::string(arg[1]) + "\"");
+            e.key = *key;
         } else if (cmd == "click") {
             e.kind = Kind::Click;
             auto arg = splitWords(words[1], 2);
@@ -101,14 +107,13 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
 }
 
 std::optional<InputScript> InputScript::load(const std::string& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot read input script " + file;
+    std::string refused;
+    const auto text = Storage::readFile(file, kMaxBytes, &refused);
+    if (!text) {
+        error = "cannot read input script " + file + " (" + refused + ")";
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str(), error);
+    return parse(*text, error);
 }
 
 void InputScript::feed(InputFrame& frame, double now, const Hooks& hooks) {
@@ -120,7 +125,10 @@ void InputScript::feed(InputFrame& frame, double now, const Hooks& hooks) {
         _releasePending = false;
     }
     const Vec2 centre{static_cast<float>(View::screenWidth()) / 2, static_cast<float>(View::screenHeight()) / 2};
-    while (_next < _events.size() && _events[_next].time <= now + 1e-9) {
+    // However many events a script puts at one moment, a frame handles a bounded number; the
+    // rest follow in the next frames.
+    for (int handled = 0; handled < kMaxEventsPerFrame && _next < _events.size() && _events[_next].time <= now + 1e-9;
+         ++handled) {
         const Event& e = _events[_next++];
         auto pressAt = [&](Vec2 p) {
             // A tap is a press in this frame and its release in the next.
@@ -145,6 +153,7 @@ void InputScript::feed(InputFrame& frame, double now, const Hooks& hooks) {
                 break;
             case Kind::Flap: frame.flap(); break;
             case Kind::Back: frame.backPressed = true; break;
+            case Kind::Key: frame.key(e.key); break;
             case Kind::Pause: frame.applicationPause = true; break;
             case Kind::Resume: frame.applicationPause = false; break;
             case Kind::Click: {

@@ -15,6 +15,7 @@ struct DrawItem {
     Kind kind = Kind::Sprite;
     bool flipX = false;
     bool flipY = false;
+    bool bleed = false;  // may draw outside the viewport, into the bars
     Vec2 center;      // sprite: the quad's centre; text: the box centre, or the anchor without a box
     Vec2 size;        // sprite: the quad; text: the box ((0, 0): none)
     float angle = 0;  // degrees, clockwise on screen, about `center`
@@ -41,6 +42,7 @@ struct DrawList {
     float pixelsPerUnit = 1;  // screen pixels per world unit
     Color background{0.19f, 0.30f, 0.47f, 1};
     Color bars{0.10f, 0.11f, 0.13f, 1};
+    Color barsBelow{0.10f, 0.11f, 0.13f, 1};  // the bar under a letterboxed picture
     std::vector<DrawItem> items;
 };
 

@@ -35,6 +35,11 @@ DrawItem toScreen(const Quad& q) {
     return d;
 }
 
+Rect screenRect() {
+    const float w = static_cast<float>(View::screenWidth()), h = static_cast<float>(View::screenHeight());
+    return Rect{{w / 2, h / 2}, {w, h}};
+}
+
 // Nothing of it reaches the viewport (a generous circle test; rotation-proof).
 bool offscreen(const DrawItem& d, const Rect& viewport) {
     const float r = 0.5f * std::sqrt(d.size.x * d.size.x + d.size.y * d.size.y);
@@ -49,7 +54,9 @@ void RenderCollector::addGraphic(const Graphic& g, float scale, Vec2 about,
     if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(&g)) {
         if (sprite->sprite.empty() || sprite->color.a <= 0) return;
         DrawItem d = toScreen(sprite->worldQuad().scaledAbout(about, scale));
-        if (offscreen(d, viewport)) return;
+        const bool bleed = sprite->bleed && g.gameObject()->space() == Space::World;
+        if (offscreen(d, bleed ? screenRect() : viewport)) return;
+        d.bleed = bleed;
         d.sprite = &sprite->sprite;
         d.color = sprite->color;
         out.push_back(d);
@@ -110,6 +117,8 @@ void RenderCollector::collect(const Scene& scene, DrawList& out) {
         if (!haveBackground)
             if (const auto* camera = dynamic_cast<const Camera*>(c)) {
                 out.background = camera->backgroundColor;
+                out.bars = camera->barsColor;
+                out.barsBelow = camera->belowColor;
                 // The first camera is the world's: moving its object (a shake) moves the view.
                 const Vec3 p = camera->gameObject()->position();
                 cameraOffset = {p.x, p.y};

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/JsonReader.hpp"
 #include "engine/scene/Templates.hpp"
 
 namespace engine {
@@ -18,8 +19,8 @@ std::optional<nlohmann::json> readJsonAsset(std::string_view resourcePath, std::
     }
     std::stringstream text;
     text << in.rdbuf();
-    nlohmann::json data = nlohmann::json::parse(text.str(), nullptr, false);
-    if (data.is_discarded()) {
+    auto data = JsonReader::parse(text.str());
+    if (!data) {
         error = std::string(kind) + " \"" + std::string(resourcePath) + "\" is not valid JSON";
         return std::nullopt;
     }

@@ -136,6 +136,13 @@ void Scene::applicationPause(bool pause) {
     }
 }
 
+void Scene::screenResized() {
+    for (std::size_t i = 0; i < _components.size(); ++i) {
+        Component* c = _components[i];
+        if (!c->isRetired() && c->_awoken) c->onScreenResize();
+    }
+}
+
 namespace {
 GameObject* findTag(const GameObject& o, std::string_view tag) {
     if (o.isDestroyed()) return nullptr;

@@ -39,6 +39,8 @@ public:
     // Frees what was destroyed (the end of step; also usable between frames in tests).
     void freeDestroyed();
     void applicationPause(bool pause);
+    // Calls onScreenResize on every live component that has woken, in creation order.
+    void screenResized();
 
     GameObject* findWithTag(std::string_view tag) const;
     // First object active in hierarchy whose path ends with the given path.

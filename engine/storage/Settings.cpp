@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/JsonReader.hpp"
 #include "engine/storage/Storage.hpp"
 
 namespace engine {
@@ -33,17 +34,20 @@ bool sameKind(const Settings::Json& a, const Settings::Json& b) {
     return a.type() == b.type();
 }
 std::optional<Settings::Json> readJson(const std::filesystem::path& file, std::string& error) {
-    auto text = Storage::readFile(file);
+    // Settings are a few kilobytes; a device or a FIFO named here must not hang the start.
+    std::string refused;
+    auto text = Storage::readFile(file, 1u << 20, &refused);
     if (!text) {
-        error = "cannot read settings file " + file.string();
+        error = "cannot read settings file " + file.string() + " (" + refused + ")";
         return std::nullopt;
     }
-    auto j = Settings::Json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = "settings file " + file.string() + " is not a JSON object";
+    std::string why;
+    auto j = JsonReader::parse(*text, &why);
+    if (!j || !j->is_object()) {
+        error = "settings file " + file.string() + " is not a JSON object" + (j ? "" : ": " + why);
         return std::nullopt;
     }
-    return j;
+    return std::move(*j);
 }
 }  // namespace
 

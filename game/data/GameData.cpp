@@ -1,11 +1,13 @@
 #include "game/data/GameData.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <variant>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonReader.hpp"
 namespace game {
 namespace {
 using Field = std::variant<float GameData::*, bool GameData::*, int32_t GameData::*>;
@@ -77,7 +79,50 @@ bool assign(GameData& record, const Field& field, const nlohmann::json& value, s
     };
     return std::visit(Visitor{record, value, why}, field);
 }
+// The numbers a run needs to be playable, with what a run can be played with. Out of these the
+// course spawns an obstacle each frame and never clears one, or the plane never comes down.
+struct PlayableRange {
+    const char* name;
+    float GameData::*field;
+    float low, high;
+    bool lowIncluded;
+};
+const PlayableRange kPlayable[] = {
+    {"gravity", &GameData::gravity, 0, 20000, false},
+    {"bouncePower", &GameData::bouncePower, 0, 10000, false},
+    {"fallSpeedX", &GameData::fallSpeedX, 0, 10000, true},
+    {"fallSpeedY", &GameData::fallSpeedY, -20000, 0, true},
+    {"obstacleSpeed", &GameData::obstacleSpeed, 10, 10000, true},
+    {"obstacleStartTime", &GameData::obstacleStartTime, 0, 60, true},
+    {"obstacleTime", &GameData::obstacleTime, 0.2f, 60, true},
+};
 }  // namespace
+
+std::optional<GameData> GameData::parsePlayable(std::string_view json, std::vector<std::string>& notes,
+                                                std::string* error) {
+    auto record = parse(json, error);
+    if (!record) return record;
+    const auto keys = engine::JsonReader::parse(json).value_or(nlohmann::json::object());
+    const GameData defaults = retrieveDefaultGameData();
+    for (const auto& r : kPlayable) {
+        const float v = (*record).*r.field;
+        const bool missing = !keys.contains(r.name);
+        // fallSpeedY must point down: zero would leave a falling plane in the air for good.
+        const bool fits = r.field == &GameData::fallSpeedY ? v >= r.low && v < r.high
+                                                           : (r.lowIncluded ? v >= r.low : v > r.low) && v <= r.high;
+        if (!missing && fits) continue;
+        (*record).*r.field = defaults.*r.field;
+        char line[160];
+        if (missing)
+            std::snprintf(line, sizeof line, "GameData: %s missing, using %g", r.name,
+                          static_cast<double>(defaults.*r.field));
+        else
+            std::snprintf(line, sizeof line, "GameData: %s %g cannot be played, using %g", r.name,
+                          static_cast<double>(v), static_cast<double>(defaults.*r.field));
+        notes.emplace_back(line);
+    }
+    return record;
+}
 
 GameData GameData::retrieveDefaultGameData() {
     GameData d;
@@ -107,12 +152,10 @@ std::optional<GameData> GameData::parse(std::string_view json, std::string* erro
         return std::nullopt;
     };
     if (json.empty()) return fail("empty body");
-    nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(json);
-    } catch (const nlohmann::json::exception& e) {  // caught here: no exception leaves the parse
-        return fail(e.what());
-    }
+    std::string parseError;
+    const auto parsed = engine::JsonReader::parse(json, &parseError);
+    if (!parsed) return fail(parseError);
+    const auto& root = *parsed;
     if (!root.is_object()) return fail(std::string("expected a JSON object, got ") + root.type_name());
     GameData record;
     for (const auto& [name, field] : kFields) {

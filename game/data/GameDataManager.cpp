@@ -34,7 +34,11 @@ std::string GameDataManager::url() {
 }
 
 std::optional<GameData> GameDataManager::parseGameData(std::string_view json, std::string* error) {
-    return GameData::parse(json, error);
+    std::vector<std::string> notes;
+    auto record = GameData::parsePlayable(json, notes, error);
+    for (const auto& line : notes)
+        engine::Log::write(line);
+    return record;
 }
 
 void GameDataManager::loadDefaultGameData() {

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonReader.hpp"
+
 namespace game {
 namespace {
 struct BoolField {
@@ -36,8 +38,9 @@ std::optional<GameSave> GameSave::parseJSonToGameSave(std::string_view json, std
         return std::nullopt;
     };
     if (json.empty()) return fail("empty text");
-    const auto root = nlohmann::json::parse(json, nullptr, false);
-    if (root.is_discarded()) return fail("not JSON");
+    const auto parsed = engine::JsonReader::parse(json);
+    if (!parsed) return fail("not JSON");
+    const auto& root = *parsed;
     if (!root.is_object()) return fail("not a JSON object");
     GameSave s;
     for (const auto& [name, field] :

@@ -13,13 +13,23 @@ struct CurrentState {
     std::optional<GameSave> value;
 };
 std::optional<GameSave>& current() { return engine::Context::current().get<CurrentState>().value; }
-std::optional<GameSave> readSave(const std::filesystem::path& file, std::string& why) {
-    const auto bytes = engine::Storage::readFile(file);
+// Far more than any record; a bigger file is not ours.
+constexpr std::size_t kMaxFileBytes = 64u << 10;
+std::optional<GameSave> readSave(const std::filesystem::path& file, std::string& why,
+                                 std::optional<std::string>* bytesOut = nullptr) {
+    std::string refused;
+    auto bytes = engine::Storage::readFile(file, kMaxFileBytes, &refused);
+    if (bytesOut) *bytesOut = bytes;
     if (!bytes) {
-        why = "cannot be read";
+        why = "cannot be read (" + refused + ")";
         return std::nullopt;
     }
     return GameSave::decodeFile(*bytes, &why);
+}
+std::string fullPath(const std::filesystem::path& p) {
+    std::error_code ec;
+    const auto a = std::filesystem::absolute(p, ec);
+    return (ec ? p : a.lexically_normal()).string();
 }
 }  // namespace
 
@@ -48,24 +58,27 @@ void GameSaveManager::reset() {
 
 void GameSaveManager::loadData() {
     const auto path = filePath();
-    engine::Log::write("LOAD DATA FROM: " + path.string());
-    if (!engine::Storage::exists(path)) {
+    engine::Log::write("LOAD DATA FROM: " + fullPath(path));
+    std::error_code ec;
+    // A dangling link counts as present: it is moved aside below, not written through.
+    if (!std::filesystem::is_symlink(path, ec) && !engine::Storage::exists(path)) {
         initGameSave();
         return;
     }
     engine::Log::write("should not be here?");
     std::string why;
-    if (auto loaded = readSave(path, why)) {
+    std::optional<std::string> bytes;
+    if (auto loaded = readSave(path, why, &bytes)) {
         current() = *loaded;
         return;
     }
     // A bad file must not stop the game: keep it for inspection, recover, write a valid one.
     // A readable one is copied aside and stays until the valid one replaces it: moved away, a
     // start cut short here would find no file and put a new record over the last good copy.
-    if (const auto bytes = engine::Storage::readFile(path)) {
+    // What is not a regular file of ours (a link, a FIFO) is only moved aside, never read.
+    if (bytes) {
         engine::Storage::writeFileAtomic(badPath(), *bytes);
     } else {
-        std::error_code ec;
         std::filesystem::rename(path, badPath(), ec);
     }
     std::string unused;

@@ -176,6 +176,7 @@ void ShopMenu::removeListeners() {
 }
 
 void ShopMenu::onDisable() {
+    UIMenu::onDisable();
     AdManager::clearBanner();
 }
 

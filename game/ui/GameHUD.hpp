@@ -30,6 +30,8 @@ public:
     // Shows the score as a plain decimal number; allocates nothing.
     void updateScore(int score);
     void onPauseButtonClick();
+    // The pause button in the top-left corner, the score on the top edge.
+    void place();
     // A short swell of the score, for a point just scored.
     void pop();
     // The score's scale now (1 at rest).
@@ -42,6 +44,10 @@ public:
     void update() override;
 
     void onDisable() override;
+    void onScreenResize() override;
+    // In flight back and P pause, and paused they resume, as the pause button does.
+    void onBackKey() override { onPauseButtonClick(); }
+    void onPauseKey() override { onPauseButtonClick(); }
     void onDestroy() override;
 
     static void reflect(engine::Reflect<GameHUD>& r) {

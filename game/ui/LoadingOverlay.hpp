@@ -13,6 +13,7 @@ public:
     engine::Ref<engine::Text> loadingLabel;
 
     void init(bool showBackground);
+    bool takesKey(MenuKey) const override { return false; }
 
     static void reflect(engine::Reflect<LoadingOverlay>& r) {
         r.field("background", &LoadingOverlay::background)

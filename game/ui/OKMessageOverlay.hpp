@@ -17,6 +17,14 @@ public:
 
     void init(const std::string& text);
 
+protected:
+    // Enter answers OK. Back goes to the screen under the box, which decides: one that
+    // disabled itself for the box ignores it, one that stays enabled (a failure) leaves.
+    GUIButton* mainButton() override { return okButton.get(); }
+    bool takesKey(MenuKey key) const override { return key != MenuKey::Back; }
+
+public:
+
     static void reflect(engine::Reflect<OKMessageOverlay>& r) {
         r.field("message", &OKMessageOverlay::message).field("okButton", &OKMessageOverlay::okButton);
     }

@@ -41,6 +41,10 @@ public:
         r.field("panel", &PauseMenu::panel).field("countdownLabel", &PauseMenu::countdownLabel);
     }
 
+protected:
+    // Enter resumes, as the back key does.
+    GUIButton* mainButton() override { return _counting ? nullptr : resumeButton.get(); }
+
 private:
     engine::Routine countdown();
     bool _counting = false;

@@ -2,6 +2,7 @@
 #include <string_view>
 #include "engine/core/Context.hpp"
 #include "engine/core/Handle.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "game/ui/CrossPromotion.hpp"
 #include "game/ui/GUIButton.hpp"
@@ -57,6 +58,9 @@ public:
     bool isShowingNewBest() const;
 
     void onDisable() override;
+    // Back goes to the title as the menu button does; Enter plays again.
+    void onBackKey() override { press(mainMenuButton.get()); }
+    GUIButton* mainButton() override { return playAgainButton.get(); }
     void onDestroy() override;
 
     static void reflect(engine::Reflect<PostGameMenu>& r) {
@@ -80,6 +84,8 @@ private:
         bool canKeepFlying = true;
     };
     static State& s() { return engine::Context::current().get<State>(); }
+
+    engine::Ref<engine::Canvas> _keepFlyingLift;  // keep flying's place above the message box
     void slideIn();
     void onLanded();
     // The buttons take taps once the panel has landed, and then as setEnabled says.

@@ -18,6 +18,16 @@ public:
 
     void init(const std::string& text);
 
+protected:
+    // Back answers No (after telling any listener); Enter presses nothing, so a stray Enter
+    // never says Yes to quitting.
+    void onBackKey() override {
+        UIMenu::onBackKey();
+        press(noButton.get());
+    }
+
+public:
+
     static void reflect(engine::Reflect<YesNoMessageOverlay>& r) {
         r.field("message", &YesNoMessageOverlay::message).field("yesButton", &YesNoMessageOverlay::yesButton);
         r.field("noButton", &YesNoMessageOverlay::noButton);

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/net/AddressPolicy.hpp"
+#include "engine/core/JsonReader.hpp"
 
 namespace game {
 
@@ -18,20 +19,13 @@ std::string VideoData::catalogueUrl() {
 }
 
 std::optional<std::vector<VideoData>> VideoData::parseCatalogue(std::string_view json, std::string* error) {
-    // Turning a value back into text recurses once per level: a 1 MB "[[[[..." would overflow
-    // the stack, so a catalogue nesting deeper than any real one is refused.
-    int deepest = 0;
-    const auto doc = nlohmann::json::parse(
-        json,
-        [&deepest](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-            deepest = std::max(deepest, depth);
-            return true;
-        },
-        false);
-    if (doc.is_discarded() || !doc.is_array() || deepest > kMaxDepth) {
-        if (error) *error = doc.is_discarded() ? "not JSON" : !doc.is_array() ? "not a JSON array" : "nested too deeply";
+    const bool tooDeep = engine::JsonReader::depth(json) > kMaxDepth;
+    const auto parsed = tooDeep ? std::nullopt : engine::JsonReader::parse(json);
+    if (!parsed || !parsed->is_array()) {
+        if (error) *error = tooDeep ? "nested too deeply" : !parsed ? "not JSON" : "not a JSON array";
         return std::nullopt;
     }
+    const auto& doc = *parsed;
     std::vector<VideoData> list;
     list.reserve(doc.size());
     for (const auto& entry : doc) {
@@ -45,6 +39,24 @@ std::optional<std::vector<VideoData>> VideoData::parseCatalogue(std::string_view
             {read("id"), read("title"), read("videoURLMP4"), read("videoURLMov"), read("thumbnailURL")});
     }
     return list;
+}
+
+VideoCatalogue VideoCatalogue::read(std::string_view json) {
+    VideoCatalogue c;
+    auto all = VideoData::parseCatalogue(json, &c.error);
+    if (!all) return c;
+    c.list.emplace();
+    c.list->reserve(std::min(all->size(), kMaxVideos));
+    for (auto& v : *all) {
+        if (VideoData::removeQuotes(v.videoURLMP4).empty()) {
+            ++c.withoutClip;
+        } else if (c.list->size() >= kMaxVideos) {
+            ++c.beyondCap;
+        } else {
+            c.list->push_back(std::move(v));
+        }
+    }
+    return c;
 }
 
 }  // namespace game

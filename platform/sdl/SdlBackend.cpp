@@ -16,6 +16,7 @@
 #include "engine/render/View.hpp"
 #include "engine/scene/Templates.hpp"
 #include "engine/storage/Storage.hpp"
+#include "platform/sdl/PhoneScreen.hpp"
 #include "platform/sdl/SdlHandles.hpp"
 #include "platform/sdl/SdlRenderer.hpp"
 
@@ -125,12 +126,21 @@ bool SdlBackend::init(const engine::Options& options, std::string& error) {
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (_preferences.fullscreen && options.windowWidth == 0) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_DisplayMode desktop{};
+    if (options.windowWidth == 0 && SDL_GetDesktopDisplayMode(0, &desktop) == 0 &&
+        isPhoneScreen(desktop.w, desktop.h, machinePointerDevices())) {
+        // A phone: the whole screen, upright; --window still opens a window of its size.
+        SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        engine::Log::write("phone-shaped screen (" + std::to_string(desktop.w) + "x" +
+                           std::to_string(desktop.h) + "): fullscreen in portrait");
+    }
     _window.reset(SDL_CreateWindow("Flying Wumpet", rect.x, rect.y, rect.w, rect.h, flags));
     if (!_window) {
         error = std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)";
         return false;
     }
-    SDL_SetWindowMinimumSize(_window.get(), 96, 128);
+    SDL_SetWindowMinimumSize(_window.get(), kMinimumWidth, kMinimumHeight);
     if (SurfacePtr icon{IMG_Load(engine::Templates::assetPath("Icons/icon_64", ".png").string().c_str())})
         SDL_SetWindowIcon(_window.get(), icon.get());
 
@@ -209,6 +219,8 @@ void SdlBackend::shutdown() {
 void SdlBackend::updateScreenSize() {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(_sdlRenderer.get(), &w, &h) != 0 || w <= 0 || h <= 0) return;
+    if (_pixelWidth != 0 && (w != _pixelWidth || h != _pixelHeight))
+        engine::Log::write("window: now " + std::to_string(w) + "x" + std::to_string(h) + " pixels");
     _pixelWidth = w;
     _pixelHeight = h;
     engine::View::setScreen(w, h);
@@ -271,6 +283,8 @@ void SdlBackend::handleWindowEvent(const SDL_WindowEvent& e) {
             break;
         case SDL_WINDOWEVENT_SHOWN:
             _hidden = false;
+            // Mapping the window rewrote its X size hints without the minimum: give it again.
+            SDL_SetWindowMinimumSize(_window.get(), kMinimumWidth, kMinimumHeight);
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
@@ -299,16 +313,26 @@ void SdlBackend::handle(const SDL_Event& e, engine::InputFrame& frame) {
             break;
         case SDL_KEYDOWN: {
             if (e.key.repeat) break;
+            // M and F11 act here at once; the frame loop does the same for scripted ones.
+            using engine::Key;
             const SDL_Keycode k = e.key.keysym.sym;
-            if (k == SDLK_SPACE || k == SDLK_UP)
-                frame.flap();
-            else if (k == SDLK_ESCAPE || k == SDLK_AC_BACK)
+            const bool enter = k == SDLK_RETURN || k == SDLK_KP_ENTER;
+            if (k == SDLK_SPACE)
+                frame.key(Key::Space);
+            else if (k == SDLK_UP)
+                frame.key(Key::Up);
+            else if (k == SDLK_ESCAPE)
+                frame.key(Key::Escape);
+            else if (k == SDLK_AC_BACK)
                 frame.backPressed = true;
             else if (k == SDLK_m)
                 toggleMute();
-            else if (k == SDLK_F11 ||
-                     ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))
+            else if (k == SDLK_p)
+                frame.key(Key::P);
+            else if (k == SDLK_F11 || (enter && (e.key.keysym.mod & KMOD_ALT)))
                 toggleFullscreen();
+            else if (enter)
+                frame.key(Key::Return);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:

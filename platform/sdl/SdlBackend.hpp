@@ -27,7 +27,8 @@ namespace platform {
 class SdlRenderer;
 
 // The desktop (and phone) front end: a resizable, high-DPI window, portrait 3:4 unless --window
-// says otherwise, whose size and place, fullscreen state and mute are kept in preferences.json.
+// says otherwise (fullscreen on a phone-shaped screen), whose size and place, fullscreen state
+// and mute are kept in preferences.json.
 // Frames pace on vsync, or sleep when vsync does not pace them; a minimised or hidden window
 // draws nothing and sleeps until it returns. Input: left mouse button or the first touch is the
 // pointer; Space, Up and gamepad A flap; Escape, Android back and gamepad B are back; gamepad
@@ -48,6 +49,11 @@ public:
     engine::DeviceBackend* device() override { return this; }
     void shutdown() override;
 
+    // Smaller than this the screens' text stops being readable.
+    static constexpr int kMinimumWidth = 240, kMinimumHeight = 320;
+
+    void toggleMute() override;
+    void toggleFullscreen() override;
     void openUrl(const std::string& url) override;
     // On the desktop a flag only, for the movie player to turn the window landscape while it plays.
     void setLandscapeAllowed(bool left, bool right) override;
@@ -59,8 +65,6 @@ private:
     void handle(const SDL_Event& e, engine::InputFrame& frame);
     void handleWindowEvent(const SDL_WindowEvent& e);
     void updateScreenSize();
-    void toggleFullscreen();
-    void toggleMute();
     void rememberPlacement();
     void savePreferences();
     void notePresent(Clock::time_point now);

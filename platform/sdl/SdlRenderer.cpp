@@ -9,6 +9,7 @@
 
 #include "engine/render/SpriteInfo.hpp"
 #include "engine/ui/Text.hpp"
+#include "platform/sdl/PngFile.hpp"
 
 namespace platform {
 namespace {
@@ -101,6 +102,13 @@ void SdlRenderer::draw(const engine::DrawList& list) {
                             static_cast<int>(std::lround(list.viewport.bottom())),
                             static_cast<int>(std::lround(list.viewport.size.x)),
                             static_cast<int>(std::lround(list.viewport.size.y))};
+    const int below = viewport.y + viewport.h;
+    if (below < list.screenHeight) {
+        const SDL_Color under = toSdl(list.barsBelow);
+        const SDL_Rect rect{0, below, list.screenWidth, list.screenHeight - below};
+        SDL_SetRenderDrawColor(_renderer, under.r, under.g, under.b, 255);
+        SDL_RenderFillRect(_renderer, &rect);
+    }
     const SDL_Color background = toSdl(list.background);
     SDL_SetRenderDrawColor(_renderer, background.r, background.g, background.b, 255);
     SDL_RenderFillRect(_renderer, &viewport);
@@ -123,8 +131,16 @@ void SdlRenderer::draw(const engine::DrawList& list) {
             break;
         }
     }
-    for (std::size_t i = first; i < list.items.size(); ++i) {
+    // Scenery that bleeds draws over the whole window (the bars too), so it is never skipped;
+    // the clip changes only at a change.
+    bool clipped = true;
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
         const auto& item = list.items[i];
+        if (i < first && !item.bleed) continue;
+        if (item.bleed == clipped) {
+            clipped = !item.bleed;
+            SDL_RenderSetClipRect(_renderer, clipped ? &viewport : nullptr);
+        }
         switch (item.kind) {
             case engine::DrawItem::Kind::Sprite:
                 drawSprite(item);
@@ -462,8 +478,8 @@ bool SdlRenderer::savePng(SDL_Renderer* renderer, int width, int height, const s
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             bytes[y * shot->pitch + x * 4 + 3] = 255;
-    if (IMG_SavePNG(shot.get(), file.c_str()) != 0) {
-        error = "screenshot: cannot write " + file + ": " + IMG_GetError();
+    if (!writePngFile(shot.get(), file, error)) {
+        error = "screenshot: " + error;
         return false;
     }
     return true;

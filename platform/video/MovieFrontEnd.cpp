@@ -6,6 +6,7 @@
 #include "engine/audio/AudioDevice.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/render/View.hpp"
+#include "platform/sdl/PngFile.hpp"
 
 namespace platform {
 namespace {
@@ -15,8 +16,8 @@ double wallSeconds() {
 }
 
 bool savePng(SDL_Surface* surface, const std::string& file, std::string& error) {
-    if (IMG_SavePNG(surface, file.c_str()) != 0) {
-        error = "cannot write the screenshot " + file + ": " + IMG_GetError();
+    if (!writePngFile(surface, file, error)) {
+        error = "cannot write the screenshot: " + error;
         return false;
     }
     return true;
@@ -126,7 +127,11 @@ void MovieFrontEnd::render(const engine::Scene& scene) {
         if (_gameSoundResumed && _player->isShowing()) engine::Audio::device().setPaused(true);
     }
     _gameSoundResumed = false;
+#if defined(__ANDROID__)
+    // A phone turns to landscape for a landscape movie. A desktop window stays as the player
+    // made it: the movie is fitted into it, letterboxed (or fills the screen when fullscreen).
     if (_window) _orientation.follow(_window, _player->isShowing() && landscapeMovie());
+#endif
     if (!_player->isShowing()) {
         _inner->render(scene);
         return;

@@ -30,6 +30,7 @@ void InHouseAdScreen::showLabel() {
 }
 
 void InHouseAdScreen::update() {
+    pollBackKey();
     if (_remaining > 0) {
         _remaining -= engine::Time::deltaTime();
         if (_remaining <= 0) {
@@ -37,15 +38,33 @@ void InHouseAdScreen::update() {
             if (auto* b = closeButton.get()) b->gameObject()->setActive(true);
         }
         showLabel();
-        return;
     }
-    if (engine::Input::backPressed()) close();
+}
+
+void InHouseAdScreen::offerRemoveAds(std::function<void()> onChosen) {
+    auto* b = removeAdsButton.get();
+    if (!b) return;
+    _onRemoveAds = std::move(onChosen);
+    b->onClick.subscribe<&InHouseAdScreen::chooseRemoveAds>(this);
+    b->gameObject()->setActive(true);
+}
+
+void InHouseAdScreen::chooseRemoveAds() {
+    if (_closed || !_onRemoveAds) return;
+    _closed = true;
+    if (auto* b = closeButton.get()) b->onClick.unsubscribe<&InHouseAdScreen::close>(this);
+    if (auto* b = removeAdsButton.get()) b->onClick.unsubscribe<&InHouseAdScreen::chooseRemoveAds>(this);
+    auto chosen = std::move(_onRemoveAds);
+    _onClosed = nullptr;
+    gameObject()->scene().destroy(gameObject());
+    chosen();
 }
 
 void InHouseAdScreen::close() {
     if (_closed || _remaining > 0) return;
     _closed = true;
     if (auto* b = closeButton.get()) b->onClick.unsubscribe<&InHouseAdScreen::close>(this);
+    if (auto* b = removeAdsButton.get()) b->onClick.unsubscribe<&InHouseAdScreen::chooseRemoveAds>(this);
     auto onClosed = std::move(_onClosed);
     gameObject()->scene().destroy(gameObject());
     if (onClosed) onClosed();

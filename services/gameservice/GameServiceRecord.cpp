@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/JsonReader.hpp"
+
 namespace services {
 
 bool GameServiceRecord::recordScore(std::vector<LeaderboardEntry>& table, const LeaderboardEntry& entry) {
@@ -45,11 +47,12 @@ nlohmann::json GameServiceRecord::toJson() const {
 }
 
 std::optional<GameServiceRecord> GameServiceRecord::parse(const std::string& text, std::string& error) {
-    const auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    const auto parsed = engine::JsonReader::parse(text);
+    if (!parsed || !parsed->is_object()) {
         error = "not a JSON object";
         return std::nullopt;
     }
+    const auto& j = *parsed;
     GameServiceRecord r;
     // Every field is checked by kind, so a hand-edited file fails here and not in a frame.
     const auto kindError = [&](const char* what) {
@@ -86,6 +89,74 @@ std::optional<GameServiceRecord> GameServiceRecord::parse(const std::string& tex
         }
     }
     return r;
+}
+
+GameServiceSalvage GameServiceRecord::salvage(const std::string& text) {
+    GameServiceSalvage out;
+    auto problem = [&](const std::string& what) {
+        if (out.problem.empty()) out.problem = what;
+    };
+    std::string why;
+    const auto parsed = engine::JsonReader::parse(text, &why);
+    if (!parsed || !parsed->is_object()) {
+        problem(parsed ? "not a JSON object" : why);
+        return out;
+    }
+    const auto& j = *parsed;
+    const auto version = j.find("version");
+    if (version == j.end() || !version->is_number_integer()) {
+        problem("bad version");
+    } else if (version->get<int64_t>() > kVersion) {
+        out.newerVersion = version->get<int64_t>();
+        problem("written by a newer version (" + std::to_string(*out.newerVersion) + ")");
+    } else if (version->get<int64_t>() != kVersion) {
+        problem("bad version");
+    }
+    if (const auto id = j.find("playerId"); id != j.end() && id->is_string())
+        out.record.playerId = id->get<std::string>();
+    else
+        problem("bad playerId");
+    if (const auto a = j.find("achievements"); a != j.end() && a->is_object()) {
+        for (const auto& [id, entry] : a->items()) {
+            const bool ok = entry.is_object() && entry.contains("progress") && entry["progress"].is_number() &&
+                            (!entry.contains("unlockedAt") || entry["unlockedAt"].is_string());
+            if (!ok) {
+                ++out.dropped;
+                problem("bad achievement " + id);
+                continue;
+            }
+            AchievementState state;
+            state.progress = std::clamp(entry["progress"].get<double>(), 0.0, 100.0);
+            if (entry.contains("unlockedAt")) state.unlockedAt = entry["unlockedAt"].get<std::string>();
+            out.record.achievements[id] = std::move(state);
+        }
+    } else {
+        problem("bad achievements");
+    }
+    if (const auto boards = j.find("leaderboards"); boards != j.end() && boards->is_object()) {
+        for (const auto& [id, rows] : boards->items()) {
+            if (!rows.is_array()) {
+                ++out.dropped;
+                problem("bad leaderboard " + id);
+                continue;
+            }
+            auto& table = out.record.leaderboards[id];
+            for (const auto& row : rows) {
+                if (!row.is_object() || !row.contains("playerId") || !row["playerId"].is_string() ||
+                    !row.contains("name") || !row["name"].is_string() || !row.contains("score") ||
+                    !row["score"].is_number_integer()) {
+                    ++out.dropped;
+                    problem("bad leaderboard entry");
+                    continue;
+                }
+                recordScore(table, {row["playerId"].get<std::string>(), row["name"].get<std::string>(),
+                                    row["score"].get<int64_t>()});
+            }
+        }
+    } else {
+        problem("bad leaderboards");
+    }
+    return out;
 }
 
 }  // namespace services

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/JsonReader.hpp"
+
 namespace services {
 
 bool StoreRecord::owns(std::string_view productId) const {
@@ -31,11 +33,12 @@ nlohmann::json StoreRecord::toJson() const {
 }
 
 std::optional<StoreRecord> StoreRecord::parse(const std::string& text, std::string& error) {
-    const auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    const auto parsed = engine::JsonReader::parse(text);
+    if (!parsed || !parsed->is_object()) {
         error = "not a JSON object";
         return std::nullopt;
     }
+    const auto& j = *parsed;
     if (!j.contains("version") || !j["version"].is_number_integer() || j["version"].get<int>() != kVersion) {
         error = "no known version";
         return std::nullopt;

@@ -268,6 +268,37 @@ TEST(GameProgram, ThePauseButtonShowsThePauseScreenAndResumeCountsBackIntoTheRun
     }
 }
 
+TEST(GameProgram, TheVideoChannelsAdLeadsToTheShopThroughItsRemoveAdsButton) {
+    GameRun run;
+    // A copy of the embedded bucket whose tuning makes an ad due at every clip (the shipped one
+    // waits for the third); the ad's button leads to the shop, the shop's back button to the
+    // title.
+    const fs::path bucket = fs::path(run.dir) / "bucket";
+    fs::copy(fs::path(FW_SOURCE_DIR) / "bucket", bucket, fs::copy_options::recursive);
+    json tuning = json::parse(std::ifstream(bucket / "update.txt"));
+    tuning["videosBeforeFirstAdInVideoLoadZone"] = 1;
+    tuning["videosPerAdInVideoLoadZone"] = 1;  // the second run has the first ad on record
+    std::ofstream(bucket / "update.txt") << tuning.dump();
+    const auto settings = run.config({{"bucketUrl", bucket.string() + "/"}});
+    const auto input = run.script(
+        "1.5 click tobbinTVButton\n3.0 click videoItem\n4.0 click removeAdsButton\n5.0 click backButton\n");
+    auto r = run.play({"--config", settings, "--input", input, "--seconds", "4.5"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("SHOULD SHOW AD"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("showVideo"), std::string::npos) << "the clip started instead";
+    EXPECT_EQ(r.out.find("no active object"), std::string::npos) << r.out;
+    json scene = run.scene();
+    EXPECT_TRUE(active(scene, "ShopMenu"));
+    EXPECT_EQ(object(scene, "TobbinTVMenu"), nullptr);
+    EXPECT_EQ(object(scene, "RewardedAd"), nullptr);
+
+    auto back = run.play({"--config", settings, "--input", input, "--seconds", "5.5"});
+    ASSERT_EQ(back.exitCode, 0) << back.err;
+    scene = run.scene();
+    EXPECT_TRUE(active(scene, "TitleMenu"));
+    EXPECT_EQ(object(scene, "ShopMenu"), nullptr);
+}
+
 TEST(GameProgram, AFastClickOnPlayOpensTheReadyPromptWithoutAlsoBeingItsTap) {
     // Press and release in one frame, as a touchpad tap gives: the prompt made by the click
     // must not read that click as the tap that starts the flight.

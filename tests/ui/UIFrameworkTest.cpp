@@ -48,7 +48,9 @@ protected:
 };
 }  // namespace
 
-TEST_F(UIFramework, ScreenScaleFollowsTheAspectAndIsFixedAtFirstUse) {
+// The window may change size at any moment: new screens take the new factor, and screens
+// already built take it when the scene hears of the resize.
+TEST_F(UIFramework, ScreenScaleFollowsTheAspectAndItsChanges) {
     struct Case {
         int width;
         float scale;
@@ -60,8 +62,12 @@ TEST_F(UIFramework, ScreenScaleFollowsTheAspectAndIsFixedAtFirstUse) {
         auto* box = UIManager::instantiateOkMessageOverlay();
         ASSERT_NE(box, nullptr);
         EXPECT_NEAR(box->gameObject()->localScale().x, c.scale, 1e-5);
-        engine::View::setScreen(768, 1024);  // a turned device: later screens keep the first factor
-        EXPECT_NEAR(UIManager::instantiateOkMessageOverlay()->gameObject()->localScale().y, c.scale, 1e-5);
+        engine::View::setScreen(768, 1024);
+        EXPECT_NEAR(UIManager::instantiateOkMessageOverlay()->gameObject()->localScale().y, 1.0f, 1e-5);
+        EXPECT_NEAR(box->gameObject()->localScale().x, c.scale, 1e-5) << "until the scene is told";
+        h.scene->screenResized();
+        EXPECT_NEAR(box->gameObject()->localScale().x, 1.0f, 1e-5);
+        EXPECT_NEAR(box->gameObject()->localScale().y, 1.0f, 1e-5);
     }
 }
 
