@@ -44,6 +44,8 @@ public:
 protected:
     // Enter resumes, as the back key does.
     GUIButton* mainButton() override { return _counting ? nullptr : resumeButton.get(); }
+    // P, which paused, resumes too.
+    void onPauseKey() override { resume(); }
 
 private:
     engine::Routine countdown();
