@@ -58,89 +58,116 @@ bool Application::limitReached(long long frame, double time) const {
     return false;
 }
 
+struct Application::Running {
+    Scene scene;
+    std::optional<InputScript> script;
+    InputFrame input;
+    InputScript::Hooks scriptHooks;
+    long long frame = 0;
+};
+
 int Application::run() {
+    if (start())
+        while (step()) {
+        }
+    return finish();
+}
+
+bool Application::start() {
+    _exitCode = 0;
     const auto root = findDataRoot();
     Templates::setAssetRoot(root / "assets");
 
     std::string error;
+    auto fail = [&](int code) {
+        std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
+        _exitCode = code;
+        return false;
+    };
     std::optional<std::filesystem::path> overrides;
     if (_options.config) overrides = *_options.config;
-    if (!Settings::load(root / "config/settings.json", overrides, error)) {
-        std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
-        return 2;
-    }
+    if (!Settings::load(root / "config/settings.json", overrides, error)) return fail(2);
     std::optional<InputScript> script;
     if (_options.input) {
         script = InputScript::load(*_options.input, error);
-        if (!script) {
-            std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
-            return 2;
-        }
+        if (!script) return fail(2);
     }
 
     Storage::setDataDir(_options.dataDir ? std::filesystem::path(*_options.dataDir) : Storage::defaultDataDir());
     Storage::ensureDir(Storage::dataDir());
     if (_options.log) {
         if (!Log::toFile(*_options.log)) {
-            std::fprintf(stderr, "flying-wumpet: cannot write the log file %s\n", _options.log->c_str());
-            return 2;
+            error = "cannot write the log file " + *_options.log;
+            return fail(2);
         }
     }
     if (_options.headless && !_options.log) Log::toStdout(true);
     if (_options.seed) Random::seed(*_options.seed);
 
-    if (!_backend->init(_options, error)) {
-        std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
-        return 1;
-    }
+    if (!_backend->init(_options, error)) return fail(1);
+    _started = true;
     if (auto* audio = _backend->audio()) Audio::setDevice(audio);
     Device::setBackend(_backend->device());
     Device::resetQuit();
     Time::reset();
 
-    int exitCode = 0;
-    {
-        Scene scene;
-        if (_options.scene) {
-            if (!Templates::instantiate(scene, *_options.scene, nullptr, &error)) {
-                std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
-                exitCode = 1;
-            }
-        } else if (_hooks.buildScene) {
-            _hooks.buildScene(scene);
+    _running = std::make_unique<Running>();
+    _running->script = std::move(script);
+    Scene& scene = _running->scene;
+    if (_options.scene) {
+        if (!Templates::instantiate(scene, *_options.scene, nullptr, &error)) {
+            std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
+            _exitCode = 1;
         }
-        InputFrame input;
-        const InputScript::Hooks scriptHooks{
-            [&scene](const std::string& path) -> std::optional<Vec2> {
-                GameObject* o = scene.findByPathSuffix(path);
-                if (!o) return std::nullopt;
-                return View::worldToScreen(o->position().xy());
-            },
-            _hooks.message};
-        long long frame = 0;
-        while (exitCode == 0 && !limitReached(frame, Time::time()) && !Device::quitRequested()) {
-            Time::beginFrame(_backend->frameDelta());
-            input.beginFrame();
-            _backend->pollEvents(input);
-            if (input.quitRequested) break;
-            if (script) script->feed(input, Time::time(), scriptHooks);
-            if (_options.autopilot && _hooks.autopilot) _hooks.autopilot(scene, input);
-            Input::set(input);
-            Audio::device().update(Time::time());
-            if (input.applicationPause) {
-                Audio::device().setPaused(*input.applicationPause);
-                scene.applicationPause(*input.applicationPause);
-            }
-            // Finished downloads reach their requests before the routines that wait on them run.
-            Http::poll();
-            scene.step();
-            _backend->render(scene);
-            _backend->waitForNextFrame();
-            ++frame;
-        }
+    } else if (_hooks.buildScene) {
+        _hooks.buildScene(scene);
+    }
+    _running->scriptHooks = InputScript::Hooks{
+        [&scene](const std::string& path) -> std::optional<Vec2> {
+            GameObject* o = scene.findByPathSuffix(path);
+            if (!o) return std::nullopt;
+            return View::worldToScreen(o->position().xy());
+        },
+        _hooks.message};
+    return true;
+}
+
+bool Application::step() {
+    if (!_running) return false;
+    Running& r = *_running;
+    if (_exitCode != 0 || limitReached(r.frame, Time::time()) || Device::quitRequested()) return false;
+    Time::beginFrame(_backend->frameDelta());
+    r.input.beginFrame();
+    _backend->pollEvents(r.input);
+    if (r.input.quitRequested) return false;
+    if (r.script) r.script->feed(r.input, Time::time(), r.scriptHooks);
+    if (_options.autopilot && _hooks.autopilot) _hooks.autopilot(r.scene, r.input);
+    Input::set(r.input);
+    Audio::device().update(Time::time());
+    if (r.input.applicationPause) {
+        Audio::device().setPaused(*r.input.applicationPause);
+        r.scene.applicationPause(*r.input.applicationPause);
+    }
+    // Finished downloads reach their requests before the routines that wait on them run.
+    Http::poll();
+    r.scene.step();
+    _backend->render(r.scene);
+    _backend->waitForNextFrame();
+    ++r.frame;
+    return true;
+}
+
+Scene* Application::scene() {
+    return _running ? &_running->scene : nullptr;
+}
+
+int Application::finish() {
+    std::string error;
+    if (_running) {
+        Scene& scene = _running->scene;
         if (_options.screenshot && !_backend->screenshot(scene, *_options.screenshot, error)) {
             std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
-            exitCode = 1;
+            _exitCode = 1;
         }
         if (_options.dumpScene) {
             const std::string text = dumpScene(scene).dump();
@@ -150,15 +177,19 @@ int Application::run() {
                 std::fflush(stdout);
             } else if (!Storage::writeFileAtomic(*_options.dumpScene, text + "\n", &error)) {
                 std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
-                exitCode = 1;
+                _exitCode = 1;
             }
         }
+        _running.reset();
     }
-    Device::setBackend(nullptr);
-    Audio::setDevice(nullptr);
-    _backend->shutdown();
+    if (_started) {
+        Device::setBackend(nullptr);
+        Audio::setDevice(nullptr);
+        _backend->shutdown();
+        _started = false;
+    }
     Log::closeFile();
-    return exitCode;
+    return _exitCode;
 }
 
 }  // namespace engine

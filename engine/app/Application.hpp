@@ -27,7 +27,18 @@ class Application {
 public:
     Application(Options options, std::unique_ptr<Backend> backend, GameHooks hooks);
     ~Application();
+    // start(), then step() until it returns false, then finish(): what run() does, for a host
+    // that owns the loop (the browser's animation frames).
     int run();
+    // Settings, data folder, log, backend and scene; false when the program cannot start
+    // (finish() then gives the exit code).
+    bool start();
+    // One frame; false once a limit, a quit or the window closing ends the loop.
+    bool step();
+    // Screenshot and scene dump as asked, then the backend closes. Returns the exit code.
+    int finish();
+    // The running scene between start() and finish(), else null.
+    Scene* scene();
 
     // The folder holding assets/, config/ and bucket/: $FLYING_WUMPET_HOME, beside or above the
     // executable, its installed share folder, or the source tree it was built from.
@@ -38,6 +49,10 @@ private:
     Options _options;
     std::unique_ptr<Backend> _backend;
     GameHooks _hooks;
+    struct Running;  // the state between start() and finish()
+    std::unique_ptr<Running> _running;
+    int _exitCode = 0;
+    bool _started = false;
 };
 
 }  // namespace engine

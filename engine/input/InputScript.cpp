@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/ParseNumber.hpp"
 #include "engine/render/View.hpp"
 
 namespace engine {
@@ -32,8 +33,7 @@ std::vector<std::string_view> splitWords(std::string_view line, std::size_t maxW
 }
 
 bool parseNumber(std::string_view s, double& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+    return parseDouble(s, out) && std::isfinite(out);
 }
 }  // namespace
 

@@ -1,0 +1,80 @@
+// The program in a web page. The page (web/index.html) mounts the save folder, writes the
+// page's settings and passes the command line; the browser's animation callback runs frames.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/Application.hpp"
+#include "engine/app/SceneDump.hpp"
+#include "engine/render/View.hpp"
+#include "engine/scene/Scene.hpp"
+#include "game/GameMain.hpp"
+#include "platform/web/WebPlatform.hpp"
+
+namespace {
+std::unique_ptr<engine::Application> s_app;
+std::string s_answer;  // what the last query below returned, alive until the next
+
+void ended() {
+    emscripten_cancel_main_loop();
+    const int code = s_app ? s_app->finish() : 2;
+    EM_ASM({ if (Module.fwEnded) Module.fwEnded($0); }, code);
+}
+
+void frame() {
+    if (!s_app->step()) {
+        ended();
+        return;
+    }
+    EM_ASM({ Module.fwFrame(); });
+}
+}  // namespace
+
+extern "C" {
+// The page is being hidden: one frame now, so the pause reaches the game (and its save)
+// before the browser stops calling back.
+EMSCRIPTEN_KEEPALIVE void fw_web_hidden() {
+    if (s_app && s_app->scene() && !s_app->step()) ended();
+}
+
+// For the page's tests: the scene as the desktop's --dump-scene writes it.
+EMSCRIPTEN_KEEPALIVE const char* fw_web_scene() {
+    engine::Scene* scene = s_app ? s_app->scene() : nullptr;
+    s_answer = scene ? engine::dumpScene(*scene).dump() : "{}";
+    return s_answer.c_str();
+}
+
+// Where an object (by the end of its path, as input scripts name them) is on the canvas, in
+// the canvas's pixels: "x y", or "" when there is no such object.
+EMSCRIPTEN_KEEPALIVE const char* fw_web_locate(const char* path) {
+    engine::Scene* scene = s_app ? s_app->scene() : nullptr;
+    engine::GameObject* o = scene ? scene->findByPathSuffix(path) : nullptr;
+    if (!o || !o->activeInHierarchy()) return "";
+    const engine::Vec2 p = engine::View::worldToScreen(o->position().xy());
+    s_answer = std::to_string(p.x) + " " + std::to_string(p.y);
+    return s_answer.c_str();
+}
+}
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = engine::Options::parse(args, error);
+    if (!options) {
+        std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
+        ended();
+        return 2;
+    }
+    game::registerComponents();
+    auto backend = platform::makeWebBackend(*options);
+    s_app = std::make_unique<engine::Application>(*options, std::move(backend), game::hooks());
+    if (!s_app->start()) {
+        ended();
+        return 1;
+    }
+    emscripten_set_main_loop(frame, 0, false);
+    return 0;
+}
