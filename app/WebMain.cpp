@@ -21,7 +21,7 @@ std::string s_answer;  // what the last query below returned, alive until the ne
 void ended() {
     emscripten_cancel_main_loop();
     const int code = s_app ? s_app->finish() : 2;
-    EM_ASM({ if (Module.fwEnded) Module.fwEnded($0); }, code);
+    EM_ASM({ if (Module.fwEnded) Module.fwEnded($0); }, code);  // NOLINT
 }
 
 void frame() {
@@ -59,7 +59,7 @@ EMSCRIPTEN_KEEPALIVE const char* fw_web_locate(const char* path) {
 }
 }
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto options = engine::Options::parse(args, error);
@@ -77,4 +77,8 @@ int main(int argc, char** argv) {
     }
     emscripten_set_main_loop(frame, 0, false);
     return 0;
+} catch (const std::exception& e) {
+    std::fprintf(stderr, "flying-wumpet: cannot start: %s\n", e.what());
+    ended();
+    return 1;
 }

@@ -29,7 +29,7 @@ EM_JS(void, fw_movie_open, (const char* url, int controls, int scaling, const ch
         ['contain', 'cover', 'fill', 'none'][scaling];
     box.appendChild(video);
     player.state = 0;
-    player.error = '';
+    player.error = "";
     player.box = box;
     player.video = video;
     const close = () => { if (player.state === 0) player.state = 2; };
@@ -49,7 +49,7 @@ EM_JS(void, fw_movie_open, (const char* url, int controls, int scaling, const ch
     video.addEventListener('ended', () => { if (player.state === 0) player.state = 1; });
     video.addEventListener('error', () => {
         if (player.state !== 0) return;
-        const codes = ['', 'stopped', 'network error', 'cannot decode', 'format or address not supported'];
+        const codes = ["", 'stopped', 'network error', 'cannot decode', 'format or address not supported'];
         player.error = (video.error && codes[video.error.code]) || 'cannot be played here';
         player.state = 3;
     });
@@ -77,7 +77,7 @@ EM_JS(int, fw_movie_poll, (double* position, double* duration, int* paused, int*
 });
 
 EM_JS(int, fw_movie_error, (char* out, int size), {
-    const e = (Module.fwMovie && Module.fwMovie.error) || '';
+    const e = (Module.fwMovie && Module.fwMovie.error) || "";
     stringToUTF8(e, out, size);
     return e.length;
 });

@@ -1,5 +1,15 @@
 // The page's side of the web backend: the save folder in IndexedDB, the page's settings and
 // command line, page life (hidden, back gesture), the audio unlock and the frame hooks.
+
+// SDL's audio asks the toolchain for this helper, which this emscripten does not have; the
+// unlock below resumes the context on the first gesture.
+function autoResumeAudioContext(ctx) {
+  Module.fwAudioContext = ctx;
+}
+// SDL's audio calls back into the program through this, which this emscripten leaves out.
+function dynCall(sig, ptr, args) {
+  return wasmTable.get(ptr).apply(null, args || []);
+}
 (function () {
   var SAVE = '/save';
   var syncing = false, again = false;
@@ -92,7 +102,7 @@
 
   // Browsers start sound only after a gesture: resume SDL's audio context on each until it runs.
   function unlock() {
-    var ctx = Module.SDL2 && Module.SDL2.audioContext;
+    var ctx = Module.fwAudioContext || (Module.SDL2 && Module.SDL2.audioContext);
     if (ctx && ctx.state !== 'running') ctx.resume().catch(function () {});
   }
   ['pointerup', 'touchend', 'keydown', 'click'].forEach(function (type) {

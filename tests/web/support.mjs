@@ -54,7 +54,9 @@ export function chromiumPath() {
 export async function launch() {
   const profile = mkdtempSync(join(tmpdir(), 'fw-chromium-'));
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'];
+                '--disable-component-update', '--disable-sync',
+                // No GPU here: WebGL on Chromium's software rasteriser, without its console warning.
+                '--enable-unsafe-swiftshader'];
   // Chromium refuses to start as root with its sandbox; users never run it so.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, args,
