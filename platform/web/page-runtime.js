@@ -17,34 +17,66 @@ function dynCall(sig, ptr, args) {
     return host === 'localhost' || host === '[::1]' || /^127\./.test(host);
   }
 
-  // Writes to the save folder reach IndexedDB at once: one sync at a time, another queued
-  // behind it when something was written meanwhile.
+  // Writes to the save folder reach IndexedDB right after the frame that made them (a file is
+  // written beside its target and renamed over it within one frame): one sync at a time,
+  // another behind it when something was written meanwhile. A sync that met a file renamed
+  // under it goes again.
+  var scheduled = false, failures = 0;
   function persist() {
     if (typeof FS === 'undefined' || !Module.fwSaveMounted) return;
     if (syncing) { again = true; return; }
     syncing = true;
     FS.syncfs(false, function (err) {
       syncing = false;
-      if (err) console.warn('flying-wumpet: saves not stored: ' + err);
-      Module.fwSyncs = (Module.fwSyncs || 0) + 1;
-      if (again) { again = false; persist(); }
+      if (err) {
+        if (++failures <= 3) again = true;
+        else console.warn('flying-wumpet: saves not stored: ' + err);
+      } else {
+        failures = 0;
+        Module.fwSyncs = (Module.fwSyncs || 0) + 1;
+      }
+      if (again) { again = false; schedule(); }
     });
+  }
+  function schedule() {
+    if (scheduled) return;
+    scheduled = true;
+    setTimeout(function () { scheduled = false; persist(); }, 0);
   }
   Module.fwPersist = persist;
   function inSave(path) { return typeof path === 'string' && path.indexOf(SAVE + '/') === 0; }
   function watchWrites() {
     var rename = FS.rename, unlink = FS.unlink, close = FS.close;
-    FS.rename = function (from, to) { var r = rename(from, to); if (inSave(to)) persist(); return r; };
-    FS.unlink = function (path) { var r = unlink(path); if (inSave(path)) persist(); return r; };
+    FS.rename = function (from, to) { var r = rename(from, to); if (inSave(to)) schedule(); return r; };
+    FS.unlink = function (path) { var r = unlink(path); if (inSave(path)) schedule(); return r; };
     FS.close = function (stream) {
       var wrote = stream && (stream.flags & 3) !== 0 && inSave(stream.path);
       var r = close(stream);
-      if (wrote) persist();
+      if (wrote) schedule();
       return r;
     };
   }
 
+  // WebGL drawn on the CPU (no GPU, or a blocked one) costs several times SDL's own software
+  // renderer, as OpenGL on Mesa's rasteriser does on the desktop.
+  function softwareWebGL() {
+    try {
+      var gl = document.createElement('canvas').getContext('webgl');
+      if (!gl) return true;
+      var info = gl.getExtension('WEBGL_debug_renderer_info');
+      var name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : '';
+      var lose = gl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+      if (/swiftshader|llvmpipe|softpipe|software/i.test(name)) {
+        console.log('flying-wumpet: WebGL runs in software here (' + name + '); drawing with SDL\'s software renderer');
+        return true;
+      }
+    } catch (e) { /* no WebGL: SDL picks what there is */ }
+    return false;
+  }
+
   Module.preRun = (Module.preRun || []).concat([function () {
+    Module.fwTimes = { preRun: performance.now() };
     FS.mkdir(SAVE);
     FS.mount(IDBFS, {}, SAVE);
     addRunDependency('fw-save');
@@ -64,6 +96,8 @@ function dynCall(sig, ptr, args) {
     FS.mkdirTree('/game');
     FS.writeFile('/game/web-settings.json', JSON.stringify(settings));
     ENV.FLYING_WUMPET_HOME = '/game';
+    var renderer = new URLSearchParams(location.search).get('renderer') || (softwareWebGL() ? 'software' : '');
+    if (renderer) ENV.SDL_RENDER_DRIVER = renderer;
   }]);
 
   var args = ['--data-dir', SAVE, '--config', '/game/web-settings.json',
@@ -77,6 +111,7 @@ function dynCall(sig, ptr, args) {
   Module.fwFrame = function () {
     if (Module.fwFrames++ === 0) {
       Module.fwFirstFrameAt = performance.now();
+      Module.fwTimes.firstFrame = Module.fwFirstFrameAt;
       if (Module.fwShowGame) Module.fwShowGame();
     }
   };
@@ -100,6 +135,17 @@ function dynCall(sig, ptr, args) {
     history.pushState({ fw: true }, '');
   });
 
+  // The first audio context of a page can take a third of a second to make: make it now, while
+  // the code and data download, for SDL to find when it opens the sound device.
+  setTimeout(function () {
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context || (Module.SDL2 && Module.SDL2.audioContext)) return;
+    try {
+      Module.SDL2 = Module.SDL2 || {};
+      Module.SDL2.audioContext = new Context();
+    } catch (e) { /* SDL tries again, and plays silently without */ }
+  }, 0);
+
   // Browsers start sound only after a gesture: resume SDL's audio context on each until it runs.
   function unlock() {
     var ctx = Module.fwAudioContext || (Module.SDL2 && Module.SDL2.audioContext);
@@ -117,7 +163,11 @@ function dynCall(sig, ptr, args) {
     // Leave the page as a phone app would on quitting, past the guard entry.
     if (code === 0 && history.state && history.state.fw) history.go(-2);
   };
-  Module.postRun = (Module.postRun || []).concat([function () { Module.fwGuardHistory(); }]);
+  Module.onRuntimeInitialized = function () { if (Module.fwTimes) Module.fwTimes.runtime = performance.now(); };
+  Module.postRun = (Module.postRun || []).concat([function () {
+    Module.fwTimes.mainReturned = performance.now();
+    Module.fwGuardHistory();
+  }]);
   addEventListener('error', function (e) {
     if (Module.fwStop && !Module.fwFrames) Module.fwStop('The game could not start: ' + e.message);
   });
