@@ -47,14 +47,15 @@ EMSCRIPTEN_KEEPALIVE const char* fw_web_scene() {
     return s_answer.c_str();
 }
 
-// Where an object (by the end of its path, as input scripts name them) is on the canvas, in
-// the canvas's pixels: "x y", or "" when there is no such object.
+// Where an object (by the end of its path, as input scripts name them) is on the screen, as
+// fractions of its width and height: "x y", or "" when there is no such active object.
 EMSCRIPTEN_KEEPALIVE const char* fw_web_locate(const char* path) {
     engine::Scene* scene = s_app ? s_app->scene() : nullptr;
     engine::GameObject* o = scene ? scene->findByPathSuffix(path) : nullptr;
     if (!o || !o->activeInHierarchy()) return "";
     const engine::Vec2 p = engine::View::worldToScreen(o->position().xy());
-    s_answer = std::to_string(p.x) + " " + std::to_string(p.y);
+    s_answer = std::to_string(p.x / static_cast<float>(engine::View::screenWidth())) + " " +
+               std::to_string(p.y / static_cast<float>(engine::View::screenHeight()));
     return s_answer.c_str();
 }
 }

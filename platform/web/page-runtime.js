@@ -93,6 +93,11 @@ function dynCall(sig, ptr, args) {
       allowHttp: here.protocol === 'http:' && loopback(here.hostname),
       connectivityHost: here.hostname
     };
+    // Tests and debugging: settings from the address (?settings={"adsAutoClose":true}).
+    var extra = new URLSearchParams(location.search).get('settings');
+    if (extra) {
+      try { Object.assign(settings, JSON.parse(extra)); } catch (e) { console.warn('flying-wumpet: ?settings= is not JSON'); }
+    }
     FS.mkdirTree('/game');
     FS.writeFile('/game/web-settings.json', JSON.stringify(settings));
     ENV.FLYING_WUMPET_HOME = '/game';

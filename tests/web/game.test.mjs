@@ -29,8 +29,7 @@ async function fresh(viewport, query) {
 }
 
 async function flyToGameOver(page, flaps) {
-  await w.tap(page, 'playButton');
-  await w.waitFor('the ready overlay', () => w.isActive(page, 'ReadyOverlay'));
+  await w.press(page, 'playButton', () => w.isActive(page, 'ReadyOverlay'), 'the ready overlay');
   const { width, height } = page.fwViewport;
   await w.tapAt(page, width / 2, height / 2);
   for (let i = 0; i < flaps; ++i) {
@@ -92,7 +91,8 @@ test('a game of taps reaches the game-over screen with a score, and a reload kee
 });
 
 test('the best score of an autopiloted game survives a reload and shows on the next game over', async () => {
-  const { context, page } = await fresh(w.phone, '?args=--seed%207%20--autopilot');
+  const { context, page } = await fresh(w.phone, '?args=--seed%207%20--autopilot&settings=' +
+                                        encodeURIComponent('{"adsAutoClose":true}'));
   const best = await w.waitFor('a score above zero saved', async () => {
     const b = await w.saveBytes(page);
     return b && w.record(b).score > 0 && w.record(b).score;
@@ -111,8 +111,7 @@ test('the best score of an autopiloted game survives a reload and shows on the n
 
 test('the video channel plays a clip in a <video> element over the canvas, and the back key returns', async () => {
   const { context, page } = await fresh(w.desktop);
-  await w.tap(page, 'tobbinTVButton');
-  await w.waitFor('the channel', () => w.isActive(page, 'TobbinTVMenu'));
+  await w.press(page, 'tobbinTVButton', () => w.isActive(page, 'TobbinTVMenu'), 'the channel');
   const video = await w.waitFor('the <video> element', async () => {
     if (await w.locate(page, 'AdMenu/closeButton')) await w.tap(page, 'AdMenu/closeButton');
     else if (await w.locate(page, 'videoItem')) await w.tap(page, 'videoItem');
@@ -133,8 +132,7 @@ test('the video channel plays a clip in a <video> element over the canvas, and t
 
 test('the page hidden mid-flight pauses the game, and it stays paused when shown again', async () => {
   const { context, page } = await fresh(w.phone);
-  await w.tap(page, 'playButton');
-  await w.waitFor('the ready overlay', () => w.isActive(page, 'ReadyOverlay'));
+  await w.press(page, 'playButton', () => w.isActive(page, 'ReadyOverlay'), 'the ready overlay');
   await w.tapAt(page, 195, 422);
   await new Promise((ok) => setTimeout(ok, 300));
   await w.tapAt(page, 195, 500);

@@ -109,8 +109,8 @@ export function locate(page, suffix) {
     const at = Module.ccall('fw_web_locate', 'string', ['string'], [s]);
     if (!at) return null;
     const [x, y] = at.split(' ').map(Number);
-    const c = Module.canvas, r = c.getBoundingClientRect();
-    return { x: r.left + x * r.width / c.width, y: r.top + y * r.height / c.height };
+    const r = Module.canvas.getBoundingClientRect();
+    return { x: r.left + x * r.width, y: r.top + y * r.height };
   }, suffix);
 }
 
@@ -133,6 +133,20 @@ export async function tapAt(page, x, y) {
 export async function tap(page, suffix, timeout = 20000) {
   const at = await waitFor(suffix, () => locate(page, suffix), timeout);
   await tapAt(page, at.x, at.y);
+}
+
+// Taps a button until what it does shows (a screen's buttons answer once its entrance is over).
+export async function press(page, suffix, done, what, timeout = 20000) {
+  const until = Date.now() + timeout;
+  for (;;) {
+    const at = await locate(page, suffix);
+    if (at) await tapAt(page, at.x, at.y);
+    try {
+      return await waitFor(what, done, 1500);
+    } catch (e) {
+      if (Date.now() > until) throw e;
+    }
+  }
 }
 
 export async function shot(page, name) {
