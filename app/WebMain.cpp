@@ -9,6 +9,7 @@
 
 #include "engine/app/Application.hpp"
 #include "engine/app/SceneDump.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/render/View.hpp"
 #include "engine/scene/Scene.hpp"
 #include "game/GameMain.hpp"
@@ -69,6 +70,8 @@ int main(int argc, char** argv) try {
         ended();
         return 2;
     }
+    // The game's log lines in the browser's console.
+    engine::Log::toStdout(true);
     game::registerComponents();
     auto backend = platform::makeWebBackend(*options);
     s_app = std::make_unique<engine::Application>(*options, std::move(backend), game::hooks());

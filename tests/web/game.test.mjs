@@ -110,13 +110,10 @@ test('the best score of an autopiloted game survives a reload and shows on the n
 });
 
 test('the video channel plays a clip in a <video> element over the canvas, and the back key returns', async () => {
-  const { context, page } = await fresh(w.desktop);
+  // The house ads close by themselves: this is about the player.
+  const { context, page } = await fresh(w.desktop, '?settings=' + encodeURIComponent('{"adsAutoClose":true}'));
   await w.press(page, 'tobbinTVButton', () => w.isActive(page, 'TobbinTVMenu'), 'the channel');
-  const video = await w.waitFor('the <video> element', async () => {
-    if (await w.locate(page, 'AdMenu/closeButton')) await w.tap(page, 'AdMenu/closeButton');
-    else if (await w.locate(page, 'videoItem')) await w.tap(page, 'videoItem');
-    return page.$('#fw-movie video');
-  }, 30000);
+  const video = await w.press(page, 'videoItem', () => page.$('#fw-movie video'), 'the <video> element', 30000);
   const played = await w.waitFor('the clip playing', () =>
     video.evaluate((v) => v.currentTime > 0.5 && !v.paused && v.videoWidth > 0 && v.currentTime));
   assert.ok(played > 0.5);
