@@ -10,9 +10,9 @@
 #include "engine/app/Application.hpp"
 #include "engine/app/SceneDump.hpp"
 #include "engine/core/Log.hpp"
+#include "app/GameMain.hpp"
 #include "engine/render/View.hpp"
 #include "engine/scene/Scene.hpp"
-#include "game/GameMain.hpp"
 #include "platform/web/WebPlatform.hpp"
 
 namespace {
@@ -63,18 +63,17 @@ EMSCRIPTEN_KEEPALIVE const char* fw_web_locate(const char* path) {
 
 int main(int argc, char** argv) try {
     std::vector<std::string> args(argv + 1, argv + argc);
+    const std::string program = app::identity().programName;
     std::string error;
     auto options = engine::Options::parse(args, error);
     if (!options) {
-        std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
         ended();
         return 2;
     }
+    s_app = std::make_unique<engine::Application>(*options, &platform::makeWebBackend, app::hooks());
     // The game's log lines in the browser's console.
     engine::Log::toStdout(true);
-    game::registerComponents();
-    auto backend = platform::makeWebBackend(*options);
-    s_app = std::make_unique<engine::Application>(*options, std::move(backend), game::hooks());
     if (!s_app->start()) {
         ended();
         return 1;
@@ -82,7 +81,7 @@ int main(int argc, char** argv) try {
     emscripten_set_main_loop(frame, 0, false);
     return 0;
 } catch (const std::exception& e) {
-    std::fprintf(stderr, "flying-wumpet: cannot start: %s\n", e.what());
+    std::fprintf(stderr, "%s: cannot start: %s\n", app::identity().programName.c_str(), e.what());
     ended();
     return 1;
 }

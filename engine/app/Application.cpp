@@ -7,6 +7,7 @@
 
 #include "engine/app/SceneDump.hpp"
 #include "engine/audio/AudioDevice.hpp"
+#include "engine/core/Identity.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
@@ -33,38 +34,53 @@ std::filesystem::path executableDir() {
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::filesystem::current_path() : exe.parent_path();
 }
+// One line on standard error, named after the program.
+void fail(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", Identity::current().programName.c_str(), message.c_str());
+}
 }  // namespace
 
 std::filesystem::path Application::findDataRoot() {
-    if (const char* env = std::getenv("FLYING_WUMPET_HOME"); env && *env && isDataRoot(env)) return env;
+    const Identity& id = Identity::current();
+    if (!id.homeVariable.empty())
+        if (const char* env = std::getenv(id.homeVariable.c_str()); env && *env && isDataRoot(env)) return env;
     const auto exeDir = executableDir();
+    const auto share = std::filesystem::path("share") / id.dataFolderName;
     for (auto p = exeDir; !p.empty(); p = p.parent_path()) {
         if (isDataRoot(p)) return p;
-        if (isDataRoot(p / "share/flying-wumpet")) return p / "share/flying-wumpet";
+        if (isDataRoot(p / share)) return p / share;
         if (p == p.root_path()) break;
     }
     if (isDataRoot(FW_SOURCE_DIR)) return FW_SOURCE_DIR;
     return std::filesystem::current_path();
 }
 
-Application::Application(Options options, std::unique_ptr<Backend> backend, GameHooks hooks)
-    : _options(std::move(options)), _backend(std::move(backend)), _hooks(std::move(hooks)) {}
+// What lives from start() to finish(): the scene and the loop's own state.
+struct Application::Running {
+    Scene scene;
+    InputFrame input;
+    std::optional<InputScript> script;
+    InputScript::Hooks scriptHooks;
+    long long frame = 0;
+};
 
-Application::~Application() = default;
+Application::Application(Options options, const BackendFactory& makeBackend, GameHooks hooks)
+    : _options(std::move(options)), _hooks(std::move(hooks)) {
+    // The log's state is the context's first, so it outlives everything that may still write.
+    Log::toStdout(false);
+    Identity::current() = _hooks.identity;
+    _backend = makeBackend(_options);
+}
+
+Application::~Application() {
+    if (_started && !_finished) finish();
+}
 
 bool Application::limitReached(long long frame, double time) const {
     if (_options.frames) return frame >= *_options.frames;
     if (_options.seconds) return time + 1e-9 >= *_options.seconds;
     return false;
 }
-
-struct Application::Running {
-    Scene scene;
-    std::optional<InputScript> script;
-    InputFrame input;
-    InputScript::Hooks scriptHooks;
-    long long frame = 0;
-};
 
 int Application::run() {
     if (start())
@@ -74,56 +90,66 @@ int Application::run() {
 }
 
 bool Application::start() {
-    _exitCode = 0;
+    _started = true;
     const auto root = findDataRoot();
     Templates::setAssetRoot(root / "assets");
+    if (_hooks.registerComponents) _hooks.registerComponents();
 
     std::string error;
-    auto fail = [&](int code) {
-        std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
-        _exitCode = code;
-        return false;
-    };
     std::optional<std::filesystem::path> overrides;
     if (_options.config) overrides = *_options.config;
-    if (!Settings::load(root / "config/settings.json", overrides, error)) return fail(2);
+    if (!Settings::load(root / "config/settings.json", overrides, error)) {
+        fail(error);
+        _exitCode = 2;
+        return false;
+    }
     std::optional<InputScript> script;
     if (_options.input) {
         script = InputScript::load(*_options.input, error);
-        if (!script) return fail(2);
+        if (!script) {
+            fail(error);
+            _exitCode = 2;
+            return false;
+        }
     }
 
     Storage::setDataDir(_options.dataDir ? std::filesystem::path(*_options.dataDir) : Storage::defaultDataDir());
     Storage::ensureDir(Storage::dataDir());
     if (_options.log) {
         if (!Log::toFile(*_options.log)) {
-            error = "cannot write the log file " + *_options.log;
-            return fail(2);
+            fail("cannot write the log file " + *_options.log);
+            _exitCode = 2;
+            return false;
         }
     }
     if (_options.headless && !_options.log) Log::toStdout(true);
     if (_options.seed) Random::seed(*_options.seed);
 
-    if (!_backend->init(_options, error)) return fail(1);
-    _started = true;
+    if (!_backend->init(_options, error)) {
+        fail(error);
+        _exitCode = 1;
+        return false;
+    }
+    _backendUp = true;
     if (auto* audio = _backend->audio()) Audio::setDevice(audio);
     Device::setBackend(_backend->device());
     Device::resetQuit();
     Time::reset();
 
     _running = std::make_unique<Running>();
-    _running->script = std::move(script);
-    Scene& scene = _running->scene;
+    Running& r = *_running;
+    r.script = std::move(script);
     if (_options.scene) {
-        if (!Templates::instantiate(scene, *_options.scene, nullptr, &error)) {
-            std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
+        if (!Templates::instantiate(r.scene, *_options.scene, nullptr, &error)) {
+            fail(error);
             _exitCode = 1;
+            return false;
         }
     } else if (_hooks.buildScene) {
-        _hooks.buildScene(scene);
+        _hooks.buildScene(r.scene);
     }
-    _running->scriptHooks = InputScript::Hooks{
-        [&scene](const std::string& path) -> std::optional<Vec2> {
+    r.scriptHooks = InputScript::Hooks{
+        [&scene = r.scene](const std::string& path) -> std::optional<Vec2> {
             GameObject* o = scene.findByPathSuffix(path);
             if (!o) return std::nullopt;
             return View::worldToScreen(o->position().xy());
@@ -132,10 +158,14 @@ bool Application::start() {
     return true;
 }
 
+Scene* Application::scene() {
+    return _running ? &_running->scene : nullptr;
+}
+
 bool Application::step() {
-    if (!_running) return false;
+    if (!_running || _exitCode != 0) return false;
     Running& r = *_running;
-    if (_exitCode != 0 || limitReached(r.frame, Time::time()) || Device::quitRequested()) return false;
+    if (limitReached(r.frame, Time::time()) || Device::quitRequested()) return false;
     Time::beginFrame(_backend->frameDelta());
     r.input.beginFrame();
     _backend->pollEvents(r.input);
@@ -157,16 +187,14 @@ bool Application::step() {
     return true;
 }
 
-Scene* Application::scene() {
-    return _running ? &_running->scene : nullptr;
-}
-
 int Application::finish() {
-    std::string error;
-    if (_running) {
+    if (_finished) return _exitCode;
+    _finished = true;
+    if (_running && _exitCode == 0) {
+        std::string error;
         Scene& scene = _running->scene;
         if (_options.screenshot && !_backend->screenshot(scene, *_options.screenshot, error)) {
-            std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
+            fail(error);
             _exitCode = 1;
         }
         if (_options.dumpScene) {
@@ -176,17 +204,18 @@ int Application::finish() {
                 std::fputc('\n', stdout);
                 std::fflush(stdout);
             } else if (!Storage::writeFileAtomic(*_options.dumpScene, text + "\n", &error)) {
-                std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
+                fail(error);
                 _exitCode = 1;
             }
         }
-        _running.reset();
     }
-    if (_started) {
+    _running.reset();
+    if (_hooks.shutdown) _hooks.shutdown();
+    Http::shutdown();
+    if (_backendUp) {
         Device::setBackend(nullptr);
         Audio::setDevice(nullptr);
         _backend->shutdown();
-        _started = false;
     }
     Log::closeFile();
     return _exitCode;

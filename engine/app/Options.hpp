@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -30,7 +31,7 @@ struct Options {
 
     // Parses argv; on a bad argument returns nullopt with a one-line message.
     static std::optional<Options> parse(const std::vector<std::string>& args, std::string& error);
-    static const char* usage();
+    static std::string usage(std::string_view program);
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/core/Log.hpp"
 
+#include "engine/core/Context.hpp"
+
 #include <cstdio>
 
 namespace engine {
@@ -10,10 +12,7 @@ struct LogState {
     bool capturing = false;
     std::vector<std::string> lines;
 };
-LogState& state() {
-    static LogState s;
-    return s;
-}
+LogState& state() { return Context::current().get<LogState>(); }
 }  // namespace
 
 void Log::write(std::string_view line) {

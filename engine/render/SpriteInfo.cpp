@@ -1,5 +1,7 @@
 #include "engine/render/SpriteInfo.hpp"
 
+#include "engine/core/Context.hpp"
+
 #include <cstdint>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -16,10 +18,7 @@ struct Cache {
     std::optional<float> pixelsPerUnit;
     std::unordered_map<std::string, Vec2> sizes;
 };
-Cache& cache() {
-    static Cache c;
-    return c;
-}
+Cache& cache() { return Context::current().get<Cache>(); }
 
 uint32_t bigEndian32(const unsigned char* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Context.hpp"
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,8 +48,12 @@ private:
     engine::Routine download();
     void onDownloadFailed();
 
-    static inline engine::Ref<GameDataManager> _instance;
     std::optional<GameData> _gameData;
+private:
+    struct State {
+        engine::Ref<GameDataManager> instance;
+    };
+    static State& s() { return engine::Context::current().get<State>(); }
 };
 
 }  // namespace game

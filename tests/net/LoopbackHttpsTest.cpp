@@ -18,6 +18,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include "engine/core/Context.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/net/AddressPolicy.hpp"
 #include "engine/net/Http.hpp"
@@ -207,11 +208,15 @@ LoopbackServer& server() {
     return s;
 }
 
-platform::CurlHttpBackend* installedBackend = nullptr;  // owned by engine::Http
+// The test's own client, installed in its context (and owned by engine::Http there).
+struct InstalledBackend {
+    platform::CurlHttpBackend* backend = nullptr;
+};
 
 platform::CurlHttpBackend& backend() {
-    if (!installedBackend) installedBackend = platform::installNetworking();
-    return *installedBackend;
+    auto& installed = engine::Context::current().get<InstalledBackend>().backend;
+    if (!installed) installed = platform::installNetworking();
+    return *installed;
 }
 
 void loadSettings() {
@@ -378,8 +383,7 @@ TEST_F(HttpClient, ReportsTheFrameTimeSpentOnNetworking) {
               << " ms\n";
     RecordProperty("longestTransferStepMs", std::to_string(t.longestTransferStep * 1e3));
     RecordProperty("longestPollMs", std::to_string(t.longestPoll * 1e3));
-    // Back to a shared backend for the other tests.
-    installedBackend = platform::installNetworking();
+    engine::Context::current().get<InstalledBackend>().backend = platform::installNetworking();
 }
 
 // The tuning load, against the server, frame by frame as the game runs it.

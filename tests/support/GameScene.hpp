@@ -8,7 +8,7 @@
 #include "engine/render/View.hpp"
 #include "engine/storage/Settings.hpp"
 #include "engine/storage/Storage.hpp"
-#include "game/GameMain.hpp"
+#include "app/GameMain.hpp"
 #include "game/ads/AdManager.hpp"
 #include "game/controller/Game.hpp"
 #include "game/data/GameSaveManager.hpp"
@@ -35,19 +35,14 @@ protected:
         configure();
         engine::Storage::setDataDir(dir);
         engine::View::setScreen(screenWidth, 1024);
-        game::hooks().buildScene(*h.scene);
+        app::hooks().buildScene(*h.scene);
         game = h.scene->findByPathSuffix("Game")->getComponent<game::Game>();
         run(1.5);  // the title is live
     }
     void TearDown() override {
         h.scene.reset();
         // The local services write on their own threads: let them finish before the folder goes.
-        game::SocialManager::resetForTests();
-        game::FlurryController::resetForTests();
-        game::StoreManager::resetForTests();
-        game::AppsFlyerLayer::resetForTests();
-        game::SDKHandler::resetForTests();
-        game::AdManager::resetForTests();
+        app::uninstallServices();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
