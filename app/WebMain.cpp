@@ -19,10 +19,14 @@ namespace {
 std::unique_ptr<engine::Application> s_app;
 std::string s_answer;  // what the last query below returned, alive until the next
 
+// clang-format off
+EM_JS(void, fw_page_ended, (int code), { if (Module.fwEnded) Module.fwEnded(code); });
+// clang-format on
+
 void ended() {
     emscripten_cancel_main_loop();
     const int code = s_app ? s_app->finish() : 2;
-    EM_ASM({ if (Module.fwEnded) Module.fwEnded($0); }, code);  // NOLINT
+    fw_page_ended(code);
 }
 
 void frame() {

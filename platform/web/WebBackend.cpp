@@ -34,7 +34,10 @@ void WebBackend::pollEvents(engine::InputFrame& frame) {
         frame.backPressed = true;
         s_backQueued = false;
     }
-    if (frame.applicationPause) _player->setApplicationPaused(*frame.applicationPause);
+    if (frame.applicationPause) {
+        engine::Log::write(*frame.applicationPause ? "page hidden: the game pauses" : "page shown again");
+        _player->setApplicationPaused(*frame.applicationPause);
+    }
     if (!_player->isShowing()) return;
     // The movie has the screen: presses on the canvas beneath and keys are not the game's.
     _movieBack = frame.backPressed;

@@ -29,9 +29,8 @@ async function fresh(viewport, query) {
 }
 
 async function flyToGameOver(page, flaps) {
-  await w.press(page, 'playButton', () => w.isActive(page, 'ReadyOverlay'), 'the ready overlay');
+  await w.startFlight(page);
   const { width, height } = page.fwViewport;
-  await w.tapAt(page, width / 2, height / 2);
   for (let i = 0; i < flaps; ++i) {
     await new Promise((ok) => setTimeout(ok, 350));
     await w.tapAt(page, width / 2, height * 0.6);
@@ -54,6 +53,7 @@ test('the title shows at phone size on a canvas of the device pixels, within a s
               `(${timing.sinceStart.toFixed(0)} ms after navigation)`);
   // Known spots of the title (checked by eye once): see KNOWN_SPOTS in the table below.
   const spots = KNOWN_SPOTS.phone;
+  console.log('title colours', JSON.stringify(await w.colours(page, PROBES)));
   const got = await w.colours(page, spots.map((s) => s.at));
   spots.forEach((s, i) => {
     const far = s.rgb.some((v, k) => Math.abs(v - got[i][k]) > 40);
@@ -69,42 +69,27 @@ test('the title shows at phone size on a canvas of the device pixels, within a s
 
 // Filled in from the first look at the screenshots.
 const KNOWN_SPOTS = { phone: [] };
+const PROBES = [[0.08, 0.08], [0.40, 0.53], [0.5, 0.985], [0.5, 0.24], [0.16, 0.70]];
 
-test('a game of taps reaches the game-over screen with a score, and a reload keeps the save', async () => {
+test('a game of taps reaches the game-over screen with a score, and a reload keeps the save and the best score', async () => {
   const { context, page } = await fresh(w.phone);
   await flyToGameOver(page, 3);
   await new Promise((ok) => setTimeout(ok, 1200));
   await w.shot(page, 'gameover-phone');
-  const dump = await w.scene(page);
-  const yours = w.find(dump, 'yourScoreLabel');
+  const yours = w.find(await w.scene(page), 'yourScoreLabel');
   assert.match(yours.text, /^\d+$/, 'the game-over screen shows the score');
   const saved = await w.waitFor('the save file', () => w.saveBytes(page));
-  // Stored in IndexedDB: after a reload the file is back, byte for byte.
+  const best = w.record(saved).score;
+  assert.ok(best >= Number(yours.text));
+  // Stored in IndexedDB: after a reload the file is back, byte for byte, and the next game
+  // over shows its best score.
   await w.waitFor('the save stored', () => page.evaluate(() => Module.fwSyncs > 0));
   await page.reload({ waitUntil: 'load' });
   await page.waitForFunction(() => window.Module && Module.fwFrames > 0, { timeout: 60000 });
-  await w.waitFor('the title', () => w.locate(page, 'playButton'));
-  const reloaded = await w.saveBytes(page);
-  assert.deepEqual(reloaded, saved);
-  noErrors(page);
-  await context.close();
-});
-
-test('the best score of an autopiloted game survives a reload and shows on the next game over', async () => {
-  const { context, page } = await fresh(w.phone, '?args=--seed%207%20--autopilot&settings=' +
-                                        encodeURIComponent('{"adsAutoClose":true}'));
-  const best = await w.waitFor('a score above zero saved', async () => {
-    const b = await w.saveBytes(page);
-    return b && w.record(b).score > 0 && w.record(b).score;
-  }, 90000);
-  await w.waitFor('the save stored', () => page.evaluate(() => Module.fwSyncs > 0));
-  await page.goto(address, { waitUntil: 'load' });  // no autopilot now
-  await page.waitForFunction(() => window.Module && Module.fwFrames > 0, { timeout: 60000 });
-  assert.ok(w.record(await w.saveBytes(page)).score >= best);
+  assert.deepEqual(await w.saveBytes(page), saved);
   await flyToGameOver(page, 0);
   await new Promise((ok) => setTimeout(ok, 1200));
-  const label = w.find(await w.scene(page), 'bestScoreLabel');
-  assert.ok(Number(label.text) >= best, `best score ${label.text}, saved ${best}`);
+  assert.equal(w.find(await w.scene(page), 'bestScoreLabel').text, String(best));
   noErrors(page);
   await context.close();
 });
@@ -129,10 +114,8 @@ test('the video channel plays a clip in a <video> element over the canvas, and t
 
 test('the page hidden mid-flight pauses the game, and it stays paused when shown again', async () => {
   const { context, page } = await fresh(w.phone);
-  await w.press(page, 'playButton', () => w.isActive(page, 'ReadyOverlay'), 'the ready overlay');
-  await w.tapAt(page, 195, 422);
-  await new Promise((ok) => setTimeout(ok, 300));
-  await w.tapAt(page, 195, 500);
+  await w.startFlight(page);
+  await w.shot(page, 'flight-phone');
   await page.evaluate(() => {
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
     Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });

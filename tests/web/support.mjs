@@ -135,6 +135,18 @@ export async function tap(page, suffix, timeout = 20000) {
   await tapAt(page, at.x, at.y);
 }
 
+// From the title into a flight: the play button, then the ready tap, each until it answers.
+export async function startFlight(page) {
+  await press(page, 'playButton', () => isActive(page, 'ReadyOverlay'), 'the ready overlay');
+  const { width, height } = page.fwViewport;
+  const until = Date.now() + 20000;
+  while (!(await isActive(page, 'GameHUD'))) {
+    if (Date.now() > until) throw new Error('timed out waiting for the flight');
+    await tapAt(page, width / 2, height / 2);
+    await new Promise((ok) => setTimeout(ok, 300));
+  }
+}
+
 // Taps a button until what it does shows (a screen's buttons answer once its entrance is over).
 export async function press(page, suffix, done, what, timeout = 20000) {
   const until = Date.now() + timeout;
