@@ -103,6 +103,8 @@ function dynCall(sig, ptr, args) {
     ENV.FLYING_WUMPET_HOME = '/game';
     var renderer = new URLSearchParams(location.search).get('renderer') || (softwareWebGL() ? 'software' : '');
     if (renderer) ENV.SDL_RENDER_DRIVER = renderer;
+    // The software renderer straight into the canvas, not through a WebGL texture.
+    if (renderer === 'software') ENV.SDL_FRAMEBUFFER_ACCELERATION = '0';
   }]);
 
   var args = ['--data-dir', SAVE, '--config', '/game/web-settings.json',
