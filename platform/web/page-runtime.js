@@ -103,8 +103,13 @@ function dynCall(sig, ptr, args) {
     ENV.FLYING_WUMPET_HOME = '/game';
     var renderer = new URLSearchParams(location.search).get('renderer') || (softwareWebGL() ? 'software' : '');
     if (renderer) ENV.SDL_RENDER_DRIVER = renderer;
-    // The software renderer straight into the canvas, not through a WebGL texture.
-    if (renderer === 'software') ENV.SDL_FRAMEBUFFER_ACCELERATION = '0';
+    // The software renderer straight into the canvas, not through a WebGL texture, in CSS
+    // pixels: a phone's three device pixels per CSS pixel would cost nine times the drawing.
+    if (renderer === 'software') {
+      ENV.SDL_FRAMEBUFFER_ACCELERATION = '0';
+      ENV.SDL_VIDEO_HIGHDPI_DISABLED = '1';
+    }
+    Module.fwRenderer = renderer || 'default';
   }]);
 
   var args = ['--data-dir', SAVE, '--config', '/game/web-settings.json',
