@@ -124,7 +124,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::parse(const Json& 
     }
     // A missing clip degrades one state, not the machine; said once, as the controller is cached.
     for (const auto& m : missingClips)
-        Log::write("Animation error: " + m);
+        Log::error("Animation error: " + m);
     return controller;
 }
 

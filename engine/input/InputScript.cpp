@@ -150,7 +150,7 @@ void InputScript::feed(InputFrame& frame, double now, const Hooks& hooks) {
             case Kind::Click: {
                 auto p = hooks.locate ? hooks.locate(e.path) : std::nullopt;
                 if (!p) {
-                    Log::write("input script: no active object \"" + e.path + "\" to click");
+                    Log::info("input script: no active object \"" + e.path + "\" to click");
                     break;
                 }
                 pressAt(*p);

@@ -14,7 +14,7 @@ std::optional<SortingLayer> SortingLayer::fromName(std::string_view name) {
 
 SortingLayer SortingLayer::named(std::string_view name) {
     if (auto layer = fromName(name)) return *layer;
-    Log::write("unknown sorting layer \"" + std::string(name) + "\", using Default");
+    Log::warning("unknown sorting layer \"" + std::string(name) + "\", using Default");
     return SortingLayer();
 }
 

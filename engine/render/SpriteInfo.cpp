@@ -49,7 +49,7 @@ float SpriteInfo::pixelsPerUnit() {
             j["pixelsPerUnit"].get<float>() > 0) {
             c.pixelsPerUnit = j["pixelsPerUnit"].get<float>();
         } else {
-            Log::write("sprite scale: " + file.string() + " has no positive pixelsPerUnit, using 1.5");
+            Log::warning("sprite scale: " + file.string() + " has no positive pixelsPerUnit, using 1.5");
         }
     }
     return *c.pixelsPerUnit;
@@ -63,7 +63,7 @@ Vec2 SpriteInfo::pixelSize(const std::string& resourcePath) {
         if (auto read = readPngSize(Templates::assetPath(resourcePath, ".png")))
             size = *read;
         else
-            Log::write("missing sprite \"" + resourcePath + "\"");
+            Log::error("missing sprite \"" + resourcePath + "\"");
     }
     sizes.emplace(resourcePath, size);
     return size;

@@ -69,7 +69,7 @@ engine::Routine GameDataManager::download() {
     std::optional<GameData> record;
     if (error.empty()) record = parseGameData(request->text(), &error);
     if (!record) {
-        engine::Log::write("GameData download failed: " + error);
+        engine::Log::warning("GameData download failed: " + error);
         onDownloadFailed();
         co_return;
     }
@@ -78,7 +78,7 @@ engine::Routine GameDataManager::download() {
 }
 
 void GameDataManager::onDownloadFailed() {
-    engine::Log::write("COULDN'T DOWNLOAD GAME DATA");
+    engine::Log::warning("COULDN'T DOWNLOAD GAME DATA");
     loadDefaultGameData();
     onDataLoadFailed.raise();
 }

@@ -46,12 +46,12 @@ void GameSaveManager::reset() {
 
 void GameSaveManager::loadData() {
     const auto path = filePath();
-    engine::Log::write("LOAD DATA FROM: " + path.string());
+    engine::Log::info("LOAD DATA FROM: " + path.string());
     if (!engine::Storage::exists(path)) {
         initGameSave();
         return;
     }
-    engine::Log::write("should not be here?");
+    engine::Log::info("should not be here?");
     std::string why;
     if (auto loaded = readSave(path, why)) {
         current() = *loaded;
@@ -69,7 +69,7 @@ void GameSaveManager::loadData() {
     std::string unused;
     const auto backup = readSave(backupPath(), unused);
     current() = backup ? *backup : GameSave{};
-    engine::Log::write("Save file " + path.string() + " " + why + "; kept it as " +
+    engine::Log::error("Save file " + path.string() + " " + why + "; kept it as " +
                        badPath().filename().string() +
                        (backup ? " and restored the last good copy" : " and started a new record"));
     saveData();
@@ -77,7 +77,7 @@ void GameSaveManager::loadData() {
 
 void GameSaveManager::initGameSave() {
     current() = GameSave{};
-    engine::Log::write("New GameSave: " + GameSave::parseGameSaveToJSon(*current()));
+    engine::Log::info("New GameSave: " + GameSave::parseGameSaveToJSon(*current()));
     saveData();
 }
 
@@ -88,7 +88,7 @@ bool GameSaveManager::saveData() {
     // The main file first: once it holds the new record the backup may follow it.
     if (!engine::Storage::writeFileAtomic(filePath(), bytes, &error) ||
         !engine::Storage::writeFileAtomic(backupPath(), bytes, &error)) {
-        engine::Log::write("GameSave write failed: " + error);
+        engine::Log::error("GameSave write failed: " + error);
         return false;
     }
     return true;

@@ -21,7 +21,7 @@ const std::string& SDKHandler::FLURRY_ID_ANDROID() {
 void SDKHandler::StartOneSignal() {
     googleProjectId = GameConfig::googleProjectNumber();
     flurry = FLURRY_ID_ANDROID();
-    engine::Log::write("OneSignal initialized?");
+    engine::Log::info("OneSignal initialized?");
     if (_push) _push->start(ONE_SIGNAL_ID(), *googleProjectId, &OneSignalController::HandleNotification);
     startAnalytics();
 }

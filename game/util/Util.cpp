@@ -24,13 +24,13 @@ int32_t Util::uiLayerMask() {
 
 std::optional<std::map<std::string, std::string>> Util::createDictionary(std::span<const std::string> args) {
     if (args.size() % 2 != 0) {
-        engine::Log::write("Util Error: createDictionary requires an even number of arguments!");
+        engine::Log::error("Util Error: createDictionary requires an even number of arguments!");
         return std::nullopt;
     }
     std::map<std::string, std::string> dictionary;
     for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
         if (!dictionary.emplace(args[i], args[i + 1]).second) {
-            engine::Log::write("Util Error: createDictionary got the key \"" + args[i] + "\" twice!");
+            engine::Log::error("Util Error: createDictionary got the key \"" + args[i] + "\" twice!");
             return std::nullopt;
         }
     }

@@ -75,7 +75,7 @@ void VideoItem::init(VideoData videoData) {
 void VideoItem::loadImage(const VideoData& videoData) {
     const auto file = cachePath(videoData.id);
     if (engine::Storage::exists(file)) {
-        engine::Log::write("Thumbnail from the cache: " + file.string());
+        engine::Log::info("Thumbnail from the cache: " + file.string());
         _imageAddress = engine::AddressPolicy::localFile(file, engine::HttpOptions::kPictureLimit);
         _haveToCacheImage = false;
     } else {
@@ -84,10 +84,10 @@ void VideoItem::loadImage(const VideoData& videoData) {
         if (auto checked = engine::AddressPolicy::resolveDownloaded(
                 VideoData::catalogueUrl(), address, engine::HttpOptions::kPictureLimit, &why)) {
             _imageAddress = std::move(*checked);
-            engine::Log::write("Thumbnail download: " + _imageAddress.url);
+            engine::Log::info("Thumbnail download: " + _imageAddress.url);
         } else {
             // Http refuses the empty address at once: the tile goes on as after a failed fetch.
-            engine::Log::write("Thumbnail refused: " + why);
+            engine::Log::warning("Thumbnail refused: " + why);
             _imageAddress = {};
         }
         _haveToCacheImage = true;
@@ -111,12 +111,12 @@ engine::Routine VideoItem::fetchImage() {
     if (engine::GameObject* icon = loadingIcon.get()) icon->setActive(false);
     _isActive = true;
     if (download->failed()) {
-        engine::Log::write("Thumbnail not loaded: " + download->error());
+        engine::Log::warning("Thumbnail not loaded: " + download->error());
         showImage(nullptr);
         co_return;
     }
     const engine::PictureResult picture = download->picture();
-    if (!picture.picture) engine::Log::write("Thumbnail not shown: " + picture.error);
+    if (!picture.picture) engine::Log::warning("Thumbnail not shown: " + picture.error);
     // Only a picture goes into the cache: a cache file is never replaced, so a broken or
     // oversized answer kept there would stay broken for good.
     if (_haveToCacheImage && picture.picture) cacheImage(_videoData.id, *download);
@@ -127,14 +127,14 @@ void VideoItem::cacheImage(const std::string& id, const engine::HttpRequest& dow
     const auto file = cachePath(id);
     if (engine::Storage::exists(file)) return;
     if (!engine::Storage::ensureDir(cacheFolder())) {
-        engine::Log::write("Thumbnail not cached: cannot make " + cacheFolder().string());
+        engine::Log::error("Thumbnail not cached: cannot make " + cacheFolder().string());
         return;
     }
     const auto bytes = download.bytes();
     std::string error;
     if (!engine::Storage::writeFileAtomic(
             file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error))
-        engine::Log::write("Thumbnail not cached: " + error);
+        engine::Log::error("Thumbnail not cached: " + error);
 }
 
 void VideoItem::showImage(const engine::Picture* picture) {
@@ -143,7 +143,7 @@ void VideoItem::showImage(const engine::Picture* picture) {
     img->setSprite("");
     if (!picture) return;
     if (picture->width < imageSizeX || picture->height < imageSizeY) {
-        engine::Log::write("Thumbnail not shown: smaller than 767x555");
+        engine::Log::warning("Thumbnail not shown: smaller than 767x555");
         return;
     }
     // The renderer draws pictures from files: the cache file (a sprite path is a file without

@@ -11,7 +11,7 @@ Preferences Preferences::load(const std::filesystem::path& file) {
     if (!text) return p;
     auto j = nlohmann::json::parse(*text, nullptr, false);
     if (!j.is_object()) {
-        engine::Log::write("preferences: " + file.string() + " is not a JSON object, using defaults");
+        engine::Log::warning("preferences: " + file.string() + " is not a JSON object, using defaults");
         return p;
     }
     if (auto w = j.find("window"); w != j.end() && w->is_object()) {

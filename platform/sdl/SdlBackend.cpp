@@ -85,7 +85,7 @@ bool SdlBackend::init(const engine::Options& options, std::string& error) {
         return false;
     }
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        engine::Log::write(std::string("no gamepads: ") + SDL_GetError());
+        engine::Log::info(std::string("no gamepads: ") + SDL_GetError());
     IMG_Init(IMG_INIT_PNG);
 
     _preferences = Preferences::load(preferencesFile());
@@ -113,11 +113,11 @@ bool SdlBackend::init(const engine::Options& options, std::string& error) {
     _sdlRenderer.reset(
         SDL_CreateRenderer(_window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     if (!_sdlRenderer) {
-        engine::Log::write(std::string("no accelerated renderer (") + SDL_GetError() +
-                           "), drawing in software");
+        engine::Log::warning(std::string("no accelerated renderer (") + SDL_GetError() +
+                             "), drawing in software");
     } else if (emulatesGpu(_sdlRenderer.get()) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
         // OpenGL emulated on the CPU costs about three times SDL's own 2D software renderer.
-        engine::Log::write("OpenGL runs in software here; drawing with SDL's software renderer instead");
+        engine::Log::info("OpenGL runs in software here; drawing with SDL's software renderer instead");
         _sdlRenderer.reset();
     }
     if (!_sdlRenderer) {
@@ -138,13 +138,13 @@ bool SdlBackend::init(const engine::Options& options, std::string& error) {
     _renderer = std::make_unique<SdlRenderer>(_sdlRenderer.get());
     updateScreenSize();
     rememberPlacement();
-    engine::Log::write("window: " + std::to_string(_pixelWidth) + "x" + std::to_string(_pixelHeight) +
-                       " pixels, " + info.name + " renderer, " +
-                       (_sleepPacing ? "paced by sleeping" : "vsync"));
+    engine::Log::info("window: " + std::to_string(_pixelWidth) + "x" + std::to_string(_pixelHeight) +
+                      " pixels, " + info.name + " renderer, " +
+                      (_sleepPacing ? "paced by sleeping" : "vsync"));
 
     std::string audioError;
     _haveMixer = _mixer.open(audioError);
-    if (!_haveMixer) engine::Log::write(audioError + "; playing silently");
+    if (!_haveMixer) engine::Log::warning(audioError + "; playing silently");
     audio()->setMuted(_preferences.muted);
 
     _frameStatsOn = options.frameStats;
@@ -157,7 +157,7 @@ void SdlBackend::shutdown() {
     if (!_window) return;
     if (_frameStatsOn) {
         const std::string line = _frameStats.summary();
-        engine::Log::write(line);
+        engine::Log::info(line);
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     }
@@ -204,7 +204,7 @@ void SdlBackend::savePreferences() {
     // The title screen's sound button mutes the device too; keep whichever happened last.
     if (engine::AudioDevice* a = audio()) _preferences.muted = a->muted();
     std::string error;
-    if (!_preferences.save(preferencesFile(), &error)) engine::Log::write("preferences not saved: " + error);
+    if (!_preferences.save(preferencesFile(), &error)) engine::Log::error("preferences not saved: " + error);
 }
 
 void SdlBackend::toggleFullscreen() {
@@ -380,7 +380,7 @@ void SdlBackend::notePresent(Clock::time_point now) {
     std::sort(sorted.begin(), sorted.end());
     if (sorted[sorted.size() / 2] < 0.7 * _refreshPeriod) {
         _sleepPacing = true;
-        engine::Log::write("vsync does not pace frames here; sleeping between frames instead");
+        engine::Log::info("vsync does not pace frames here; sleeping between frames instead");
     }
 }
 
@@ -426,7 +426,8 @@ engine::AudioDevice* SdlBackend::audio() {
 }
 
 void SdlBackend::openUrl(const std::string& url) {
-    if (SDL_OpenURL(url.c_str()) != 0) engine::Log::write("cannot open link " + url + ": " + SDL_GetError());
+    if (SDL_OpenURL(url.c_str()) != 0)
+        engine::Log::warning("cannot open link " + url + ": " + SDL_GetError());
 }
 
 void SdlBackend::setLandscapeAllowed(bool left, bool right) {

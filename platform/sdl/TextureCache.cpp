@@ -26,7 +26,7 @@ TextureCache::Sprite& TextureCache::get(const std::string& resourcePath) {
     Sprite sprite;
     SurfacePtr loaded{IMG_Load(file.string().c_str())};
     if (!loaded) {
-        engine::Log::write("sprite \"" + resourcePath + "\" cannot be loaded: " + IMG_GetError());
+        engine::Log::error("sprite \"" + resourcePath + "\" cannot be loaded: " + IMG_GetError());
         return _sprites.emplace(resourcePath, std::move(sprite)).first->second;
     }
     SurfacePtr surface = asArgb(loaded.get());
@@ -45,7 +45,7 @@ TextureCache::Sprite& TextureCache::get(const std::string& resourcePath) {
         SDL_SetTextureBlendMode(sprite.texture.get(), SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(sprite.texture.get(), SDL_ScaleModeLinear);
     } else {
-        engine::Log::write("sprite \"" + resourcePath + "\": " + SDL_GetError());
+        engine::Log::error("sprite \"" + resourcePath + "\": " + SDL_GetError());
     }
     return _sprites.emplace(resourcePath, std::move(sprite)).first->second;
 }

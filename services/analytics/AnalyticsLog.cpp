@@ -42,7 +42,7 @@ void AnalyticsLog::install() {
 }
 
 void AnalyticsLog::start(const std::string&) {
-    engine::Log::write("Analytics: local event log started (" + _file.filename().string() + ")");
+    engine::Log::info("Analytics: local event log started (" + _file.filename().string() + ")");
 }
 
 void AnalyticsLog::logEvent(std::string_view event) {
@@ -58,7 +58,7 @@ void AnalyticsLog::logEvent(std::string_view event) {
         }
     }
     if (!failure.empty())
-        engine::Log::write("Analytics: cannot append to " + _file.string() + ": " + failure);
+        engine::Log::error("Analytics: cannot append to " + _file.string() + ": " + failure);
 }
 
 void AnalyticsLog::flush() {

@@ -28,7 +28,7 @@ GameServiceRecord load(const std::filesystem::path& file) {
     std::string error = "cannot read it";
     auto record = text ? GameServiceRecord::parse(*text, error) : std::nullopt;
     if (record) return std::move(*record);
-    engine::Log::write("Game service: " + file.filename().string() + " is unusable (" + error +
+    engine::Log::error("Game service: " + file.filename().string() + " is unusable (" + error +
                        "); starting an empty service");
     return {};
 }
@@ -126,7 +126,7 @@ void LocalGameService::showLeaderboardUI() {
     engine::GameObject* root = engine::Templates::instantiate(*scene, LeaderboardScreen::resourcePath);
     LeaderboardScreen* screen = root ? root->getComponent<LeaderboardScreen>() : nullptr;
     if (!screen) {
-        engine::Log::write("Game service: cannot open the leaderboard screen");
+        engine::Log::error("Game service: cannot open the leaderboard screen");
         if (root) scene->destroy(root);
         return;
     }
@@ -143,7 +143,7 @@ void LocalGameService::showAchievementsUI() {
     engine::GameObject* root = engine::Templates::instantiate(*scene, AchievementsScreen::resourcePath);
     AchievementsScreen* screen = root ? root->getComponent<AchievementsScreen>() : nullptr;
     if (!screen) {
-        engine::Log::write("Game service: cannot open the achievements screen");
+        engine::Log::error("Game service: cannot open the achievements screen");
         if (root) scene->destroy(root);
         return;
     }
@@ -173,7 +173,7 @@ void LocalGameService::deliverDue() {
 
 void LocalGameService::logWriteErrors() {
     if (auto error = _writer.takeError())
-        engine::Log::write("Game service: cannot save " + _writer.file().string() + ": " + *error);
+        engine::Log::error("Game service: cannot save " + _writer.file().string() + ": " + *error);
 }
 
 void LocalGameService::ensureRunner() {

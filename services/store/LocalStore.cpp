@@ -26,7 +26,7 @@ StoreRecord load(const std::filesystem::path& file) {
     std::string error = "cannot read it";
     auto record = text ? StoreRecord::parse(*text, error) : std::nullopt;
     if (record) return std::move(*record);
-    engine::Log::write("Store: " + file.filename().string() + " is unusable (" + error +
+    engine::Log::error("Store: " + file.filename().string() + " is unusable (" + error +
                        "); counting no purchases");
     return {};
 }
@@ -58,15 +58,15 @@ LocalStore* LocalStore::active() {
 void LocalStore::receiveMessage(const std::string& text) {
     LocalStore* store = active();
     if (!store) {
-        engine::Log::write("Store message dropped: no local store");
+        engine::Log::warning("Store message dropped: no local store");
         return;
     }
     if (text != "fail") {
-        engine::Log::write("Store message dropped: no message \"" + text + "\"");
+        engine::Log::warning("Store message dropped: no message \"" + text + "\"");
         return;
     }
     store->failNextAnswer();
-    engine::Log::write("Store: the next answer is a failure");
+    engine::Log::info("Store: the next answer is a failure");
 }
 
 StoreSheet* LocalStore::sheet() const {
@@ -91,7 +91,7 @@ void LocalStore::purchase(const std::string& productId) {
         scene ? engine::Templates::instantiate(*scene, StoreSheet::resourcePath) : nullptr;
     StoreSheet* sheet = root ? root->getComponent<StoreSheet>() : nullptr;
     if (!sheet) {
-        engine::Log::write("Store: cannot open the purchase sheet");
+        engine::Log::error("Store: cannot open the purchase sheet");
         if (root) scene->destroy(root);
         queue(Answer::PurchaseFailed, "no purchase sheet");
         return;
@@ -185,7 +185,7 @@ void LocalStore::deliver(const Pending& p) {
 
 void LocalStore::logWriteErrors() {
     if (auto error = _writer.takeError())
-        engine::Log::write("Store: cannot save " + _writer.file().filename().string() + ": " + *error);
+        engine::Log::error("Store: cannot save " + _writer.file().filename().string() + ": " + *error);
 }
 
 void LocalStore::ensureRunner() {

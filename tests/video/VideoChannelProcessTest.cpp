@@ -10,11 +10,15 @@
 namespace {
 namespace fs = std::filesystem;
 
+// The log's words, each line without its level.
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
-    for (std::string l; std::getline(in, l);)
+    for (std::string l; std::getline(in, l);) {
+        for (const char* level : {"info: ", "warning: ", "error: "})
+            if (l.starts_with(level)) l.erase(0, std::char_traits<char>::length(level));
         out.push_back(l);
+    }
     return out;
 }
 int count(const std::vector<std::string>& log, const std::string& prefix) {
