@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "engine/app/EngineComponents.hpp"
+#include "engine/net/Connectivity.hpp"
 #include "engine/scene/ComponentRegistry.hpp"
 #include "engine/scene/Templates.hpp"
+#include "engine/storage/Settings.hpp"
 #include "game/audio/AudioManager.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/data/GameDataManager.hpp"
@@ -76,6 +78,7 @@ void deliverMessage(const std::string& handler, const std::string& text) {
 
 engine::GameHooks hooks() {
     engine::GameHooks h;
+    h.start = [] { engine::Connectivity::start(engine::Settings::string("connectivityHost")); };
     h.buildScene = [](engine::Scene& scene) {
         installServices(scene);
         engine::Templates::instantiate(scene, "Prefabs/Game/MainScene");

@@ -10,6 +10,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/net/Connectivity.hpp"
 #include "engine/net/Http.hpp"
 #include "engine/platform/Device.hpp"
 #include "engine/render/View.hpp"
@@ -97,6 +98,7 @@ int Application::run() {
     Device::setBackend(_backend->device());
     Device::resetQuit();
     Time::reset();
+    if (_hooks.start) _hooks.start();
 
     int exitCode = 0;
     {
@@ -154,6 +156,7 @@ int Application::run() {
             }
         }
     }
+    Connectivity::stop();
     Device::setBackend(nullptr);
     Audio::setDevice(nullptr);
     _backend->shutdown();

@@ -14,6 +14,8 @@ class Scene;
 
 // What the game plugs into the frame loop. The engine calls nothing else of the game.
 struct GameHooks {
+    // Once the settings are read, before any scene is built (the game's or --scene's).
+    std::function<void()> start;
     std::function<void(Scene&)> buildScene;
     // Reads the scene and adds its presses to this frame's input (--autopilot).
     std::function<void(Scene&, InputFrame&)> autopilot;

@@ -2,15 +2,14 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
-#include "engine/net/HostResolver.hpp"
+#include "engine/net/Connectivity.hpp"
 #include "engine/net/Ping.hpp"
 #include "engine/scene/Layers.hpp"
-#include "engine/storage/Settings.hpp"
 
 namespace game {
 
 bool Util::HasInternet() {
-    return engine::HostResolver::resolves(engine::Settings::string("connectivityHost"));
+    return engine::Connectivity::online();
 }
 
 int32_t Util::uiLayerMask() {

@@ -13,6 +13,7 @@
 #include "game/data/GameSaveManager.hpp"
 #include "support/Harness.hpp"
 #include "support/Process.hpp"
+#include "support/Connectivity.hpp"
 
 namespace {
 namespace fs = std::filesystem;
@@ -165,7 +166,7 @@ TEST(AdZonePacingRule, AFiringZoneWritesTheSaveFile) {
     std::string error;
     ASSERT_TRUE(
         engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt, error));
-    engine::Settings::set("connectivityHost", "nonexistent.invalid");  // defaults at once
+    test::watchConnectivity("nonexistent.invalid");  // defaults at once
     test::SceneHarness h;
     game::GameSaveManager::reset();
     game::GameSaveManager::loadData();

@@ -28,6 +28,7 @@
 #include "platform/net/Networking.hpp"
 #include "support/Harness.hpp"
 #include "support/Process.hpp"
+#include "support/Connectivity.hpp"
 
 namespace {
 using namespace std::chrono_literals;
@@ -219,6 +220,7 @@ void loadSettings() {
     ASSERT_TRUE(engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt, error))
         << error;
     engine::Settings::set("caFile", server().certificate.certFile);
+    test::watchConnectivity();
 }
 
 // Polls like the frame loop until the request is done or a wall-clock limit passes.
@@ -532,7 +534,7 @@ TEST_F(TuningDownload, AServerSlowerThanTheLimitFailsOnceAndItsLateAnswerChanges
 }
 
 TEST_F(TuningDownload, OfflineTheDefaultsArriveThroughOnDataLoadCompleteBeforeLoadDataReturns) {
-    engine::Settings::set("connectivityHost", "nonexistent.invalid");
+    test::watchConnectivity("nonexistent.invalid");
     auto* m = start("good/");
     EXPECT_EQ(spy.complete, 1);
     EXPECT_EQ(spy.failed, 0);

@@ -25,6 +25,7 @@
 #include "services/store/StoreSheet.hpp"
 #include "support/Harness.hpp"
 #include "support/Process.hpp"
+#include "support/Connectivity.hpp"
 
 namespace test {
 
@@ -106,7 +107,7 @@ protected:
         ASSERT_TRUE(engine::Settings::load(std::filesystem::path(FW_SOURCE_DIR) / "config/settings.json",
                                            std::nullopt, error))
             << error;
-        engine::Settings::set("connectivityHost", kOnline);
+        test::watchConnectivity(kOnline);
         dataDir = makeTempDir("fw-shop");
         engine::Storage::setDataDir(dataDir);
         engine::View::setScreen(768, 1024);

@@ -5,6 +5,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "shop/ShopFixture.hpp"
+#include "support/Connectivity.hpp"
 
 using game::ShopMenu;
 using game::StoreManager;
@@ -68,7 +69,7 @@ TEST_F(ShopMenuTest, InitShowsTheProductPinsTheLegalLineAndReportsShopOpened) {
 }
 
 TEST_F(ShopMenuTest, BuyOfflineShowsNoConnectionAndNothingWorksUntilOk) {
-    engine::Settings::set("connectivityHost", kOffline);
+    test::watchConnectivity(kOffline);
     services::LocalStore* store = installStore();
     ShopMenu* shop = openShop();
     Owner owner;
@@ -102,7 +103,7 @@ TEST_F(ShopMenuTest, BuyOfflineShowsNoConnectionAndNothingWorksUntilOk) {
 }
 
 TEST_F(ShopMenuTest, RestoreOfflineShowsTheSameBox) {
-    engine::Settings::set("connectivityHost", kOffline);
+    test::watchConnectivity(kOffline);
     installStore();
     ShopMenu* shop = openShop();
     tap(shop->restoreButton.get());

@@ -1,0 +1,111 @@
+#include "engine/net/Connectivity.hpp"
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "engine/net/HostResolver.hpp"
+
+namespace engine {
+namespace {
+struct Watch {
+    std::string host;
+    Connectivity::Options options;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopping = false;
+    bool asked = false;
+    std::thread thread;
+
+    // The program stops the watch itself; this is for a process that leaves without doing so.
+    ~Watch() {
+        if (!thread.joinable()) return;
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+
+    void run() {
+        std::unique_lock lock(mutex);
+        while (!stopping) {
+            asked = false;
+            lock.unlock();
+            const bool reached = !host.empty() && options.resolver(host);
+            lock.lock();
+            if (stopping) break;
+            answer.store(reached);
+            lookups.fetch_add(1);
+            answered.notify_all();
+            wake.wait_for(lock, options.every, [this] { return stopping || asked; });
+        }
+    }
+
+    std::atomic<bool> answer{false};
+    std::atomic<long long> lookups{0};
+    std::condition_variable answered;
+};
+
+// Read on every call of online(); replaced only by start() and stop() on the main thread.
+std::atomic<Watch*> current{nullptr};
+std::unique_ptr<Watch>& owned() {
+    static std::unique_ptr<Watch> w;
+    return w;
+}
+}  // namespace
+
+void Connectivity::start(std::string host, Options options) {
+    stop();
+    if (!options.resolver) options.resolver = &HostResolver::resolves;
+    auto watch = std::make_unique<Watch>();
+    watch->host = std::move(host);
+    watch->options = std::move(options);
+    Watch* w = watch.get();
+    w->thread = std::thread([w] { w->run(); });
+    {
+        std::unique_lock lock(w->mutex);
+        w->answered.wait_for(lock, w->options.firstAnswerWait, [w] { return w->lookups.load() > 0; });
+    }
+    current.store(w);
+    owned() = std::move(watch);
+}
+
+void Connectivity::stop() {
+    auto& w = owned();
+    if (!w) return;
+    current.store(nullptr);
+    {
+        std::lock_guard lock(w->mutex);
+        w->stopping = true;
+    }
+    w->wake.notify_all();
+    // A look-up under way runs to its end; the program is leaving or a test is changing hosts.
+    w->thread.join();
+    w.reset();
+}
+
+bool Connectivity::online() {
+    const Watch* w = current.load();
+    return w && w->answer.load();
+}
+
+void Connectivity::refresh() {
+    Watch* w = current.load();
+    if (!w) return;
+    {
+        std::lock_guard lock(w->mutex);
+        w->asked = true;
+    }
+    w->wake.notify_all();
+}
+
+long long Connectivity::lookups() {
+    const Watch* w = current.load();
+    return w ? w->lookups.load() : 0;
+}
+
+}  // namespace engine
