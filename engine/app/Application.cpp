@@ -48,10 +48,21 @@ std::filesystem::path Application::findDataRoot() {
     return std::filesystem::current_path();
 }
 
+// What lives from start() to finish(): the scene and the loop's own state.
+struct Application::Running {
+    Scene scene;
+    InputFrame input;
+    std::optional<InputScript> script;
+    InputScript::Hooks scriptHooks;
+    long long frame = 0;
+};
+
 Application::Application(Options options, std::unique_ptr<Backend> backend, GameHooks hooks)
     : _options(std::move(options)), _backend(std::move(backend)), _hooks(std::move(hooks)) {}
 
-Application::~Application() = default;
+Application::~Application() {
+    if (_started && !_finished) finish();
+}
 
 bool Application::limitReached(long long frame, double time) const {
     if (_options.frames) return frame >= *_options.frames;
@@ -60,6 +71,14 @@ bool Application::limitReached(long long frame, double time) const {
 }
 
 int Application::run() {
+    if (start())
+        while (step()) {
+        }
+    return finish();
+}
+
+bool Application::start() {
+    _started = true;
     const auto root = findDataRoot();
     Templates::setAssetRoot(root / "assets");
 
@@ -68,14 +87,16 @@ int Application::run() {
     if (_options.config) overrides = *_options.config;
     if (!Settings::load(root / "config/settings.json", overrides, error)) {
         std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
-        return 2;
+        _exitCode = 2;
+        return false;
     }
     std::optional<InputScript> script;
     if (_options.input) {
         script = InputScript::load(*_options.input, error);
         if (!script) {
             std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
-            return 2;
+            _exitCode = 2;
+            return false;
         }
     }
 
@@ -84,7 +105,8 @@ int Application::run() {
     if (_options.log) {
         if (!Log::toFile(*_options.log)) {
             std::fprintf(stderr, "flying-wumpet: cannot write the log file %s\n", _options.log->c_str());
-            return 2;
+            _exitCode = 2;
+            return false;
         }
     }
     if (_options.headless && !_options.log) Log::toStdout(true);
@@ -92,57 +114,72 @@ int Application::run() {
 
     if (!_backend->init(_options, error)) {
         std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
-        return 1;
+        _exitCode = 1;
+        return false;
     }
+    _backendUp = true;
     if (auto* audio = _backend->audio()) Audio::setDevice(audio);
     Device::setBackend(_backend->device());
     Device::resetQuit();
     Time::reset();
     if (_hooks.start) _hooks.start();
 
-    int exitCode = 0;
-    {
-        Scene scene;
-        if (_options.scene) {
-            if (!Templates::instantiate(scene, *_options.scene, nullptr, &error)) {
-                std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
-                exitCode = 1;
-            }
-        } else if (_hooks.buildScene) {
-            _hooks.buildScene(scene);
+    _running = std::make_unique<Running>();
+    Running& r = *_running;
+    r.script = std::move(script);
+    if (_options.scene) {
+        if (!Templates::instantiate(r.scene, *_options.scene, nullptr, &error)) {
+            std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
+            _exitCode = 1;
+            return false;
         }
-        InputFrame input;
-        const InputScript::Hooks scriptHooks{
-            [&scene](const std::string& path) -> std::optional<Vec2> {
-                GameObject* o = scene.findByPathSuffix(path);
-                if (!o) return std::nullopt;
-                return View::worldToScreen(o->position().xy());
-            },
-            _hooks.message};
-        long long frame = 0;
-        while (exitCode == 0 && !limitReached(frame, Time::time()) && !Device::quitRequested()) {
-            Time::beginFrame(_backend->frameDelta());
-            input.beginFrame();
-            _backend->pollEvents(input);
-            if (input.quitRequested) break;
-            if (script) script->feed(input, Time::time(), scriptHooks);
-            if (_options.autopilot && _hooks.autopilot) _hooks.autopilot(scene, input);
-            Input::set(input);
-            Audio::device().update(Time::time());
-            if (input.applicationPause) {
-                Audio::device().setPaused(*input.applicationPause);
-                scene.applicationPause(*input.applicationPause);
-            }
-            // Finished downloads reach their requests before the routines that wait on them run.
-            Http::poll();
-            scene.step();
-            _backend->render(scene);
-            _backend->waitForNextFrame();
-            ++frame;
-        }
+    } else if (_hooks.buildScene) {
+        _hooks.buildScene(r.scene);
+    }
+    r.scriptHooks = InputScript::Hooks{
+        [&scene = r.scene](const std::string& path) -> std::optional<Vec2> {
+            GameObject* o = scene.findByPathSuffix(path);
+            if (!o) return std::nullopt;
+            return View::worldToScreen(o->position().xy());
+        },
+        _hooks.message};
+    return true;
+}
+
+bool Application::step() {
+    if (!_running || _exitCode != 0) return false;
+    Running& r = *_running;
+    if (limitReached(r.frame, Time::time()) || Device::quitRequested()) return false;
+    Time::beginFrame(_backend->frameDelta());
+    r.input.beginFrame();
+    _backend->pollEvents(r.input);
+    if (r.input.quitRequested) return false;
+    if (r.script) r.script->feed(r.input, Time::time(), r.scriptHooks);
+    if (_options.autopilot && _hooks.autopilot) _hooks.autopilot(r.scene, r.input);
+    Input::set(r.input);
+    Audio::device().update(Time::time());
+    if (r.input.applicationPause) {
+        Audio::device().setPaused(*r.input.applicationPause);
+        r.scene.applicationPause(*r.input.applicationPause);
+    }
+    // Finished downloads reach their requests before the routines that wait on them run.
+    Http::poll();
+    r.scene.step();
+    _backend->render(r.scene);
+    _backend->waitForNextFrame();
+    ++r.frame;
+    return true;
+}
+
+int Application::finish() {
+    if (_finished) return _exitCode;
+    _finished = true;
+    if (_running && _exitCode == 0) {
+        std::string error;
+        Scene& scene = _running->scene;
         if (_options.screenshot && !_backend->screenshot(scene, *_options.screenshot, error)) {
             std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
-            exitCode = 1;
+            _exitCode = 1;
         }
         if (_options.dumpScene) {
             const std::string text = dumpScene(scene).dump();
@@ -152,16 +189,19 @@ int Application::run() {
                 std::fflush(stdout);
             } else if (!Storage::writeFileAtomic(*_options.dumpScene, text + "\n", &error)) {
                 std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
-                exitCode = 1;
+                _exitCode = 1;
             }
         }
     }
+    _running.reset();
     Connectivity::stop();
-    Device::setBackend(nullptr);
-    Audio::setDevice(nullptr);
-    _backend->shutdown();
+    if (_backendUp) {
+        Device::setBackend(nullptr);
+        Audio::setDevice(nullptr);
+        _backend->shutdown();
+    }
     Log::closeFile();
-    return exitCode;
+    return _exitCode;
 }
 
 }  // namespace engine

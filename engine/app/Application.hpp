@@ -29,17 +29,31 @@ class Application {
 public:
     Application(Options options, std::unique_ptr<Backend> backend, GameHooks hooks);
     ~Application();
+    // start(), then step() until it answers false, then finish(): for hosts with a blocking loop.
     int run();
+
+    // For hosts that own the loop (a browser's animation callback): start() once; step() runs one
+    // frame and answers whether another is wanted; finish() writes the exit outputs, tears down and
+    // gives the exit code. A start() that fails answers false and leaves the code for finish().
+    bool start();
+    bool step();
+    int finish();
 
     // The folder holding assets/, config/ and bucket/: $FLYING_WUMPET_HOME, beside or above the
     // executable, its installed share folder, or the source tree it was built from.
     static std::filesystem::path findDataRoot();
 
 private:
+    struct Running;
     bool limitReached(long long frame, double time) const;
     Options _options;
     std::unique_ptr<Backend> _backend;
     GameHooks _hooks;
+    std::unique_ptr<Running> _running;
+    int _exitCode = 0;
+    bool _started = false;
+    bool _finished = false;
+    bool _backendUp = false;
 };
 
 }  // namespace engine
