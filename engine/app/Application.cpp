@@ -187,8 +187,8 @@ int Application::finish() {
                 std::fwrite(text.data(), 1, text.size(), stdout);
                 std::fputc('\n', stdout);
                 std::fflush(stdout);
-            } else if (!Storage::writeFileAtomic(*_options.dumpScene, text + "\n", &error)) {
-                std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
+            } else if (auto written = Storage::writeFileAtomic(*_options.dumpScene, text + "\n"); !written) {
+                std::fprintf(stderr, "flying-wumpet: %s\n", written.error().c_str());
                 _exitCode = 1;
             }
         }

@@ -62,35 +62,39 @@ std::optional<std::string> Storage::readFile(const std::filesystem::path& file) 
     return ss.str();
 }
 
-bool Storage::writeFileAtomic(const std::filesystem::path& file, std::string_view bytes, std::string* error) {
-    auto fail = [&](const char* what) {
-        if (error) *error = std::string(what) + " " + file.string() + ": " + std::strerror(errno);
-        return false;
+Result<void> Storage::writeFileAtomic(const std::filesystem::path& file, std::string_view bytes) {
+    // The cause is read before the clean-up calls below can change errno.
+    auto failed = [&](const char* what, int cause) {
+        return engine::fail(std::string(what) + " " + file.string() + ": " + std::strerror(cause));
     };
+    auto fail = [&](const char* what) { return failed(what, errno); };
     const auto dir = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
     if (!ensureDir(dir)) return fail("cannot make the folder of");
     const auto tmp = dir / (file.filename().string() + ".tmp");
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return fail("cannot create");
     if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+        const int cause = errno;
         ::close(fd);
         ::unlink(tmp.c_str());
-        return fail("cannot write");
+        return failed("cannot write", cause);
     }
     if (::close(fd) != 0) {
+        const int cause = errno;
         ::unlink(tmp.c_str());
-        return fail("cannot close");
+        return failed("cannot close", cause);
     }
     if (::rename(tmp.c_str(), file.c_str()) != 0) {
+        const int cause = errno;
         ::unlink(tmp.c_str());
-        return fail("cannot replace");
+        return failed("cannot replace", cause);
     }
     const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
-    return true;
+    return {};
 }
 
 }  // namespace engine

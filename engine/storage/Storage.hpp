@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Result.hpp"
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,8 +20,7 @@ public:
     static std::optional<std::string> readFile(const std::filesystem::path& file);
     // Writes a temporary file beside the target, flushes it to disk, renames it over the
     // target and flushes the folder: a crash leaves the old file or the new one, never neither.
-    static bool writeFileAtomic(const std::filesystem::path& file, std::string_view bytes,
-                                std::string* error = nullptr);
+    static Result<void> writeFileAtomic(const std::filesystem::path& file, std::string_view bytes);
 };
 
 }  // namespace engine

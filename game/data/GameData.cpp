@@ -33,6 +33,23 @@ const NamedField kFields[] = {
     {"showCrossPromotion", &GameData::showCrossPromotion},
 };
 
+// The JSON parser's own message for a broken text, without an exception leaving the parser.
+struct ErrorKeepingReader : nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
+    using json_sax_dom_parser::json_sax_dom_parser;
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& e) {
+        error = e.what();
+        return false;
+    }
+    std::string error;
+};
+engine::Result<nlohmann::json> readJson(std::string_view text) {
+    nlohmann::json root;
+    ErrorKeepingReader reader(root, false);
+    if (!nlohmann::json::sax_parse(text, &reader)) return engine::fail(reader.error);
+    return root;
+}
+
 // One value into one field; false with the reason when the JSON type does not fit.
 bool assign(GameData& record, const Field& field, const nlohmann::json& value, std::string& why) {
     struct Visitor {
@@ -101,25 +118,18 @@ GameData GameData::retrieveDefaultGameData() {
     return d;
 }
 
-std::optional<GameData> GameData::parse(std::string_view json, std::string* error) {
-    auto fail = [&](std::string why) -> std::optional<GameData> {
-        if (error) *error = std::move(why);
-        return std::nullopt;
-    };
-    if (json.empty()) return fail("empty body");
-    nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(json);
-    } catch (const nlohmann::json::exception& e) {  // caught here: no exception leaves the parse
-        return fail(e.what());
-    }
-    if (!root.is_object()) return fail(std::string("expected a JSON object, got ") + root.type_name());
+engine::Result<GameData> GameData::parse(std::string_view json) {
+    if (json.empty()) return engine::fail("empty body");
+    auto read = readJson(json);
+    if (!read) return engine::fail(read.error());
+    const nlohmann::json& root = *read;
+    if (!root.is_object()) return engine::fail(std::string("expected a JSON object, got ") + root.type_name());
     GameData record;
     for (const auto& [name, field] : kFields) {
         const auto it = root.find(name);
         if (it == root.end()) continue;
         std::string why;
-        if (!assign(record, field, *it, why)) return fail(std::string(name) + ": " + why);
+        if (!assign(record, field, *it, why)) return engine::fail(std::string(name) + ": " + why);
     }
     return record;
 }

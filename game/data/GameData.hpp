@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Result.hpp"
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,7 +34,7 @@ struct GameData {
     // Reads one JSON object: keys that name a field overwrite it, other keys are ignored, absent
     // fields stay blank. Empty text, text that is not a JSON object, a value of the wrong JSON
     // type and a number that is not finite as the field's type give no record and an error.
-    static std::optional<GameData> parse(std::string_view json, std::string* error = nullptr);
+    static engine::Result<GameData> parse(std::string_view json);
 
     bool operator==(const GameData&) const = default;
 };

@@ -33,8 +33,8 @@ std::string GameDataManager::url() {
     return engine::AddressPolicy::bucketUrl() + std::string(kFileName);
 }
 
-std::optional<GameData> GameDataManager::parseGameData(std::string_view json, std::string* error) {
-    return GameData::parse(json, error);
+engine::Result<GameData> GameDataManager::parseGameData(std::string_view json) {
+    return GameData::parse(json);
 }
 
 void GameDataManager::loadDefaultGameData() {
@@ -65,11 +65,10 @@ engine::Routine GameDataManager::download() {
         }
         co_await engine::waitSeconds(engine::Time::deltaTime());
     }
-    std::string error = request->error();
-    std::optional<GameData> record;
-    if (error.empty()) record = parseGameData(request->text(), &error);
+    auto record = request->failed() ? engine::Result<GameData>(engine::fail(request->error()))
+                                    : parseGameData(request->text());
     if (!record) {
-        engine::Log::warning("GameData download failed: " + error);
+        engine::Log::warning("GameData download failed: " + record.error());
         onDownloadFailed();
         co_return;
     }

@@ -11,13 +11,10 @@ std::optional<GameSave>& current() {
     static std::optional<GameSave> s;
     return s;
 }
-std::optional<GameSave> readSave(const std::filesystem::path& file, std::string& why) {
+engine::Result<GameSave> readSave(const std::filesystem::path& file) {
     const auto bytes = engine::Storage::readFile(file);
-    if (!bytes) {
-        why = "cannot be read";
-        return std::nullopt;
-    }
-    return GameSave::decodeFile(*bytes, &why);
+    if (!bytes) return engine::fail("cannot be read");
+    return GameSave::decodeFile(*bytes);
 }
 }  // namespace
 
@@ -52,8 +49,8 @@ void GameSaveManager::loadData() {
         return;
     }
     engine::Log::info("should not be here?");
-    std::string why;
-    if (auto loaded = readSave(path, why)) {
+    const auto loaded = readSave(path);
+    if (loaded) {
         current() = *loaded;
         return;
     }
@@ -61,15 +58,15 @@ void GameSaveManager::loadData() {
     // A readable one is copied aside and stays until the valid one replaces it: moved away, a
     // start cut short here would find no file and put a new record over the last good copy.
     if (const auto bytes = engine::Storage::readFile(path)) {
-        engine::Storage::writeFileAtomic(badPath(), *bytes);
+        // A copy that fails leaves only the log line below to tell of the bad file.
+        (void)engine::Storage::writeFileAtomic(badPath(), *bytes);
     } else {
         std::error_code ec;
         std::filesystem::rename(path, badPath(), ec);
     }
-    std::string unused;
-    const auto backup = readSave(backupPath(), unused);
+    const auto backup = readSave(backupPath());
     current() = backup ? *backup : GameSave{};
-    engine::Log::error("Save file " + path.string() + " " + why + "; kept it as " +
+    engine::Log::error("Save file " + path.string() + " " + loaded.error() + "; kept it as " +
                        badPath().filename().string() +
                        (backup ? " and restored the last good copy" : " and started a new record"));
     saveData();
@@ -84,11 +81,11 @@ void GameSaveManager::initGameSave() {
 bool GameSaveManager::saveData() {
     if (!current()) return false;
     const std::string bytes = GameSave::encodeFile(*current());
-    std::string error;
     // The main file first: once it holds the new record the backup may follow it.
-    if (!engine::Storage::writeFileAtomic(filePath(), bytes, &error) ||
-        !engine::Storage::writeFileAtomic(backupPath(), bytes, &error)) {
-        engine::Log::error("GameSave write failed: " + error);
+    auto written = engine::Storage::writeFileAtomic(filePath(), bytes);
+    if (written) written = engine::Storage::writeFileAtomic(backupPath(), bytes);
+    if (!written) {
+        engine::Log::error("GameSave write failed: " + written.error());
         return false;
     }
     return true;

@@ -87,10 +87,9 @@ engine::Routine TobbinTVMenu::downloadVideoList() {
 }
 
 void TobbinTVMenu::setupVideos(const engine::HttpRequest& download) {
-    std::string error;
-    auto list = VideoData::parseCatalogue(download.text(), &error);
+    auto list = VideoData::parseCatalogue(download.text());
     if (!list || list->empty()) {
-        engine::Log::warning(list ? "Video catalogue: no videos" : "Video catalogue unreadable: " + error);
+        engine::Log::warning(list ? "Video catalogue: no videos" : "Video catalogue unreadable: " + list.error());
         showMessage("NO VIDEOS AVAILABLE");
         return;
     }

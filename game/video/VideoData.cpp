@@ -17,7 +17,7 @@ std::string VideoData::catalogueUrl() {
     return engine::AddressPolicy::bucketUrl() + std::string(kCatalogueName);
 }
 
-std::optional<std::vector<VideoData>> VideoData::parseCatalogue(std::string_view json, std::string* error) {
+engine::Result<std::vector<VideoData>> VideoData::parseCatalogue(std::string_view json) {
     // Turning a value back into text recurses once per level: a 1 MB "[[[[..." would overflow
     // the stack, so a catalogue nesting deeper than any real one is refused.
     int deepest = 0;
@@ -28,10 +28,8 @@ std::optional<std::vector<VideoData>> VideoData::parseCatalogue(std::string_view
             return true;
         },
         false);
-    if (doc.is_discarded() || !doc.is_array() || deepest > kMaxDepth) {
-        if (error) *error = doc.is_discarded() ? "not JSON" : !doc.is_array() ? "not a JSON array" : "nested too deeply";
-        return std::nullopt;
-    }
+    if (doc.is_discarded() || !doc.is_array() || deepest > kMaxDepth)
+        return engine::fail(doc.is_discarded() ? "not JSON" : !doc.is_array() ? "not a JSON array" : "nested too deeply");
     std::vector<VideoData> list;
     list.reserve(doc.size());
     for (const auto& entry : doc) {

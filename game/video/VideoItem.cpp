@@ -131,10 +131,10 @@ void VideoItem::cacheImage(const std::string& id, const engine::HttpRequest& dow
         return;
     }
     const auto bytes = download.bytes();
-    std::string error;
-    if (!engine::Storage::writeFileAtomic(
-            file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error))
-        engine::Log::error("Thumbnail not cached: " + error);
+    if (auto written = engine::Storage::writeFileAtomic(
+            file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        !written)
+        engine::Log::error("Thumbnail not cached: " + written.error());
 }
 
 void VideoItem::showImage(const engine::Picture* picture) {

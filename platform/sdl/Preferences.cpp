@@ -30,14 +30,14 @@ Preferences Preferences::load(const std::filesystem::path& file) {
     return p;
 }
 
-bool Preferences::save(const std::filesystem::path& file, std::string* error) const {
+engine::Result<void> Preferences::save(const std::filesystem::path& file) const {
     nlohmann::json j = _other;
     if (window)
         j["window"] = {
             {"x", window->x}, {"y", window->y}, {"width", window->width}, {"height", window->height}};
     j["fullscreen"] = fullscreen;
     j["muted"] = muted;
-    return engine::Storage::writeFileAtomic(file, j.dump(2) + "\n", error);
+    return engine::Storage::writeFileAtomic(file, j.dump(2) + "\n");
 }
 
 }  // namespace platform

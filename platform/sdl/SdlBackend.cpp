@@ -203,8 +203,8 @@ void SdlBackend::rememberPlacement() {
 void SdlBackend::savePreferences() {
     // The title screen's sound button mutes the device too; keep whichever happened last.
     if (engine::AudioDevice* a = audio()) _preferences.muted = a->muted();
-    std::string error;
-    if (!_preferences.save(preferencesFile(), &error)) engine::Log::error("preferences not saved: " + error);
+    if (auto saved = _preferences.save(preferencesFile()); !saved)
+        engine::Log::error("preferences not saved: " + saved.error());
 }
 
 void SdlBackend::toggleFullscreen() {

@@ -179,7 +179,7 @@ StartCheck loadsOneOf(std::vector<GameSave> allowed, int bestScore) {
         if (std::find(allowed.begin(), allowed.end(), *s) == allowed.end())
             return "a record that was never written: " + GameSave::parseGameSaveToJSon(*s);
         const auto bytes = engine::Storage::readFile(GameSaveManager::filePath());
-        const auto onDisk = bytes ? GameSave::decodeFile(*bytes) : std::nullopt;
+        const auto onDisk = bytes ? GameSave::decodeFile(*bytes) : engine::fail("no file");
         if (!onDisk || !(*onDisk == *s)) return "the file after the start does not hold the record it loaded";
         for (const auto& line : log)
             if (line.find("write failed") != std::string::npos) return line;
@@ -190,7 +190,7 @@ StartCheck loadsOneOf(std::vector<GameSave> allowed, int bestScore) {
 StartCheck programKeepsOneOf(std::vector<GameSave> allowed, int bestScore) {
     return [=](const fs::path& dir) -> std::string {
         const auto bytes = engine::Storage::readFile(dir / GameSaveManager::kFileName);
-        const auto s = bytes ? GameSave::decodeFile(*bytes) : std::nullopt;
+        const auto s = bytes ? GameSave::decodeFile(*bytes) : engine::fail("no file");
         if (!s) return "no readable save file after the program's start";
         if (s->score < bestScore) return "the best score fell to " + std::to_string(s->score);
         for (const GameSave& a : allowed)

@@ -216,9 +216,9 @@ protected:
         return std::nullopt;
     }
     // The save record as the file holds it now.
-    std::optional<game::GameSave> savedRecord() const {
+    engine::Result<game::GameSave> savedRecord() const {
         const auto bytes = engine::Storage::readFile(game::GameSaveManager::filePath());
-        return bytes ? game::GameSave::decodeFile(*bytes) : std::nullopt;
+        return bytes ? game::GameSave::decodeFile(*bytes) : engine::fail("no file");
     }
 
     SceneHarness harness;

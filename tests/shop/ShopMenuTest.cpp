@@ -264,7 +264,7 @@ TEST_F(ShopMenuTest, AFinishedRestoreWithTwoIdsLogsTwoThenFinishedAndLeavesTheSh
     EXPECT_TRUE(shop->isEnabled);
     EXPECT_TRUE(buttonsInteractable(shop));
     auto saved = savedRecord();
-    ASSERT_TRUE(saved.has_value());
+    ASSERT_TRUE(saved.ok()) << saved.error();
     EXPECT_TRUE(saved->hasRemovedAds) << "the restore found the removal of ads";
 }
 
@@ -293,7 +293,7 @@ TEST_F(ShopMenuTest, AConfirmedPurchaseRemovesTheAdsInTheSaveFileAndThanksThePla
     EXPECT_EQ(shop->okMessageOverlay.get(), messageBoxes()[0]);
     EXPECT_TRUE(loadingOverlays().empty());
     auto saved = savedRecord();
-    ASSERT_TRUE(saved.has_value());
+    ASSERT_TRUE(saved.ok()) << saved.error();
     EXPECT_TRUE(saved->hasRemovedAds);
     EXPECT_TRUE(game::GameSaveManager::gameSave()->hasRemovedAds);
     store->flush();
@@ -370,7 +370,7 @@ TEST_F(ShopMenuTest, RestoreAfterTheSaveFileIsLostFindsThePurchaseInTheStoresFil
     EXPECT_TRUE(logIndexOf("1").has_value());
     EXPECT_TRUE(messageBoxes().empty());
     auto saved = savedRecord();
-    ASSERT_TRUE(saved.has_value());
+    ASSERT_TRUE(saved.ok()) << saved.error();
     EXPECT_TRUE(saved->hasRemovedAds);
 }
 

@@ -78,7 +78,7 @@ protected:
     }
     bool savedHasRemovedAds() const {
         const auto bytes = engine::Storage::readFile(dataDir + "/gamesave.json");
-        const auto save = bytes ? game::GameSave::decodeFile(*bytes) : std::nullopt;
+        const auto save = bytes ? game::GameSave::decodeFile(*bytes) : engine::fail("no file");
         return save && save->hasRemovedAds;
     }
     bool storeFileOwnsRemoveAds() const {
