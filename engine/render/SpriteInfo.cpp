@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.hpp"
+#include "engine/net/PictureDecoder.hpp"
 #include "engine/scene/Templates.hpp"
 #include "engine/storage/Storage.hpp"
 
@@ -21,20 +22,15 @@ Cache& cache() {
     return c;
 }
 
-uint32_t bigEndian32(const unsigned char* p) {
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
-}
-
-// Width and height sit in the IHDR chunk right after the 8-byte signature.
+// Width and height sit in the IHDR chunk right after the 8-byte signature: the first 24 bytes
+// are all the picture header reader needs.
 std::optional<Vec2> readPngSize(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    unsigned char header[24];
+    uint8_t header[24];
     if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
-    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    for (int i = 0; i < 8; ++i)
-        if (header[i] != kSignature[i]) return std::nullopt;
-    if (header[12] != 'I' || header[13] != 'H' || header[14] != 'D' || header[15] != 'R') return std::nullopt;
-    return Vec2{static_cast<float>(bigEndian32(header + 16)), static_cast<float>(bigEndian32(header + 20))};
+    const auto size = PictureDecoder::headerSize(header);
+    if (!size) return std::nullopt;
+    return Vec2{static_cast<float>(size->width), static_cast<float>(size->height)};
 }
 }  // namespace
 
