@@ -18,8 +18,8 @@ std::span<const uint8_t> HttpRequest::bytes() const {
 }
 
 PictureResult HttpRequest::picture() const {
-    if (!_done) return {std::nullopt, "request not finished"};
-    if (failed()) return {std::nullopt, _error};
+    if (!_done) return fail("request not finished");
+    if (failed()) return fail(_error);
     return PictureDecoder::decodeChecked(_body);
 }
 

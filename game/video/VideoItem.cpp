@@ -116,11 +116,11 @@ engine::Routine VideoItem::fetchImage() {
         co_return;
     }
     const engine::PictureResult picture = download->picture();
-    if (!picture.picture) engine::Log::warning("Thumbnail not shown: " + picture.error);
+    if (!picture) engine::Log::warning("Thumbnail not shown: " + picture.error());
     // Only a picture goes into the cache: a cache file is never replaced, so a broken or
     // oversized answer kept there would stay broken for good.
-    if (_haveToCacheImage && picture.picture) cacheImage(_videoData.id, *download);
-    showImage(picture.picture ? &*picture.picture : nullptr);
+    if (_haveToCacheImage && picture) cacheImage(_videoData.id, *download);
+    showImage(picture ? &*picture : nullptr);
 }
 
 void VideoItem::cacheImage(const std::string& id, const engine::HttpRequest& download) {

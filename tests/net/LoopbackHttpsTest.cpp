@@ -281,14 +281,14 @@ TEST_F(HttpClient, ANameMappedThroughTheResolveSettingReachesTheServer) {
 TEST_F(HttpClient, APictureIsDecodedAndAnOversizedOneIsRefusedFromItsHeader) {
     auto icon = fetch("icon.png", engine::HttpOptions::kPictureLimit);
     auto picture = icon->picture();
-    ASSERT_TRUE(picture.picture) << picture.error;
-    EXPECT_EQ(picture.picture->width, 16);
-    EXPECT_EQ(picture.picture->height, 16);
-    EXPECT_EQ(picture.picture->rgba.size(), 16u * 16u * 4u);
+    ASSERT_TRUE(picture) << picture.error();
+    EXPECT_EQ(picture->width, 16);
+    EXPECT_EQ(picture->height, 16);
+    EXPECT_EQ(picture->rgba.size(), 16u * 16u * 4u);
     auto huge = fetch("huge.png", engine::HttpOptions::kPictureLimit)->picture();
-    EXPECT_FALSE(huge.picture);
-    EXPECT_NE(huge.error.find("larger than 4096x4096"), std::string::npos) << huge.error;
-    EXPECT_FALSE(fetch("good/update.txt")->picture().picture);
+    EXPECT_FALSE(huge);
+    EXPECT_NE(huge.error().find("larger than 4096x4096"), std::string::npos) << huge.error();
+    EXPECT_FALSE(fetch("good/update.txt")->picture());
 }
 
 TEST_F(HttpClient, DroppingTheLastHandleCancelsTheTransfer) {
