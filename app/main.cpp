@@ -9,10 +9,9 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::string error;
-    auto options = engine::Options::parse(args, error);
+    auto options = engine::Options::parse(args);
     if (!options) {
-        std::fprintf(stderr, "flying-wumpet: %s (see --help)\n", error.c_str());
+        std::fprintf(stderr, "flying-wumpet: %s (see --help)\n", options.error().c_str());
         return 2;
     }
     if (options->help) {

@@ -134,8 +134,10 @@ std::shared_ptr<const AnimatorController> AnimatorController::load(std::string_v
     auto it = c.find(resourcePath);
     if (it == c.end()) {
         CacheEntry entry;
-        if (auto data = readJsonAsset(resourcePath, "controller", entry.error))
+        if (auto data = readJsonAsset(resourcePath, "controller"))
             entry.controller = parse(*data, resourcePath, &entry.error);
+        else
+            entry.error = data.error();
         it = c.emplace(std::string(resourcePath), std::move(entry)).first;
     }
     if (!it->second.controller && error) *error = it->second.error;

@@ -92,12 +92,13 @@ bool Application::start() {
     }
     std::optional<InputScript> script;
     if (_options.input) {
-        script = InputScript::load(*_options.input, error);
-        if (!script) {
-            std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
+        auto loaded = InputScript::load(*_options.input);
+        if (!loaded) {
+            std::fprintf(stderr, "flying-wumpet: %s\n", loaded.error().c_str());
             _exitCode = 2;
             return false;
         }
+        script = std::move(loaded).take();
     }
 
     Storage::setDataDir(_options.dataDir ? std::filesystem::path(*_options.dataDir) : Storage::defaultDataDir());

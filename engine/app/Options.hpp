@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "engine/core/Result.hpp"
 
 namespace engine {
 
@@ -29,7 +30,7 @@ struct Options {
     bool version = false;
 
     // Parses argv; on a bad argument returns nullopt with a one-line message.
-    static std::optional<Options> parse(const std::vector<std::string>& args, std::string& error);
+    static Result<Options> parse(const std::vector<std::string>& args);
     static const char* usage();
 };
 

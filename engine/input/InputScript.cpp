@@ -37,7 +37,7 @@ bool parseNumber(std::string_view s, double& out) {
 }
 }  // namespace
 
-std::optional<InputScript> InputScript::parse(std::string_view text, std::string& error) {
+Result<InputScript> InputScript::parse(std::string_view text) {
     using Kind = Event::Kind;
     InputScript script;
     int lineNo = 0;
@@ -51,8 +51,7 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
         auto first = line.find_first_not_of(" \t");
         if (first == std::string_view::npos || line[first] == '#') continue;
         auto fail = [&](const std::string& why) {
-            error = "input script line " + std::to_string(lineNo) + ": " + why;
-            return std::nullopt;
+            return engine::fail("input script line " + std::to_string(lineNo) + ": " + why);
         };
         auto words = splitWords(line, 2);
         if (words.size() < 2) return fail("expected TIME COMMAND");
@@ -100,15 +99,12 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
     return script;
 }
 
-std::optional<InputScript> InputScript::load(const std::string& file, std::string& error) {
+Result<InputScript> InputScript::load(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot read input script " + file;
-        return std::nullopt;
-    }
+    if (!in) return fail("cannot read input script " + file);
     std::stringstream ss;
     ss << in.rdbuf();
-    return parse(ss.str(), error);
+    return parse(ss.str());
 }
 
 void InputScript::feed(InputFrame& frame, double now, const Hooks& hooks) {

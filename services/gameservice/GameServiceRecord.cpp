@@ -44,18 +44,14 @@ nlohmann::json GameServiceRecord::toJson() const {
     return j;
 }
 
-std::optional<GameServiceRecord> GameServiceRecord::parse(const std::string& text, std::string& error) {
+engine::Result<GameServiceRecord> GameServiceRecord::parse(const std::string& text) {
     const auto j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
-        error = "not a JSON object";
-        return std::nullopt;
+        return engine::fail("not a JSON object");
     }
     GameServiceRecord r;
     // Every field is checked by kind, so a hand-edited file fails here and not in a frame.
-    const auto kindError = [&](const char* what) {
-        error = std::string("bad ") + what;
-        return std::nullopt;
-    };
+    const auto kindError = [&](const char* what) { return engine::fail(std::string("bad ") + what); };
     if (!j.contains("version") || !j["version"].is_number_integer() || j["version"] != kVersion)
         return kindError("version");
     if (!j.contains("playerId") || !j["playerId"].is_string()) return kindError("playerId");

@@ -25,10 +25,9 @@ LocalGameService*& activeService() {
 GameServiceRecord load(const std::filesystem::path& file) {
     if (!engine::Storage::exists(file)) return {};
     auto text = engine::Storage::readFile(file);
-    std::string error = "cannot read it";
-    auto record = text ? GameServiceRecord::parse(*text, error) : std::nullopt;
+    auto record = text ? GameServiceRecord::parse(*text) : engine::fail("cannot read it");
     if (record) return std::move(*record);
-    engine::Log::error("Game service: " + file.filename().string() + " is unusable (" + error +
+    engine::Log::error("Game service: " + file.filename().string() + " is unusable (" + record.error() +
                        "); starting an empty service");
     return {};
 }

@@ -23,10 +23,9 @@ LocalStore*& activeStore() {
 StoreRecord load(const std::filesystem::path& file) {
     if (!engine::Storage::exists(file)) return {};
     auto text = engine::Storage::readFile(file);
-    std::string error = "cannot read it";
-    auto record = text ? StoreRecord::parse(*text, error) : std::nullopt;
+    auto record = text ? StoreRecord::parse(*text) : engine::fail("cannot read it");
     if (record) return std::move(*record);
-    engine::Log::error("Store: " + file.filename().string() + " is unusable (" + error +
+    engine::Log::error("Store: " + file.filename().string() + " is unusable (" + record.error() +
                        "); counting no purchases");
     return {};
 }

@@ -16,9 +16,8 @@ struct Replay {
     std::vector<bool> pauses;
 };
 Replay replay(const std::string& text, int frames) {
-    std::string error;
-    auto script = InputScript::parse(text, error);
-    EXPECT_TRUE(script) << error;
+    auto script = InputScript::parse(text);
+    EXPECT_TRUE(script) << script.error();
     Replay r;
     InputFrame f;
     InputScript::Hooks hooks{[](const std::string& path) -> std::optional<engine::Vec2> {
@@ -68,8 +67,8 @@ TEST(InputScript, TapWithoutAPointHitsTheScreenCentreAndMessagesPassThrough) {
 TEST(InputScript, BadLinesNameTheirLineNumber) {
     for (const char* bad : {"x tap", "1 jump", "1 press 10", "2 tap\n1 tap", "1 click", "1 back now", "-1 tap",
                             "nan tap", "1 move a b"}) {
-        std::string error;
-        EXPECT_FALSE(InputScript::parse(bad, error)) << bad;
-        EXPECT_NE(error.find("line "), std::string::npos) << bad;
+        const auto script = InputScript::parse(bad);
+        EXPECT_FALSE(script) << bad;
+        EXPECT_NE(script.error().find("line "), std::string::npos) << bad;
     }
 }

@@ -300,9 +300,8 @@ TEST_F(ShopMenuTest, AConfirmedPurchaseRemovesTheAdsInTheSaveFileAndThanksThePla
     EXPECT_TRUE(store->record().owns(removeAdsId()));
     const auto text = engine::Storage::readFile(dataDir / services::LocalStore::fileName);
     ASSERT_TRUE(text.has_value());
-    std::string error;
-    auto onDisk = services::StoreRecord::parse(*text, error);
-    ASSERT_TRUE(onDisk.has_value()) << error;
+    auto onDisk = services::StoreRecord::parse(*text);
+    ASSERT_TRUE(onDisk.ok()) << onDisk.error();
     EXPECT_TRUE(onDisk->owns(removeAdsId()));
 
     // From now on the banner facade shows nothing.

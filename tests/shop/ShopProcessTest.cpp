@@ -83,8 +83,7 @@ protected:
     }
     bool storeFileOwnsRemoveAds() const {
         const auto text = engine::Storage::readFile(dataDir + "/store.json");
-        std::string error;
-        const auto record = text ? services::StoreRecord::parse(*text, error) : std::nullopt;
+        const auto record = text ? services::StoreRecord::parse(*text) : engine::fail("cannot read it");
         return record && record->owns(kRemoveAds);
     }
 
