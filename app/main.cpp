@@ -4,26 +4,25 @@
 #include <vector>
 
 #include "engine/app/Application.hpp"
-#include "game/GameMain.hpp"
+#include "app/GameMain.hpp"
 #include "platform/PlatformMain.hpp"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    const std::string program = app::identity().programName;
     auto options = engine::Options::parse(args);
     if (!options) {
-        std::fprintf(stderr, "flying-wumpet: %s (see --help)\n", options.error().c_str());
+        std::fprintf(stderr, "%s: %s (see --help)\n", program.c_str(), options.error().c_str());
         return 2;
     }
     if (options->help) {
-        std::fputs(engine::Options::usage(), stdout);
+        std::fputs(engine::Options::usage(program).c_str(), stdout);
         return 0;
     }
     if (options->version) {
-        std::printf("flying-wumpet %s\n", FW_VERSION);
+        std::printf("%s %s\n", program.c_str(), FW_VERSION);
         return 0;
     }
-    game::registerComponents();
-    auto backend = platform::makeBackend(*options);
-    engine::Application app(*options, std::move(backend), game::hooks());
-    return app.run();
+    engine::Application application(*options, &platform::makeBackend, app::hooks());
+    return application.run();
 }

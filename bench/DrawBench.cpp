@@ -8,14 +8,15 @@
 #include "engine/render/View.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/Templates.hpp"
-#include "game/GameMain.hpp"
+#include "app/GameMain.hpp"
 #include "platform/sdl/SoftwareCanvas.hpp"
 
 namespace {
 // The frame-timing screen (30 sprites, 10 labels) at 540 × 720.
 struct BenchScreen {
     BenchScreen() {
-        game::registerComponents();
+        engine::Identity::current() = app::identity();
+        app::registerComponents();
         engine::Templates::setAssetRoot(engine::Application::findDataRoot() / "assets");
         engine::View::setScreen(540, 720);
         engine::Time::reset();
@@ -23,6 +24,7 @@ struct BenchScreen {
         engine::Time::beginFrame(1.0f / 60);
         scene.step();
     }
+    engine::Context context;  // first: the program state the scene lives in
     engine::Scene scene;
 };
 

@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.hpp"
+#include "engine/core/Context.hpp"
 #include "engine/core/Easing.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/physics/Collider.hpp"
@@ -19,6 +20,7 @@ struct Drifter : engine::Component {
 
 // A frame of a scene with 50 objects (a few colliders among them) and 20 live tweens.
 void BM_FrameOf50ObjectsAnd20Tweens(benchmark::State& state) {
+    engine::Context context;
     engine::Time::reset();
     engine::Scene scene;
     std::vector<engine::GameObject*> objects;

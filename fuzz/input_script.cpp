@@ -6,9 +6,11 @@
 #include <string_view>
 
 #include "engine/input/InputScript.hpp"
+#include "engine/core/Context.hpp"
 #include "fuzz/FuzzCheck.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    engine::Context context;  // each input starts from a fresh program state
     using engine::InputScript;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     auto script = InputScript::parse(text);

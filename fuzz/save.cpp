@@ -4,10 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Context.hpp"
 #include "fuzz/FuzzCheck.hpp"
 #include "game/data/GameSave.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    engine::Context context;  // each input starts from a fresh program state
     using game::GameSave;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     if (auto save = GameSave::decodeFile(bytes)) {

@@ -10,6 +10,7 @@
 
 #include "engine/storage/Settings.hpp"
 #include "engine/storage/Storage.hpp"
+#include "engine/core/Context.hpp"
 #include "fuzz/FuzzCheck.hpp"
 
 #ifndef FW_SOURCE_DIR
@@ -37,6 +38,7 @@ const std::filesystem::path& scratch() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    engine::Context context;  // each input starts from a fresh program state
     using engine::Settings;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 

@@ -5,10 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Context.hpp"
 #include "fuzz/FuzzCheck.hpp"
 #include "game/data/GameData.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    engine::Context context;  // each input starts from a fresh program state
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto d = game::GameData::parse(text);
     if (!d) {

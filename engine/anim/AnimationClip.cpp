@@ -1,5 +1,7 @@
 #include "engine/anim/AnimationClip.hpp"
 
+#include "engine/core/Context.hpp"
+
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -14,10 +16,10 @@ struct CacheEntry {
     std::shared_ptr<const AnimationClip> clip;
     std::string error;
 };
-std::map<std::string, CacheEntry, std::less<>>& cache() {
-    static std::map<std::string, CacheEntry, std::less<>> c;
-    return c;
-}
+struct CacheState {
+    std::map<std::string, CacheEntry, std::less<>> value;
+};
+std::map<std::string, CacheEntry, std::less<>>& cache() { return Context::current().get<CacheState>().value; }
 
 std::optional<AnimationClip::Property> propertyByName(std::string_view name) {
     using P = AnimationClip::Property;

@@ -1,5 +1,7 @@
 #include "engine/anim/AnimatorController.hpp"
 
+#include "engine/core/Context.hpp"
+
 #include <map>
 
 #include "engine/core/Log.hpp"
@@ -13,10 +15,10 @@ struct CacheEntry {
     std::shared_ptr<const AnimatorController> controller;
     std::string error;
 };
-std::map<std::string, CacheEntry, std::less<>>& cache() {
-    static std::map<std::string, CacheEntry, std::less<>> c;
-    return c;
-}
+struct CacheState {
+    std::map<std::string, CacheEntry, std::less<>> value;
+};
+std::map<std::string, CacheEntry, std::less<>>& cache() { return Context::current().get<CacheState>().value; }
 
 std::string unknownKey(const Json& object, std::initializer_list<std::string_view> known) {
     for (const auto& [key, value] : object.items()) {

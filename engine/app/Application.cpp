@@ -7,6 +7,7 @@
 
 #include "engine/app/SceneDump.hpp"
 #include "engine/audio/AudioDevice.hpp"
+#include "engine/core/Identity.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
@@ -34,14 +35,21 @@ std::filesystem::path executableDir() {
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::filesystem::current_path() : exe.parent_path();
 }
+// One line on standard error, named after the program.
+void printError(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", Identity::current().programName.c_str(), message.c_str());
+}
 }  // namespace
 
 std::filesystem::path Application::findDataRoot() {
-    if (const char* env = std::getenv("FLYING_WUMPET_HOME"); env && *env && isDataRoot(env)) return env;
+    const Identity& id = Identity::current();
+    if (!id.homeVariable.empty())
+        if (const char* env = std::getenv(id.homeVariable.c_str()); env && *env && isDataRoot(env)) return env;
     const auto exeDir = executableDir();
+    const auto share = std::filesystem::path("share") / id.dataFolderName;
     for (auto p = exeDir; !p.empty(); p = p.parent_path()) {
         if (isDataRoot(p)) return p;
-        if (isDataRoot(p / "share/flying-wumpet")) return p / "share/flying-wumpet";
+        if (isDataRoot(p / share)) return p / share;
         if (p == p.root_path()) break;
     }
     if (isDataRoot(FW_SOURCE_DIR)) return FW_SOURCE_DIR;
@@ -57,8 +65,13 @@ struct Application::Running {
     long long frame = 0;
 };
 
-Application::Application(Options options, std::unique_ptr<Backend> backend, GameHooks hooks)
-    : _options(std::move(options)), _backend(std::move(backend)), _hooks(std::move(hooks)) {}
+Application::Application(Options options, const BackendFactory& makeBackend, GameHooks hooks)
+    : _options(std::move(options)), _hooks(std::move(hooks)) {
+    // The log's state is the context's first, so it outlives everything that may still write.
+    Log::toStdout(false);
+    Identity::current() = _hooks.identity;
+    _backend = makeBackend(_options);
+}
 
 Application::~Application() {
     if (_started && !_finished) finish();
@@ -81,12 +94,13 @@ bool Application::start() {
     _started = true;
     const auto root = findDataRoot();
     Templates::setAssetRoot(root / "assets");
+    if (_hooks.registerComponents) _hooks.registerComponents();
 
     std::string error;
     std::optional<std::filesystem::path> overrides;
     if (_options.config) overrides = *_options.config;
     if (!Settings::load(root / "config/settings.json", overrides, error)) {
-        std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
+        printError(error);
         _exitCode = 2;
         return false;
     }
@@ -94,7 +108,7 @@ bool Application::start() {
     if (_options.input) {
         auto loaded = InputScript::load(*_options.input);
         if (!loaded) {
-            std::fprintf(stderr, "flying-wumpet: %s\n", loaded.error().c_str());
+            printError(loaded.error());
             _exitCode = 2;
             return false;
         }
@@ -105,7 +119,7 @@ bool Application::start() {
     Storage::ensureDir(Storage::dataDir());
     if (_options.log) {
         if (!Log::toFile(*_options.log)) {
-            std::fprintf(stderr, "flying-wumpet: cannot write the log file %s\n", _options.log->c_str());
+            printError("cannot write the log file " + *_options.log);
             _exitCode = 2;
             return false;
         }
@@ -114,7 +128,7 @@ bool Application::start() {
     if (_options.seed) Random::seed(*_options.seed);
 
     if (!_backend->init(_options, error)) {
-        std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
+        printError(error);
         _exitCode = 1;
         return false;
     }
@@ -130,7 +144,7 @@ bool Application::start() {
     r.script = std::move(script);
     if (_options.scene) {
         if (!Templates::instantiate(r.scene, *_options.scene, nullptr, &error)) {
-            std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
+            printError(error);
             _exitCode = 1;
             return false;
         }
@@ -179,7 +193,7 @@ int Application::finish() {
         std::string error;
         Scene& scene = _running->scene;
         if (_options.screenshot && !_backend->screenshot(scene, *_options.screenshot, error)) {
-            std::fprintf(stderr, "flying-wumpet: %s\n", error.c_str());
+            printError(error);
             _exitCode = 1;
         }
         if (_options.dumpScene) {
@@ -189,12 +203,14 @@ int Application::finish() {
                 std::fputc('\n', stdout);
                 std::fflush(stdout);
             } else if (auto written = Storage::writeFileAtomic(*_options.dumpScene, text + "\n"); !written) {
-                std::fprintf(stderr, "flying-wumpet: %s\n", written.error().c_str());
+                printError(written.error());
                 _exitCode = 1;
             }
         }
     }
     _running.reset();
+    if (_hooks.shutdown) _hooks.shutdown();
+    Http::shutdown();
     Connectivity::stop();
     if (_backendUp) {
         Device::setBackend(nullptr);

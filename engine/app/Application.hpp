@@ -6,6 +6,8 @@
 
 #include "engine/app/Backend.hpp"
 #include "engine/app/Options.hpp"
+#include "engine/core/Context.hpp"
+#include "engine/core/Identity.hpp"
 #include "engine/input/InputScript.hpp"
 
 namespace engine {
@@ -14,6 +16,10 @@ class Scene;
 
 // What the game plugs into the frame loop. The engine calls nothing else of the game.
 struct GameHooks {
+    // The program's names and layers, in the context before anything else runs.
+    Identity identity;
+    // Component types the templates may name, registered in the program's context at start.
+    std::function<void()> registerComponents;
     // Once the settings are read, before any scene is built (the game's or --scene's).
     std::function<void()> start;
     std::function<void(Scene&)> buildScene;
@@ -21,13 +27,21 @@ struct GameHooks {
     std::function<void(Scene&, InputFrame&)> autopilot;
     // "TIME message HANDLER TEXT" lines of the input script.
     std::function<void(const std::string& handler, const std::string& text)> message;
+    // After the scene is gone and before the network and the log close: what the game installed.
+    std::function<void()> shutdown;
 };
 
 // Runs the program: settings, data folder, log, then frames until the time or frame limit,
 // a quit, or the window closing. Returns the process exit code.
+//
+// It owns the program's context: every subsystem's state lives there from construction to
+// destruction, and finish() tears the program down in a fixed order (the scene, the game's
+// services, the network thread, the platform, then the log).
 class Application {
 public:
-    Application(Options options, std::unique_ptr<Backend> backend, GameHooks hooks);
+    using BackendFactory = std::function<std::unique_ptr<Backend>(const Options&)>;
+    // The backend is made inside the application's context.
+    Application(Options options, const BackendFactory& makeBackend, GameHooks hooks);
     ~Application();
     // start(), then step() until it answers false, then finish(): for hosts with a blocking loop.
     int run();
@@ -39,13 +53,14 @@ public:
     bool step();
     int finish();
 
-    // The folder holding assets/, config/ and bucket/: $FLYING_WUMPET_HOME, beside or above the
+    // The folder holding assets/, config/ and bucket/: the identity's home variable, beside or above the
     // executable, its installed share folder, or the source tree it was built from.
     static std::filesystem::path findDataRoot();
 
 private:
     struct Running;
     bool limitReached(long long frame, double time) const;
+    Context _context;  // first: made before everything below, gone after it
     Options _options;
     std::unique_ptr<Backend> _backend;
     GameHooks _hooks;

@@ -27,9 +27,7 @@ struct ColliderFields {
 }  // namespace
 
 void registerEngineComponents() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    if (ComponentRegistry::has("SpriteRenderer")) return;  // once per context
     {
         Reflect<BoxCollider2D> r;
         ColliderFields::common(r);

@@ -1,5 +1,7 @@
 #include "engine/app/Options.hpp"
 
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
 
@@ -16,12 +18,15 @@ bool toInt(const std::string& s, I& out) {
 }
 }  // namespace
 
-const char* Options::usage() {
-    return "usage: flying-wumpet [--data-dir DIR] [--config FILE] [--seed N] [--headless] [--fast]\n"
-           "                     [--dt SECONDS] [--seconds S | --frames N] [--input FILE] [--autopilot]\n"
-           "                     [--screenshot FILE] [--dump-scene FILE|-] [--log FILE] [--window WxH]\n"
-           "                     [--version] [--help]\n"
-           "developer options:   [--scene RESOURCEPATH] (a template as the whole scene) [--frame-stats]\n";
+std::string Options::usage(std::string_view program) {
+    const std::string head = "usage: " + std::string(program) + " ";
+    const std::string pad(head.size(), ' ');
+    std::string developer = "developer options:";
+    developer.resize(std::max(head.size(), developer.size() + 1), ' ');
+    return head + "[--data-dir DIR] [--config FILE] [--seed N] [--headless] [--fast]\n" + pad +
+           "[--dt SECONDS] [--seconds S | --frames N] [--input FILE] [--autopilot]\n" + pad +
+           "[--screenshot FILE] [--dump-scene FILE|-] [--log FILE] [--window WxH]\n" + pad + "[--version] [--help]\n" +
+           developer + "[--scene RESOURCEPATH] (a template as the whole scene) [--frame-stats]\n";
 }
 
 Result<Options> Options::parse(const std::vector<std::string>& args) {

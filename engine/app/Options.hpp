@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 #include "engine/core/Result.hpp"
 
@@ -31,7 +32,7 @@ struct Options {
 
     // Parses argv; on a bad argument returns nullopt with a one-line message.
     static Result<Options> parse(const std::vector<std::string>& args);
-    static const char* usage();
+    static std::string usage(std::string_view program);
 };
 
 }  // namespace engine

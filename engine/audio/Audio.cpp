@@ -1,17 +1,21 @@
 #include "engine/audio/AudioDevice.hpp"
+
+#include "engine/core/Context.hpp"
 #include "engine/audio/GameTimeAudioDevice.hpp"
 
 namespace engine {
 namespace {
-AudioDevice*& current() {
-    static AudioDevice* d = nullptr;
-    return d;
-}
+// The installed device, or one that plays for each clip's length in game time.
+struct AudioState {
+    AudioDevice* installed = nullptr;
+    GameTimeAudioDevice fallback;
+};
+AudioState& state() { return Context::current().get<AudioState>(); }
+AudioDevice*& current() { return state().installed; }
 }  // namespace
 
 AudioDevice& Audio::device() {
-    static GameTimeAudioDevice fallback;
-    return current() ? *current() : fallback;
+    return current() ? *current() : state().fallback;
 }
 
 void Audio::setDevice(AudioDevice* device) { current() = device; }

@@ -1,5 +1,7 @@
 #include "engine/core/Handle.hpp"
 
+#include "engine/core/Context.hpp"
+
 #include <vector>
 
 namespace engine {
@@ -12,10 +14,7 @@ struct SlotTable {
     std::vector<Slot> slots;
     std::vector<uint32_t> freeList;
 };
-SlotTable& table() {
-    static SlotTable t;
-    return t;
-}
+SlotTable& table() { return Context::current().get<SlotTable>(); }
 }  // namespace
 
 Trackable::Trackable() {

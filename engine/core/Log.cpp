@@ -1,5 +1,7 @@
 #include "engine/core/Log.hpp"
 
+#include "engine/core/Context.hpp"
+
 #include <cstdio>
 
 namespace engine {
@@ -11,10 +13,7 @@ struct LogState {
     std::vector<std::string> lines;
     std::vector<Log::Entry> entries;
 };
-LogState& state() {
-    static LogState s;
-    return s;
-}
+LogState& state() { return Context::current().get<LogState>(); }
 
 void put(std::FILE* to, std::string_view prefix, std::string_view text) {
     std::fwrite(prefix.data(), 1, prefix.size(), to);

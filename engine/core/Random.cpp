@@ -2,12 +2,14 @@
 
 #include <random>
 
+#include "engine/core/Context.hpp"
+
 namespace engine {
 namespace {
-std::mt19937_64& generator() {
-    static std::mt19937_64 g(0x5eed);
-    return g;
-}
+struct Generator {
+    std::mt19937_64 g{0x5eed};
+};
+std::mt19937_64& generator() { return Context::current().get<Generator>().g; }
 }  // namespace
 
 void Random::seed(uint64_t s) { generator().seed(s); }

@@ -5,15 +5,15 @@
 namespace engine {
 
 void Time::beginFrame(float measuredDelta) {
-    s_delta = std::clamp(measuredDelta, 0.0f, s_maxDelta);
-    s_time += s_delta;
-    ++s_frame;
+    s().delta = std::clamp(measuredDelta, 0.0f, s().maxDelta);
+    s().time += s().delta;
+    ++s().frame;
 }
 
 void Time::reset() {
-    s_delta = 0;
-    s_time = 0;
-    s_frame = 0;
+    s().delta = 0;
+    s().time = 0;
+    s().frame = 0;
 }
 
 }  // namespace engine

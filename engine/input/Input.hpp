@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Context.hpp"
 #include <cstdint>
 #include <optional>
 
@@ -36,19 +37,22 @@ struct InputFrame {
 // The input state of the current frame, as game code reads it.
 class Input {
 public:
-    static bool pointerDown() { return s_frame.pointerPressed; }
-    static bool pointerHeld() { return s_frame.pointerHeld; }
-    static bool pointerUp() { return s_frame.pointerReleased; }
-    static Vec2 pointerPosition() { return s_frame.pointerPosition; }
-    static bool pointerIsSynthetic() { return s_frame.pointerSynthetic; }
-    static bool backPressed() { return s_frame.backPressed; }
-    static bool flapPressed() { return s_frame.flapPressed; }
-    static const InputFrame& frame() { return s_frame; }
-    static void set(const InputFrame& f) { s_frame = f; }
-    static void reset() { s_frame = {}; }
+    static bool pointerDown() { return s().frame.pointerPressed; }
+    static bool pointerHeld() { return s().frame.pointerHeld; }
+    static bool pointerUp() { return s().frame.pointerReleased; }
+    static Vec2 pointerPosition() { return s().frame.pointerPosition; }
+    static bool pointerIsSynthetic() { return s().frame.pointerSynthetic; }
+    static bool backPressed() { return s().frame.backPressed; }
+    static bool flapPressed() { return s().frame.flapPressed; }
+    static const InputFrame& frame() { return s().frame; }
+    static void set(const InputFrame& f) { s().frame = f; }
+    static void reset() { s().frame = {}; }
 
 private:
-    static inline InputFrame s_frame;
+    struct State {
+        InputFrame frame;
+    };
+    static State& s() { return engine::Context::current().get<State>(); }
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/core/Context.hpp"
 #include "engine/net/HostResolver.hpp"
 
 namespace engine {
@@ -19,7 +20,7 @@ struct Watch {
     bool asked = false;
     std::thread thread;
 
-    // The program stops the watch itself; this is for a process that leaves without doing so.
+    // The program stops the watch itself; this is for a context that ends without doing so.
     ~Watch() {
         if (!thread.joinable()) return;
         {
@@ -50,11 +51,16 @@ struct Watch {
     std::condition_variable answered;
 };
 
-// Read on every call of online(); replaced only by start() and stop() on the main thread.
-std::atomic<Watch*> current{nullptr};
-std::unique_ptr<Watch>& owned() {
-    static std::unique_ptr<Watch> w;
-    return w;
+// The program's watch, in its context: a context that ends stops it.
+struct ConnectivityState {
+    std::unique_ptr<Watch> watch;
+};
+ConnectivityState& state() {
+    return Context::current().get<ConnectivityState>();
+}
+Watch* current() {
+    const auto* s = Context::exists() ? Context::current().find<ConnectivityState>() : nullptr;
+    return s ? s->watch.get() : nullptr;
 }
 }  // namespace
 
@@ -70,14 +76,12 @@ void Connectivity::start(std::string host, Options options) {
         std::unique_lock lock(w->mutex);
         w->answered.wait_for(lock, w->options.firstAnswerWait, [w] { return w->lookups.load() > 0; });
     }
-    current.store(w);
-    owned() = std::move(watch);
+    state().watch = std::move(watch);
 }
 
 void Connectivity::stop() {
-    auto& w = owned();
-    if (!w) return;
-    current.store(nullptr);
+    if (!current()) return;
+    auto& w = state().watch;
     {
         std::lock_guard lock(w->mutex);
         w->stopping = true;
@@ -89,12 +93,12 @@ void Connectivity::stop() {
 }
 
 bool Connectivity::online() {
-    const Watch* w = current.load();
+    const Watch* w = current();
     return w && w->answer.load();
 }
 
 void Connectivity::refresh() {
-    Watch* w = current.load();
+    Watch* w = current();
     if (!w) return;
     {
         std::lock_guard lock(w->mutex);
@@ -104,7 +108,7 @@ void Connectivity::refresh() {
 }
 
 long long Connectivity::lookups() {
-    const Watch* w = current.load();
+    const Watch* w = current();
     return w ? w->lookups.load() : 0;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/net/Http.hpp"
 
+#include "engine/core/Context.hpp"
+
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -43,10 +45,7 @@ void readLocal(HttpRequest& request) {
     }
     request.finish(0, std::move(body), {}, request.url());
 }
-HttpState& state() {
-    static HttpState s;
-    return s;
-}
+HttpState& state() { return Context::current().get<HttpState>(); }
 }  // namespace
 
 bool Http::schemeAllowed(std::string_view url, const HttpOptions& options, std::string* error) {
@@ -102,6 +101,13 @@ void Http::setBackend(std::unique_ptr<HttpBackend> backend) {
 
 bool Http::hasBackend() {
     return state().backend != nullptr;
+}
+
+void Http::shutdown() {
+    auto& s = state();
+    s.backend.reset();
+    s.refused.clear();
+    s.local.clear();
 }
 
 }  // namespace engine

@@ -21,6 +21,8 @@ public:
     // Installed by the program at start; tests install the real one too.
     static void setBackend(std::unique_ptr<HttpBackend> backend);
     static bool hasBackend();
+    // Drops the backend, joining its thread; requests still running finish as failed.
+    static void shutdown();
 
     // https always; http and file only when the options allow them. Sets error when not.
     static bool schemeAllowed(std::string_view url, const HttpOptions& options, std::string* error = nullptr);

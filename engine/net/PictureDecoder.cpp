@@ -1,15 +1,17 @@
 #include "engine/net/PictureDecoder.hpp"
 
+#include "engine/core/Context.hpp"
+
 #include <algorithm>
 #include <array>
 #include <string>
 
 namespace engine {
 namespace {
-std::unique_ptr<PictureDecoder>& installed() {
-    static std::unique_ptr<PictureDecoder> d;
-    return d;
-}
+struct InstalledState {
+    std::unique_ptr<PictureDecoder> value;
+};
+std::unique_ptr<PictureDecoder>& installed() { return Context::current().get<InstalledState>().value; }
 uint32_t be32(std::span<const uint8_t> b, std::size_t at) {
     return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) |
            uint32_t{b[at + 3]};

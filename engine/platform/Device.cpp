@@ -1,13 +1,15 @@
 #include "engine/platform/Device.hpp"
 
+#include "engine/core/Context.hpp"
+
 #include "engine/core/Log.hpp"
 
 namespace engine {
 namespace {
-DeviceBackend*& backend() {
-    static DeviceBackend* b = nullptr;
-    return b;
-}
+struct BackendState {
+    DeviceBackend* value = nullptr;
+};
+DeviceBackend*& backend() { return Context::current().get<BackendState>().value; }
 }  // namespace
 
 void Device::setBackend(DeviceBackend* b) { backend() = b; }
@@ -19,13 +21,13 @@ void Device::openUrl(const std::string& url) {
 }
 
 void Device::setAutorotateToLandscapeLeft(bool allowed) {
-    s_left = allowed;
-    if (backend()) backend()->setLandscapeAllowed(s_left, s_right);
+    s().left = allowed;
+    if (backend()) backend()->setLandscapeAllowed(s().left, s().right);
 }
 
 void Device::setAutorotateToLandscapeRight(bool allowed) {
-    s_right = allowed;
-    if (backend()) backend()->setLandscapeAllowed(s_left, s_right);
+    s().right = allowed;
+    if (backend()) backend()->setLandscapeAllowed(s().left, s().right);
 }
 
 float Device::dpi() { return backend() ? backend()->dpi() : 96.0f; }

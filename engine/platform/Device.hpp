@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Context.hpp"
 #include <string>
 
 namespace engine {
@@ -18,19 +19,22 @@ public:
     static void setBackend(DeviceBackend* backend);
     // Headless (no backend): the link is logged.
     static void openUrl(const std::string& url);
-    static void quit() { s_quit = true; }
-    static bool quitRequested() { return s_quit; }
-    static void resetQuit() { s_quit = false; }
+    static void quit() { s().quit = true; }
+    static bool quitRequested() { return s().quit; }
+    static void resetQuit() { s().quit = false; }
     static void setAutorotateToLandscapeLeft(bool allowed);
     static void setAutorotateToLandscapeRight(bool allowed);
-    static bool autorotateToLandscapeLeft() { return s_left; }
-    static bool autorotateToLandscapeRight() { return s_right; }
+    static bool autorotateToLandscapeLeft() { return s().left; }
+    static bool autorotateToLandscapeRight() { return s().right; }
     static float dpi();
 
 private:
-    static inline bool s_quit = false;
-    static inline bool s_left = false;
-    static inline bool s_right = false;
+    struct State {
+        bool quit = false;
+        bool left = false;
+        bool right = false;
+    };
+    static State& s() { return engine::Context::current().get<State>(); }
 };
 
 }  // namespace engine

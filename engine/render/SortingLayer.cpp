@@ -2,14 +2,25 @@
 
 #include <string>
 
+#include "engine/core/Identity.hpp"
 #include "engine/core/Log.hpp"
 
 namespace engine {
 
+SortingLayer::SortingLayer() {
+    if (auto layer = fromName(Identity::current().defaultSortingLayer)) _index = layer->_index;
+}
+
 std::optional<SortingLayer> SortingLayer::fromName(std::string_view name) {
-    for (int i = 0; i < kCount; ++i)
-        if (kNames[i] == name) return SortingLayer(i);
+    const auto& names = Identity::current().sortingLayers;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return SortingLayer(static_cast<int>(i));
     return std::nullopt;
+}
+
+std::string_view SortingLayer::name() const {
+    const auto& names = Identity::current().sortingLayers;
+    return static_cast<std::size_t>(_index) < names.size() ? std::string_view(names[_index]) : std::string_view();
 }
 
 SortingLayer SortingLayer::named(std::string_view name) {

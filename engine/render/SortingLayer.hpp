@@ -6,26 +6,23 @@
 
 namespace engine {
 
-// World sprites draw by sorting layer first, from one fixed ordered list; an unknown name is
-// a template error.
+// World sprites draw by sorting layer first, in the program's order (Identity::sortingLayers);
+// an unknown name is a template error.
 class SortingLayer {
 public:
-    static constexpr std::string_view kNames[] = {"Background", "Scenery",    "Default", "Obstacles",
-                                                  "Player",     "Foreground", "Overlay"};
-    static constexpr int kCount = static_cast<int>(std::size(kNames));
-
-    constexpr SortingLayer() = default;
+    // The program's default layer.
+    SortingLayer();
     static std::optional<SortingLayer> fromName(std::string_view name);
     // The layer by name, or Default with a log line for an unknown one.
     static SortingLayer named(std::string_view name);
 
     constexpr int index() const { return _index; }
-    constexpr std::string_view name() const { return kNames[_index]; }
+    std::string_view name() const;
     constexpr bool operator==(const SortingLayer&) const = default;
 
 private:
     constexpr explicit SortingLayer(int index) : _index(index) {}
-    int _index = 2;  // Default
+    int _index = 0;
 };
 
 template <>

@@ -1,5 +1,7 @@
 #include "engine/render/SpriteInfo.hpp"
 
+#include "engine/core/Context.hpp"
+
 #include <cstdint>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -17,10 +19,7 @@ struct Cache {
     std::optional<float> pixelsPerUnit;
     std::unordered_map<std::string, Vec2> sizes;
 };
-Cache& cache() {
-    static Cache c;
-    return c;
-}
+Cache& cache() { return Context::current().get<Cache>(); }
 
 // Width and height sit in the IHDR chunk right after the 8-byte signature: the first 24 bytes
 // are all the picture header reader needs.

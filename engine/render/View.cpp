@@ -5,26 +5,26 @@
 namespace engine {
 
 void View::setScreen(int w, int h) {
-    s_width = std::max(w, 1);
-    s_height = std::max(h, 1);
-    const float windowAspect = static_cast<float>(s_width) / static_cast<float>(s_height);
-    s_aspect = std::clamp(windowAspect, kMinAspect, kMaxAspect);
-    float vw = static_cast<float>(s_width), vh = static_cast<float>(s_height);
-    if (windowAspect > s_aspect)
-        vw = vh * s_aspect;  // pillarbox
-    else if (windowAspect < s_aspect)
-        vh = vw / s_aspect;  // letterbox
-    s_viewport = Rect{{static_cast<float>(s_width) * 0.5f, static_cast<float>(s_height) * 0.5f}, {vw, vh}};
+    s().width = std::max(w, 1);
+    s().height = std::max(h, 1);
+    const float windowAspect = static_cast<float>(s().width) / static_cast<float>(s().height);
+    s().aspect = std::clamp(windowAspect, kMinAspect, kMaxAspect);
+    float vw = static_cast<float>(s().width), vh = static_cast<float>(s().height);
+    if (windowAspect > s().aspect)
+        vw = vh * s().aspect;  // pillarbox
+    else if (windowAspect < s().aspect)
+        vh = vw / s().aspect;  // letterbox
+    s().viewport = Rect{{static_cast<float>(s().width) * 0.5f, static_cast<float>(s().height) * 0.5f}, {vw, vh}};
 }
 
 Vec2 View::screenToWorld(Vec2 screen) {
     const float ppu = pixelsPerUnit();
-    return {(screen.x - s_viewport.center.x) / ppu, (s_viewport.center.y - screen.y) / ppu};
+    return {(screen.x - s().viewport.center.x) / ppu, (s().viewport.center.y - screen.y) / ppu};
 }
 
 Vec2 View::worldToScreen(Vec2 world) {
     const float ppu = pixelsPerUnit();
-    return {s_viewport.center.x + world.x * ppu, s_viewport.center.y - world.y * ppu};
+    return {s().viewport.center.x + world.x * ppu, s().viewport.center.y - world.y * ppu};
 }
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Context.hpp"
 #include "engine/core/Math.hpp"
 
 namespace engine {
@@ -13,22 +14,25 @@ public:
     static constexpr float kMaxAspect = 3.0f / 4.0f;
 
     static void setScreen(int widthPixels, int heightPixels);
-    static int screenWidth() { return s_width; }
-    static int screenHeight() { return s_height; }
-    static float aspect() { return s_aspect; }
-    static float visibleWidth() { return 2 * kOrthographicSize * s_aspect; }
+    static int screenWidth() { return s().width; }
+    static int screenHeight() { return s().height; }
+    static float aspect() { return s().aspect; }
+    static float visibleWidth() { return 2 * kOrthographicSize * s().aspect; }
     static float visibleHeight() { return 2 * kOrthographicSize; }
     // The part of the window the game is drawn in, in screen pixels (origin top-left).
-    static Rect viewport() { return s_viewport; }
-    static float pixelsPerUnit() { return s_viewport.size.y / visibleHeight(); }
+    static Rect viewport() { return s().viewport; }
+    static float pixelsPerUnit() { return s().viewport.size.y / visibleHeight(); }
     static Vec2 screenToWorld(Vec2 screen);
     static Vec2 worldToScreen(Vec2 world);
 
 private:
-    static inline int s_width = 768;
-    static inline int s_height = 1024;
-    static inline float s_aspect = 0.75f;
-    static inline Rect s_viewport{{384, 512}, {768, 1024}};
+    struct State {
+        int width = 768;
+        int height = 1024;
+        float aspect = 0.75f;
+        Rect viewport{{384, 512}, {768, 1024}};
+    };
+    static State& s() { return engine::Context::current().get<State>(); }
 };
 
 }  // namespace engine

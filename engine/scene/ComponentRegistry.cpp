@@ -1,5 +1,7 @@
 #include "engine/scene/ComponentRegistry.hpp"
 
+#include "engine/core/Context.hpp"
+
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
@@ -12,10 +14,7 @@ struct Table {
     std::unordered_map<std::string, ComponentRegistry::TypeInfo*> byName;
     std::unordered_map<std::type_index, ComponentRegistry::TypeInfo*> byType;
 };
-Table& table() {
-    static Table t;
-    return t;
-}
+Table& table() { return Context::current().get<Table>(); }
 }  // namespace
 
 const FieldBinder* ComponentRegistry::TypeInfo::findField(std::string_view field) const {

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-// Object layers by name, with the engine's fixed numbering ("UI" is layer 5).
+// Object layers by name, as the program names them (Identity); the GUI is layer 5 ("UI").
 class Layers {
 public:
     static constexpr int kDefault = 0;

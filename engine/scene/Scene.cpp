@@ -1,5 +1,7 @@
 #include "engine/scene/Scene.hpp"
 
+#include "engine/core/Context.hpp"
+
 #include <algorithm>
 
 #include "engine/core/Time.hpp"
@@ -7,10 +9,10 @@
 
 namespace engine {
 namespace {
-Scene*& currentScene() {
-    static Scene* s = nullptr;
-    return s;
-}
+struct CurrentSceneState {
+    Scene* value = nullptr;
+};
+Scene*& currentScene() { return Context::current().get<CurrentSceneState>().value; }
 }  // namespace
 
 Scene::Scene() {

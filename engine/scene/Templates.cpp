@@ -1,5 +1,7 @@
 #include "engine/scene/Templates.hpp"
 
+#include "engine/core/Context.hpp"
+
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -11,14 +13,14 @@
 
 namespace engine {
 namespace {
-std::filesystem::path& rootPath() {
-    static std::filesystem::path p = "assets";
-    return p;
-}
-std::map<std::string, Json, std::less<>>& cache() {
-    static std::map<std::string, Json, std::less<>> c;
-    return c;
-}
+struct RootPathState {
+    std::filesystem::path value = "assets";
+};
+std::filesystem::path& rootPath() { return Context::current().get<RootPathState>().value; }
+struct CacheState {
+    std::map<std::string, Json, std::less<>> value;
+};
+std::map<std::string, Json, std::less<>>& cache() { return Context::current().get<CacheState>().value; }
 }  // namespace
 
 // Builds a tree in two passes: objects and components first, then every field (so references

@@ -1,5 +1,7 @@
 #include "engine/storage/Settings.hpp"
 
+#include "engine/core/Context.hpp"
+
 #include <utility>
 #include <vector>
 
@@ -7,10 +9,10 @@
 
 namespace engine {
 namespace {
-Settings::Json& values() {
-    static Settings::Json j = Settings::Json::object();
-    return j;
-}
+struct ValuesState {
+    Settings::Json value = Settings::Json::object();
+};
+Settings::Json& values() { return Context::current().get<ValuesState>().value; }
 // Copying a value recurses once per level: a --config file of "[[[[..." would overflow the
 // stack, and no setting nests more than a few levels.
 constexpr int kMaxDepth = 64;

@@ -1,5 +1,8 @@
 #include "engine/storage/Storage.hpp"
 
+#include "engine/core/Context.hpp"
+#include "engine/core/Identity.hpp"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -10,10 +13,10 @@
 
 namespace engine {
 namespace {
-std::filesystem::path& dataDirRef() {
-    static std::filesystem::path p;
-    return p;
-}
+struct DataDirRefState {
+    std::filesystem::path value;
+};
+std::filesystem::path& dataDirRef() { return Context::current().get<DataDirRefState>().value; }
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -28,10 +31,11 @@ bool writeAll(int fd, std::string_view bytes) {
 }  // namespace
 
 std::filesystem::path Storage::defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "flying-wumpet";
+    const std::string& name = Identity::current().dataFolderName;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / name;
     if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "flying-wumpet";
-    return std::filesystem::current_path() / "flying-wumpet-data";
+        return std::filesystem::path(home) / ".local" / "share" / name;
+    return std::filesystem::current_path() / (name + "-data");
 }
 
 void Storage::setDataDir(std::filesystem::path dir) { dataDirRef() = std::move(dir); }

@@ -10,7 +10,7 @@ namespace engine {
 // The persistent data folder and the file operations game code uses on it.
 class Storage {
 public:
-    // $XDG_DATA_HOME/flying-wumpet, or ~/.local/share/flying-wumpet.
+    // $XDG_DATA_HOME/<data folder>, or ~/.local/share/<data folder> (the program's Identity).
     static std::filesystem::path defaultDataDir();
     static void setDataDir(std::filesystem::path dir);
     static const std::filesystem::path& dataDir();

@@ -1,5 +1,7 @@
 #include "engine/ui/GuiPointer.hpp"
 
+#include "engine/core/Context.hpp"
+
 #include "engine/core/Handle.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/ui/Button.hpp"
@@ -7,10 +9,10 @@
 
 namespace engine {
 namespace {
-Ref<Button>& held() {
-    static Ref<Button> b;
-    return b;
-}
+struct HeldState {
+    Ref<Button> value;
+};
+Ref<Button>& held() { return Context::current().get<HeldState>().value; }
 }  // namespace
 
 void GuiPointer::step(Scene& scene) {

@@ -1,5 +1,7 @@
 #include "engine/ui/UIHit.hpp"
 
+#include "engine/core/Context.hpp"
+
 #include <vector>
 
 #include "engine/input/Input.hpp"
@@ -22,7 +24,11 @@ bool hits(const GuiElement& e, Vec2 world) {
 }  // namespace
 
 GameObject* UIHit::raycast(const Scene& scene, Vec2 screenPoint) {
-    static std::vector<GuiElement> elements;
+    // Kept between calls so a hit test allocates nothing once it has seen the busiest screen.
+    struct Scratch {
+        std::vector<GuiElement> elements;
+    };
+    auto& elements = Context::current().get<Scratch>().elements;
     GuiOrder::collect(scene, elements);
     const Vec2 world = View::screenToWorld(screenPoint);
     for (auto it = elements.rbegin(); it != elements.rend(); ++it)

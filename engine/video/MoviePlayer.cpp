@@ -1,5 +1,7 @@
 #include "engine/video/MoviePlayer.hpp"
 
+#include "engine/core/Context.hpp"
+
 #include "engine/net/Http.hpp"
 
 namespace engine {
@@ -8,10 +10,7 @@ struct PlayerState {
     std::unique_ptr<MovieBackend> backend;
     MoviePtr current;
 };
-PlayerState& state() {
-    static PlayerState s;
-    return s;
-}
+PlayerState& state() { return Context::current().get<PlayerState>(); }
 }  // namespace
 
 MoviePtr MoviePlayer::play(std::string url, MovieOptions options) {

@@ -5,7 +5,7 @@
 namespace engine {
 
 bool ScreenOrientation::landscapeAllowed() {
-    switch (s_orientation) {
+    switch (s().orientation) {
         case Orientation::LandscapeLeft:
         case Orientation::LandscapeRight:
             return true;

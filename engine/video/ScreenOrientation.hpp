@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Context.hpp"
 
 namespace engine {
 
@@ -10,14 +11,17 @@ enum class Orientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeR
 // only user of the rest.
 class ScreenOrientation {
 public:
-    static void set(Orientation orientation) { s_orientation = orientation; }
-    static Orientation current() { return s_orientation; }
+    static void set(Orientation orientation) { s().orientation = orientation; }
+    static Orientation current() { return s().orientation; }
     // Whether the screen may now show landscape: AutoRotation with a side allowed, or a fixed
     // landscape orientation.
     static bool landscapeAllowed();
 
 private:
-    static inline Orientation s_orientation = Orientation::Portrait;
+    struct State {
+        Orientation orientation = Orientation::Portrait;
+    };
+    static State& s() { return engine::Context::current().get<State>(); }
 };
 
 }  // namespace engine

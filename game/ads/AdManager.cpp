@@ -1,14 +1,16 @@
 #include "game/ads/AdManager.hpp"
 
+#include "engine/core/Context.hpp"
+
 #include "engine/core/Log.hpp"
 #include "game/data/GameSaveManager.hpp"
 
 namespace game {
 namespace {
-std::unique_ptr<AdProvider>& providerSlot() {
-    static std::unique_ptr<AdProvider> p;
-    return p;
-}
+struct ProviderSlotState {
+    std::unique_ptr<AdProvider> value;
+};
+std::unique_ptr<AdProvider>& providerSlot() { return engine::Context::current().get<ProviderSlotState>().value; }
 bool hasRemovedAds() {
     const GameSave* save = GameSaveManager::gameSave();
     return save && save->hasRemovedAds;
@@ -39,12 +41,12 @@ AdProvider* AdManager::provider() {
 }
 
 void AdManager::setCallbacks() {
-    if (!adsCallbackSet) adsCallbackSet = true;
-    if (!rewardedCallbackSet) rewardedCallbackSet = true;
+    if (!adsCallbackSet()) adsCallbackSet() = true;
+    if (!rewardedCallbackSet()) rewardedCallbackSet() = true;
 }
 
 void AdManager::callbackSet() {
-    if (!adsCallbackSet) adsCallbackSet = true;
+    if (!adsCallbackSet()) adsCallbackSet() = true;
 }
 
 void AdManager::showInterstitial(const std::string& _adzone) {
@@ -60,14 +62,14 @@ void AdManager::showVideo(const std::string& _adzone) {
 
 void AdManager::showBanner(const std::string& _position, AdZones _adzone) {
     if (hasRemovedAds()) return;
-    if (!bannerCallbackSet) bannerCallbackSet = true;
+    if (!bannerCallbackSet()) bannerCallbackSet() = true;
     if (AdProvider* p = provider()) p->showBanner(_position, zoneName(_adzone));
 }
 
 void AdManager::showBanner(const std::string& _position, const std::string& _adzone) {
     engine::Log::info("SHOW BANNER ->  " + _adzone);
     if (hasRemovedAds()) return;
-    if (!bannerCallbackSet) bannerCallbackSet = true;
+    if (!bannerCallbackSet()) bannerCallbackSet() = true;
     if (AdProvider* p = provider()) p->showBanner(_position, _adzone);
 }
 
@@ -86,12 +88,5 @@ void AdManager::clearBanner() {
     if (AdProvider* p = provider()) p->clearBanner();
 }
 
-void AdManager::resetForTests() {
-    bannerCallbackSet = adsCallbackSet = rewardedCallbackSet = false;
-    onRewardedAdFinished.clear();
-    onRewardedAdHidden.clear();
-    onRewardedKeepFlyingHidden.clear();
-    providerSlot().reset();
-}
 
 }  // namespace game

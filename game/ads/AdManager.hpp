@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Context.hpp"
 #include <memory>
 #include <string>
 
@@ -31,12 +32,6 @@ public:
     };
     static const char* zoneName(AdZones zone);
 
-    static inline engine::Event<> onRewardedAdFinished;
-    static inline engine::Event<> onRewardedAdHidden;
-    static inline engine::Event<> onRewardedKeepFlyingHidden;
-    static inline bool bannerCallbackSet = false;
-    static inline bool adsCallbackSet = false;
-    static inline bool rewardedCallbackSet = false;
 
     static void setCallbacks();
     static void callbackSet();
@@ -52,8 +47,23 @@ public:
     // The adapter behind the facade (the in-house one in the game); none means nothing is shown.
     static void setProvider(std::unique_ptr<AdProvider> provider);
     static AdProvider* provider();
-    // Back to the state at program start (tests).
-    static void resetForTests();
+public:
+    static engine::Event<>& onRewardedAdFinished() { return s().onRewardedAdFinished; }
+    static engine::Event<>& onRewardedAdHidden() { return s().onRewardedAdHidden; }
+    static engine::Event<>& onRewardedKeepFlyingHidden() { return s().onRewardedKeepFlyingHidden; }
+    static bool& bannerCallbackSet() { return s().bannerCallbackSet; }
+    static bool& adsCallbackSet() { return s().adsCallbackSet; }
+    static bool& rewardedCallbackSet() { return s().rewardedCallbackSet; }
+private:
+    struct State {
+        engine::Event<> onRewardedAdFinished;
+        engine::Event<> onRewardedAdHidden;
+        engine::Event<> onRewardedKeepFlyingHidden;
+        bool bannerCallbackSet = false;
+        bool adsCallbackSet = false;
+        bool rewardedCallbackSet = false;
+    };
+    static State& s() { return engine::Context::current().get<State>(); }
 };
 
 // A record of an ad zone; nothing in the game creates one.

@@ -8,10 +8,10 @@
 namespace game {
 
 AudioManager* AudioManager::instance() {
-    if (AudioManager* existing = _instance.get()) return existing;
+    if (AudioManager* existing = s().instance.get()) return existing;
     engine::Scene* scene = engine::Scene::current();
     auto* manager = scene->createObject("AudioManager")->addComponent<AudioManager>();
-    _instance = manager;
+    s().instance = manager;
     manager->init();
     return manager;
 }
@@ -22,7 +22,7 @@ void AudioManager::awake() {
 }
 
 void AudioManager::onDestroy() {
-    if (_instance.get() == this) _instance.reset();
+    if (s().instance.get() == this) s().instance.reset();
 }
 
 void AudioManager::init() {

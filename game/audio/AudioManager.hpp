@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Context.hpp"
 #include <vector>
 
 #include "engine/audio/AudioSource.hpp"
@@ -48,7 +49,6 @@ public:
 private:
     engine::AudioSource* startSource(AudioIds audioId, float volume, bool loop);
 
-    static inline engine::Ref<AudioManager> _instance;
     std::vector<AudioObject> _audioList;
     // The sources are children of this object and live exactly as long as it does.
     std::vector<engine::AudioSource*> _sources;
@@ -57,6 +57,11 @@ private:
     std::vector<engine::AudioSource*> _loopedSources;
     std::size_t _poolSize = 0;
     bool _isMuted = true;
+private:
+    struct State {
+        engine::Ref<AudioManager> instance;
+    };
+    static State& s() { return engine::Context::current().get<State>(); }
 };
 
 }  // namespace game

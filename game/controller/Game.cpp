@@ -99,7 +99,7 @@ void Game::onApplicationPause(bool pause) {
 }
 
 void Game::onPlayButtonClick() {
-    PostGameMenu::canKeepFlying = true;
+    PostGameMenu::canKeepFlying() = true;
     if (auto* t = titleMenu.get()) t->gameObject()->setActive(false);
     if (auto* b = background.get()) b->setActive(true);
     sessionScore = 0;
@@ -144,8 +144,8 @@ void Game::onReadyOverlayClick() {
         p->setControllerActive(true);
     }
     if (auto* course = obstacleManager.get()) course->onObstaclePassed.subscribe<&Game::onObstaclePass>(this);
-    MessageBus::onPause.unsubscribe<&Game::onGamePause>(this);
-    MessageBus::onPause.subscribe<&Game::onGamePause>(this);
+    MessageBus::onPause().unsubscribe<&Game::onGamePause>(this);
+    MessageBus::onPause().subscribe<&Game::onGamePause>(this);
     setScore(sessionScore);
     sessionScore = 0;
 }
@@ -234,13 +234,13 @@ void Game::onRateUsClosed() {
 
 void Game::keepPlaying() {
     engine::Log::info("send show rewarded");
-    AdManager::onRewardedKeepFlyingHidden.unsubscribe<&Game::onKeepPlayingComplete>(this);
-    AdManager::onRewardedKeepFlyingHidden.subscribe<&Game::onKeepPlayingComplete>(this);
+    AdManager::onRewardedKeepFlyingHidden().unsubscribe<&Game::onKeepPlayingComplete>(this);
+    AdManager::onRewardedKeepFlyingHidden().subscribe<&Game::onKeepPlayingComplete>(this);
     AdManager::showRewarded(kKeepFlyingZone);
 }
 
 void Game::onKeepPlayingComplete() {
-    AdManager::onRewardedKeepFlyingHidden.unsubscribe<&Game::onKeepPlayingComplete>(this);
+    AdManager::onRewardedKeepFlyingHidden().unsubscribe<&Game::onKeepPlayingComplete>(this);
     // A close that arrives after the player left the game-over screen grants nothing.
     if (!postGameMenu || !player) return;
     engine::Log::info("keep on playing execute");
@@ -253,18 +253,18 @@ void Game::onKeepPlayingComplete() {
     if (auto* f = flimbo.get()) f->show();
     if (auto* b = background.get()) b->setActive(true);
     GameSaveManager::rewardedAdShown();
-    PostGameMenu::canKeepFlying = false;
+    PostGameMenu::canKeepFlying() = false;
 }
 
 void Game::leavePostGameMenu() {
-    AdManager::onRewardedKeepFlyingHidden.unsubscribe<&Game::onKeepPlayingComplete>(this);
+    AdManager::onRewardedKeepFlyingHidden().unsubscribe<&Game::onKeepPlayingComplete>(this);
     destroyObject(postGameMenu.get());
     postGameMenu.reset();
 }
 
 void Game::onPlayAgainButtonClick() {
     toggleBushHack(false);
-    PostGameMenu::canKeepFlying = true;
+    PostGameMenu::canKeepFlying() = true;
     sessionScore = 0;
     leavePostGameMenu();
     showReadyOverlay(false);

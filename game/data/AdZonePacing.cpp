@@ -31,13 +31,13 @@ ZoneFields fieldsOf(AdZonePacing::Zone zone) {
 int32_t& AdZonePacing::counterOf(Zone zone) {
     switch (zone) {
         case Zone::TitleMenu:
-            return GameConfig::numTitleMenus;
+            return GameConfig::numTitleMenus();
         case Zone::GameOver:
-            return GameConfig::numGames;
+            return GameConfig::numGames();
         case Zone::VideoLoad:
             break;
     }
-    return GameConfig::numVideos;
+    return GameConfig::numVideos();
 }
 
 bool AdZonePacing::apply(Zone zone, const GameData& data, GameSave& save, int32_t& counter) {

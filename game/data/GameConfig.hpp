@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Context.hpp"
 #include <cstdint>
 #include <string>
 
@@ -9,12 +10,6 @@ namespace game {
 // configuration and never go to the log.
 class GameConfig {
 public:
-    static inline int32_t numTitleMenus = 0;
-    static inline int32_t numGames = 0;
-    static inline int32_t numVideos = 0;
-    static inline bool isAmazon = true;
-    static inline bool hasStartedFlurrySesion = false;
-    static inline bool hasStartedFuseSesion = false;
 
     static const std::string& gameThriveAppId();
     static const std::string& googleProjectNumber();
@@ -31,6 +26,23 @@ private:
     static const std::string& fuseIosGameId();
     static const std::string& fuseGoogleGameId();
     static const std::string& fuseAmazonId();
+public:
+    static int32_t& numTitleMenus() { return s().numTitleMenus; }
+    static int32_t& numGames() { return s().numGames; }
+    static int32_t& numVideos() { return s().numVideos; }
+    static bool& isAmazon() { return s().isAmazon; }
+    static bool& hasStartedFlurrySesion() { return s().hasStartedFlurrySesion; }
+    static bool& hasStartedFuseSesion() { return s().hasStartedFuseSesion; }
+private:
+    struct State {
+        int32_t numTitleMenus = 0;
+        int32_t numGames = 0;
+        int32_t numVideos = 0;
+        bool isAmazon = true;
+        bool hasStartedFlurrySesion = false;
+        bool hasStartedFuseSesion = false;
+    };
+    static State& s() { return engine::Context::current().get<State>(); }
 };
 
 }  // namespace game

@@ -12,21 +12,21 @@ namespace game {
 
 const GameData& GameDataManager::current() {
     static const GameData defaults = GameData::retrieveDefaultGameData();
-    const GameDataManager* manager = _instance.get();
+    const GameDataManager* manager = s().instance.get();
     const GameData* data = manager ? manager->gameData() : nullptr;
     return data ? *data : defaults;
 }
 
 GameDataManager* GameDataManager::instance() {
-    if (GameDataManager* existing = _instance.get()) return existing;
+    if (GameDataManager* existing = s().instance.get()) return existing;
     auto* manager =
         engine::Scene::current()->createObject("GameDataManager")->addComponent<GameDataManager>();
-    _instance = manager;
+    s().instance = manager;
     return manager;
 }
 
 void GameDataManager::onDestroy() {
-    if (_instance.get() == this) _instance.reset();
+    if (s().instance.get() == this) s().instance.reset();
 }
 
 std::string GameDataManager::url() {

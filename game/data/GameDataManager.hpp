@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Result.hpp"
+#include "engine/core/Context.hpp"
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,8 +49,12 @@ private:
     engine::Routine download();
     void onDownloadFailed();
 
-    static inline engine::Ref<GameDataManager> _instance;
     std::optional<GameData> _gameData;
+private:
+    struct State {
+        engine::Ref<GameDataManager> instance;
+    };
+    static State& s() { return engine::Context::current().get<State>(); }
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/data/GameSaveManager.hpp"
 
+#include "engine/core/Context.hpp"
+
 #include <optional>
 
 #include "engine/core/Log.hpp"
@@ -7,10 +9,10 @@
 
 namespace game {
 namespace {
-std::optional<GameSave>& current() {
-    static std::optional<GameSave> s;
-    return s;
-}
+struct CurrentState {
+    std::optional<GameSave> value;
+};
+std::optional<GameSave>& current() { return engine::Context::current().get<CurrentState>().value; }
 engine::Result<GameSave> readSave(const std::filesystem::path& file) {
     const auto bytes = engine::Storage::readFile(file);
     if (!bytes) return engine::fail("cannot be read");

@@ -1,13 +1,12 @@
 #include "game/sdk/AppsFlyerLayer.hpp"
 
-#include "game/social/SettingsId.hpp"
+#include "game/data/SettingsId.hpp"
 
 namespace game {
 
 // One developer key serves both stores.
 const std::string& AppsFlyerLayer::iOSKey() {
-    static SettingsId key("appsFlyerDevKey");
-    return key.get();
+    return SettingsId::get("appsFlyerDevKey");
 }
 
 const std::string& AppsFlyerLayer::AndroidKey() {
@@ -15,72 +14,61 @@ const std::string& AppsFlyerLayer::AndroidKey() {
 }
 
 const std::string& AppsFlyerLayer::iOSAppID() {
-    static SettingsId id("appsFlyerIosAppId");
-    return id.get();
+    return SettingsId::get("appsFlyerIosAppId");
 }
 
 const std::string& AppsFlyerLayer::AndroidAppID() {
-    static SettingsId id("appsFlyerAndroidAppId");
-    return id.get();
+    return SettingsId::get("appsFlyerAndroidAppId");
 }
 
 void AppsFlyerLayer::Init() {
-    isInit = true;
-    if (_provider) _provider->start(AndroidKey(), isUsingManifest ? AndroidAppID() : iOSAppID(), isDebug);
+    isInit() = true;
+    if (s().provider) s().provider->start(AndroidKey(), isUsingManifest ? AndroidAppID() : iOSAppID(), isDebug);
 }
 
 void AppsFlyerLayer::GetConversionData() {
-    if (_provider) _provider->requestConversionData();
+    if (s().provider) s().provider->requestConversionData();
 }
 
 void AppsFlyerLayer::ConversionSuccessCallback(const std::string& conversionData) {
-    OnConversionDataSuccess.raise(conversionData);
+    OnConversionDataSuccess().raise(conversionData);
 }
 
 void AppsFlyerLayer::ConversionFailureCallback(const std::string& errorMsg) {
-    OnConversionDataFailed.raise(errorMsg);
+    OnConversionDataFailed().raise(errorMsg);
 }
 
 void AppsFlyerLayer::ReceiptValidatedCallback(const std::string& validationResult) {
-    OnReceiptValidationSuccess.raise(validationResult);
+    OnReceiptValidationSuccess().raise(validationResult);
 }
 
 void AppsFlyerLayer::ReceiptFailureCallback(const std::string& validationError) {
-    OnReceiptValidationFailed.raise(validationError);
+    OnReceiptValidationFailed().raise(validationError);
 }
 
 void AppsFlyerLayer::AppOpenSuccessCallback(const std::string& result) {
-    OnAppOpenAttributionSuccess.raise(result);
+    OnAppOpenAttributionSuccess().raise(result);
 }
 
 void AppsFlyerLayer::AppOpenFailureCallback(const std::string& errorMsg) {
-    OnAppOpenAttributionFailed.raise(errorMsg);
+    OnAppOpenAttributionFailed().raise(errorMsg);
 }
 
 void AppsFlyerLayer::InAppBillingFailureCallback(const std::string& billingError) {
-    OnInAppBillingFailed.raise(billingError);
+    OnInAppBillingFailed().raise(billingError);
 }
 
 void AppsFlyerLayer::InAppBillingSuccessCallback() {
-    OnInAppBillingSuccess.raise();
+    OnInAppBillingSuccess().raise();
 }
 
 void AppsFlyerLayer::setProvider(std::unique_ptr<AttributionProvider> provider) {
-    _provider = std::move(provider);
+    s().provider = std::move(provider);
 }
 
 AttributionProvider* AppsFlyerLayer::provider() {
-    return _provider.get();
+    return s().provider.get();
 }
 
-void AppsFlyerLayer::resetForTests() {
-    _provider.reset();
-    isInit = false;
-    for (auto* e : {&OnConversionDataSuccess, &OnConversionDataFailed, &OnReceiptValidationSuccess,
-                    &OnReceiptValidationFailed, &OnAppOpenAttributionSuccess, &OnAppOpenAttributionFailed,
-                    &OnInAppBillingFailed})
-        e->clear();
-    OnInAppBillingSuccess.clear();
-}
 
 }  // namespace game

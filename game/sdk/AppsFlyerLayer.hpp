@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Context.hpp"
 #include <memory>
 #include <string>
 
@@ -21,18 +22,9 @@ class AppsFlyerLayer {
 public:
     static constexpr bool logginEnabled = true;
     // False until Init runs; the game controller sets it at its creation.
-    static inline bool isInit = false;
 
-    static inline engine::Event<const std::string&> OnConversionDataSuccess;
-    static inline engine::Event<const std::string&> OnConversionDataFailed;
-    static inline engine::Event<const std::string&> OnReceiptValidationSuccess;
-    static inline engine::Event<const std::string&> OnReceiptValidationFailed;
-    static inline engine::Event<const std::string&> OnAppOpenAttributionSuccess;
-    static inline engine::Event<const std::string&> OnAppOpenAttributionFailed;
-    static inline engine::Event<const std::string&> OnInAppBillingFailed;
-    static inline engine::Event<> OnInAppBillingSuccess;
 
-    // Sets isInit and starts the attribution adapter with the Android key and app id.
+    // Sets isInit() and starts the attribution adapter with the Android key and app id.
     static void Init();
     // Asks the adapter for the install-conversion data.
     static void GetConversionData();
@@ -48,7 +40,6 @@ public:
 
     static void setProvider(std::unique_ptr<AttributionProvider> provider);
     static AttributionProvider* provider();
-    static void resetForTests();
 
 private:
     static const std::string& iOSKey();
@@ -59,7 +50,30 @@ private:
     // The Android build takes its app id from the package manifest, hence the empty AndroidAppID.
     static constexpr bool isUsingManifest = true;
 
-    static inline std::unique_ptr<AttributionProvider> _provider;
+public:
+    static bool& isInit() { return s().isInit; }
+    static engine::Event<const std::string&>& OnConversionDataSuccess() { return s().OnConversionDataSuccess; }
+    static engine::Event<const std::string&>& OnConversionDataFailed() { return s().OnConversionDataFailed; }
+    static engine::Event<const std::string&>& OnReceiptValidationSuccess() { return s().OnReceiptValidationSuccess; }
+    static engine::Event<const std::string&>& OnReceiptValidationFailed() { return s().OnReceiptValidationFailed; }
+    static engine::Event<const std::string&>& OnAppOpenAttributionSuccess() { return s().OnAppOpenAttributionSuccess; }
+    static engine::Event<const std::string&>& OnAppOpenAttributionFailed() { return s().OnAppOpenAttributionFailed; }
+    static engine::Event<const std::string&>& OnInAppBillingFailed() { return s().OnInAppBillingFailed; }
+    static engine::Event<>& OnInAppBillingSuccess() { return s().OnInAppBillingSuccess; }
+private:
+    struct State {
+        bool isInit = false;
+        engine::Event<const std::string&> OnConversionDataSuccess;
+        engine::Event<const std::string&> OnConversionDataFailed;
+        engine::Event<const std::string&> OnReceiptValidationSuccess;
+        engine::Event<const std::string&> OnReceiptValidationFailed;
+        engine::Event<const std::string&> OnAppOpenAttributionSuccess;
+        engine::Event<const std::string&> OnAppOpenAttributionFailed;
+        engine::Event<const std::string&> OnInAppBillingFailed;
+        engine::Event<> OnInAppBillingSuccess;
+        std::unique_ptr<AttributionProvider> provider;
+    };
+    static State& s() { return engine::Context::current().get<State>(); }
 };
 
 }  // namespace game

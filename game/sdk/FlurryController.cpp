@@ -3,19 +3,16 @@
 namespace game {
 
 void FlurryController::logEvent(std::string_view _event) {
-    if (_provider) _provider->logEvent(_event);
+    if (s().provider) s().provider->logEvent(_event);
 }
 
 void FlurryController::setProvider(std::unique_ptr<AnalyticsProvider> provider) {
-    _provider = std::move(provider);
+    s().provider = std::move(provider);
 }
 
 AnalyticsProvider* FlurryController::provider() {
-    return _provider.get();
+    return s().provider.get();
 }
 
-void FlurryController::resetForTests() {
-    _provider.reset();
-}
 
 }  // namespace game

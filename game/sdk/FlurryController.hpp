@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Context.hpp"
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,10 +40,12 @@ public:
 
     static void setProvider(std::unique_ptr<AnalyticsProvider> provider);
     static AnalyticsProvider* provider();
-    static void resetForTests();
 
 private:
-    static inline std::unique_ptr<AnalyticsProvider> _provider;
+    struct State {
+        std::unique_ptr<AnalyticsProvider> provider;
+    };
+    static State& s() { return engine::Context::current().get<State>(); }
 };
 
 }  // namespace game

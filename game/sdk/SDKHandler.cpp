@@ -19,34 +19,29 @@ const std::string& SDKHandler::FLURRY_ID_ANDROID() {
 }
 
 void SDKHandler::StartOneSignal() {
-    googleProjectId = GameConfig::googleProjectNumber();
-    flurry = FLURRY_ID_ANDROID();
+    s().googleProjectId = GameConfig::googleProjectNumber();
+    s().flurry = FLURRY_ID_ANDROID();
     engine::Log::info("OneSignal initialized?");
-    if (_push) _push->start(ONE_SIGNAL_ID(), *googleProjectId, &OneSignalController::HandleNotification);
+    if (s().push) s().push->start(ONE_SIGNAL_ID(), *s().googleProjectId, &OneSignalController::HandleNotification);
     startAnalytics();
 }
 
 void SDKHandler::StartFlurry() {
-    flurry = FLURRY_ID_IOS();
+    s().flurry = FLURRY_ID_IOS();
     startAnalytics();
 }
 
 void SDKHandler::startAnalytics() {
-    if (auto* analytics = FlurryController::provider()) analytics->start(*flurry);
+    if (auto* analytics = FlurryController::provider()) analytics->start(*s().flurry);
 }
 
 void SDKHandler::setPushProvider(std::unique_ptr<PushProvider> provider) {
-    _push = std::move(provider);
+    s().push = std::move(provider);
 }
 
 PushProvider* SDKHandler::pushProvider() {
-    return _push.get();
+    return s().push.get();
 }
 
-void SDKHandler::resetForTests() {
-    _push.reset();
-    googleProjectId.reset();
-    flurry.reset();
-}
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Context.hpp"
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,7 +34,6 @@ public:
 
     static void setPushProvider(std::unique_ptr<PushProvider> provider);
     static PushProvider* pushProvider();
-    static void resetForTests();
 
 private:
     static const std::string& ONE_SIGNAL_ID();
@@ -41,9 +41,13 @@ private:
     static const std::string& FLURRY_ID_ANDROID();
     static void startAnalytics();
 
-    static inline std::optional<std::string> googleProjectId;
-    static inline std::optional<std::string> flurry;
-    static inline std::unique_ptr<PushProvider> _push;
+private:
+    struct State {
+        std::optional<std::string> googleProjectId;
+        std::optional<std::string> flurry;
+        std::unique_ptr<PushProvider> push;
+    };
+    static State& s() { return engine::Context::current().get<State>(); }
 };
 
 }  // namespace game

@@ -156,19 +156,19 @@ void ShopMenu::destroyMessage() {
 }
 
 void ShopMenu::addListeners() {
-    StoreManager::onPurchaseSucceeded.subscribe<&ShopMenu::onPurchaseSucceeded>(this);
-    StoreManager::onPurchaseFailed.subscribe<&ShopMenu::onPurchaseFailed>(this);
-    StoreManager::onPurchaseCancelled.subscribe<&ShopMenu::onPurchaseCancelled>(this);
-    StoreManager::onRestoreTransactionsFinished.subscribe<&ShopMenu::onRestoreTransactionsFinished>(this);
-    StoreManager::onRestoreTransactionsFailed.subscribe<&ShopMenu::onRestoreTransactionsFailed>(this);
+    StoreManager::onPurchaseSucceeded().subscribe<&ShopMenu::onPurchaseSucceeded>(this);
+    StoreManager::onPurchaseFailed().subscribe<&ShopMenu::onPurchaseFailed>(this);
+    StoreManager::onPurchaseCancelled().subscribe<&ShopMenu::onPurchaseCancelled>(this);
+    StoreManager::onRestoreTransactionsFinished().subscribe<&ShopMenu::onRestoreTransactionsFinished>(this);
+    StoreManager::onRestoreTransactionsFailed().subscribe<&ShopMenu::onRestoreTransactionsFailed>(this);
 }
 
 void ShopMenu::removeListeners() {
-    StoreManager::onPurchaseSucceeded.unsubscribe<&ShopMenu::onPurchaseSucceeded>(this);
-    StoreManager::onPurchaseFailed.unsubscribe<&ShopMenu::onPurchaseFailed>(this);
-    StoreManager::onPurchaseCancelled.unsubscribe<&ShopMenu::onPurchaseCancelled>(this);
-    StoreManager::onRestoreTransactionsFinished.unsubscribe<&ShopMenu::onRestoreTransactionsFinished>(this);
-    StoreManager::onRestoreTransactionsFailed.unsubscribe<&ShopMenu::onRestoreTransactionsFailed>(this);
+    StoreManager::onPurchaseSucceeded().unsubscribe<&ShopMenu::onPurchaseSucceeded>(this);
+    StoreManager::onPurchaseFailed().unsubscribe<&ShopMenu::onPurchaseFailed>(this);
+    StoreManager::onPurchaseCancelled().unsubscribe<&ShopMenu::onPurchaseCancelled>(this);
+    StoreManager::onRestoreTransactionsFinished().unsubscribe<&ShopMenu::onRestoreTransactionsFinished>(this);
+    StoreManager::onRestoreTransactionsFailed().unsubscribe<&ShopMenu::onRestoreTransactionsFailed>(this);
 }
 
 void ShopMenu::onDisable() {

@@ -16,21 +16,21 @@ StoreProduct StoreManager::removeAdsProduct() {
 }
 
 void StoreManager::purchaseRemoveAds() {
-    if (!_provider) {
+    if (!s().provider) {
         engine::Log::warning("Store: no store service; the purchase fails");
         purchaseFailed("no store service");
         return;
     }
-    _provider->purchase(removeAdsProduct().id);
+    s().provider->purchase(removeAdsProduct().id);
 }
 
 void StoreManager::restoreTransactions() {
-    if (!_provider) {
+    if (!s().provider) {
         engine::Log::warning("Store: no store service; the restore fails");
         restoreTransactionsFailed();
         return;
     }
-    _provider->restoreTransactions();
+    s().provider->restoreTransactions();
 }
 
 void StoreManager::grantRemoveAds() {
@@ -51,15 +51,15 @@ void StoreManager::purchaseSucceeded(const std::string& productId) {
         return;
     }
     grantRemoveAds();
-    onPurchaseSucceeded.raise();
+    onPurchaseSucceeded().raise();
 }
 
 void StoreManager::purchaseFailed(const std::string& error) {
-    onPurchaseFailed.raise(error);
+    onPurchaseFailed().raise(error);
 }
 
 void StoreManager::purchaseCancelled(const std::string& error) {
-    onPurchaseCancelled.raise(error);
+    onPurchaseCancelled().raise(error);
 }
 
 void StoreManager::restoreTransactionsFinished(const std::vector<std::string>& productIds) {
@@ -69,28 +69,20 @@ void StoreManager::restoreTransactionsFinished(const std::vector<std::string>& p
     if (std::find(productIds.begin(), productIds.end(), id) != productIds.end() &&
         !(save && save->hasRemovedAds))
         grantRemoveAds();
-    onRestoreTransactionsFinished.raise(productIds);
+    onRestoreTransactionsFinished().raise(productIds);
 }
 
 void StoreManager::restoreTransactionsFailed() {
-    onRestoreTransactionsFailed.raise();
+    onRestoreTransactionsFailed().raise();
 }
 
 void StoreManager::setProvider(std::unique_ptr<StoreProvider> provider) {
-    _provider = std::move(provider);
+    s().provider = std::move(provider);
 }
 
 StoreProvider* StoreManager::provider() {
-    return _provider.get();
+    return s().provider.get();
 }
 
-void StoreManager::resetForTests() {
-    onPurchaseSucceeded.clear();
-    onPurchaseFailed.clear();
-    onPurchaseCancelled.clear();
-    onRestoreTransactionsFinished.clear();
-    onRestoreTransactionsFailed.clear();
-    _provider.reset();
-}
 
 }  // namespace game

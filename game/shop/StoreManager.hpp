@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Context.hpp"
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,11 +31,6 @@ public:
 // matching event is raised. Error texts of the store are for its events' listeners only.
 class StoreManager {
 public:
-    static inline engine::Event<> onPurchaseSucceeded;
-    static inline engine::Event<const std::string&> onPurchaseFailed;
-    static inline engine::Event<const std::string&> onPurchaseCancelled;
-    static inline engine::Event<const std::vector<std::string>&> onRestoreTransactionsFinished;
-    static inline engine::Event<> onRestoreTransactionsFailed;
 
     // The removal of ads: id, title, description and price from the settings
     // (storeRemoveAdsId, storeRemoveAdsTitle, storeRemoveAdsDescription, storeRemoveAdsPrice).
@@ -54,12 +50,25 @@ public:
     // The adapter behind the facade (the local store in the game).
     static void setProvider(std::unique_ptr<StoreProvider> provider);
     static StoreProvider* provider();
-    // Back to the state at program start (tests).
-    static void resetForTests();
 
 private:
     static void grantRemoveAds();
-    static inline std::unique_ptr<StoreProvider> _provider;
+public:
+    static engine::Event<>& onPurchaseSucceeded() { return s().onPurchaseSucceeded; }
+    static engine::Event<const std::string&>& onPurchaseFailed() { return s().onPurchaseFailed; }
+    static engine::Event<const std::string&>& onPurchaseCancelled() { return s().onPurchaseCancelled; }
+    static engine::Event<const std::vector<std::string>&>& onRestoreTransactionsFinished() { return s().onRestoreTransactionsFinished; }
+    static engine::Event<>& onRestoreTransactionsFailed() { return s().onRestoreTransactionsFailed; }
+private:
+    struct State {
+        engine::Event<> onPurchaseSucceeded;
+        engine::Event<const std::string&> onPurchaseFailed;
+        engine::Event<const std::string&> onPurchaseCancelled;
+        engine::Event<const std::vector<std::string>&> onRestoreTransactionsFinished;
+        engine::Event<> onRestoreTransactionsFailed;
+        std::unique_ptr<StoreProvider> provider;
+    };
+    static State& s() { return engine::Context::current().get<State>(); }
 };
 
 }  // namespace game

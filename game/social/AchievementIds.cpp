@@ -1,32 +1,27 @@
 #include "game/social/AchievementIds.hpp"
 
-#include "game/social/SettingsId.hpp"
+#include "game/data/SettingsId.hpp"
 
 namespace game {
 
 const std::string& AchievementIds::RookieWumpet() {
-    static SettingsId id("achievementRookieWumpet");
-    return id.get();
+    return SettingsId::get("achievementRookieWumpet");
 }
 
 const std::string& AchievementIds::WingmanWumpet() {
-    static SettingsId id("achievementWingmanWumpet");
-    return id.get();
+    return SettingsId::get("achievementWingmanWumpet");
 }
 
 const std::string& AchievementIds::PilotWumpet() {
-    static SettingsId id("achievementPilotWumpet");
-    return id.get();
+    return SettingsId::get("achievementPilotWumpet");
 }
 
 const std::string& AchievementIds::CaptainWumpet() {
-    static SettingsId id("achievementCaptainWumpet");
-    return id.get();
+    return SettingsId::get("achievementCaptainWumpet");
 }
 
 const std::string& AchievementIds::FlyingAceWumpet() {
-    static SettingsId id("achievementFlyingAceWumpet");
-    return id.get();
+    return SettingsId::get("achievementFlyingAceWumpet");
 }
 
 }  // namespace game

@@ -1,12 +1,11 @@
 #include "game/social/LeaderboardIds.hpp"
 
-#include "game/social/SettingsId.hpp"
+#include "game/data/SettingsId.hpp"
 
 namespace game {
 
 const std::string& LeaderboardIds::FlyingWumpetLeaderboard() {
-    static SettingsId id("leaderboardFlyingWumpet");
-    return id.get();
+    return SettingsId::get("leaderboardFlyingWumpet");
 }
 
 }  // namespace game

@@ -3,7 +3,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Scene.hpp"
-#include "game/social/SettingsId.hpp"
+#include "game/data/SettingsId.hpp"
 #include "game/ui/GUIButton.hpp"
 #include "game/ui/OKMessageOverlay.hpp"
 #include "game/ui/UIManager.hpp"
@@ -11,12 +11,11 @@
 namespace game {
 
 const std::string& SocialManager::amazonApplicationKey() {
-    static SettingsId key("amazonApplicationKey");
-    return key.get();
+    return SettingsId::get("amazonApplicationKey");
 }
 
 bool SocialManager::isAuthenticated() {
-    return _service && _service->isAuthenticated();
+    return s().service && s().service->isAuthenticated();
 }
 
 void SocialManager::init() {
@@ -25,71 +24,64 @@ void SocialManager::init() {
 
 void SocialManager::authenticate() {
     engine::Log::info("Social auth");
-    if (_service) _service->authenticate(&SocialManager::authenticationComplete);
+    if (s().service) s().service->authenticate(&SocialManager::authenticationComplete);
 }
 
 void SocialManager::reportProgress(const std::string& achievementId, float progress) {
-    if (_service)
-        _service->reportProgress(achievementId, static_cast<double>(progress), &reportProgressComplete);
+    if (s().service)
+        s().service->reportProgress(achievementId, static_cast<double>(progress), &reportProgressComplete);
 }
 
 void SocialManager::submit(int64_t score, const std::string& boardId) {
-    if (_service) _service->reportScore(score, boardId, &reportScoreComplete);
+    if (s().service) s().service->reportScore(score, boardId, &reportScoreComplete);
 }
 
 void SocialManager::showAchievementsUI() {
-    if (_service) _service->showAchievementsUI();
+    if (s().service) s().service->showAchievementsUI();
 }
 
 void SocialManager::showLeaderboardUI() {
     if (isAuthenticated()) {
-        onAuthenticationComplete.unsubscribe<&SocialManager::showLeaderboardUI>();
-        _service->showLeaderboardUI();
+        onAuthenticationComplete().unsubscribe<&SocialManager::showLeaderboardUI>();
+        s().service->showLeaderboardUI();
         return;
     }
     authenticate();
-    onAuthenticationComplete.subscribe<&SocialManager::showLeaderboardUI>();
+    onAuthenticationComplete().subscribe<&SocialManager::showLeaderboardUI>();
 }
 
 void SocialManager::authenticationComplete(bool success) {
-    (success ? onAuthenticationComplete : onAuthenticationFailed).raise();
+    (success ? onAuthenticationComplete() : onAuthenticationFailed()).raise();
 }
 
 void SocialManager::reportProgressComplete(bool success) {
-    (success ? onReportProgressComplete : onReportProgressFailed).raise();
+    (success ? onReportProgressComplete() : onReportProgressFailed()).raise();
 }
 
 void SocialManager::reportScoreComplete(bool success) {
-    (success ? onReportScoreComplete : onReportScoreFailed).raise();
+    (success ? onReportScoreComplete() : onReportScoreFailed()).raise();
 }
 
 void SocialManager::myDebug(const std::string& msg) {
-    okMessageOverlay.reset();
+    okMessageOverlay().reset();
     OKMessageOverlay* box = UIManager::instantiateOkMessageOverlay();
     if (!box) return;
-    okMessageOverlay = box;
+    okMessageOverlay() = box;
     if (engine::Text* text = box->message.get()) text->setText(msg);
     if (GUIButton* ok = box->okButton.get()) ok->onClick.subscribe<&SocialManager::closeDebug>();
 }
 
 void SocialManager::closeDebug() {
-    if (OKMessageOverlay* box = okMessageOverlay.get()) box->gameObject()->scene().destroy(box->gameObject());
+    if (OKMessageOverlay* box = okMessageOverlay().get()) box->gameObject()->scene().destroy(box->gameObject());
 }
 
 void SocialManager::setService(std::unique_ptr<GameServiceProvider> service) {
-    _service = std::move(service);
+    s().service = std::move(service);
 }
 
 GameServiceProvider* SocialManager::service() {
-    return _service.get();
+    return s().service.get();
 }
 
-void SocialManager::resetForTests() {
-    _service.reset();
-    okMessageOverlay.reset();
-    for (auto* e : {&onAuthenticationComplete, &onAuthenticationFailed, &onReportProgressComplete,
-                    &onReportProgressFailed, &onReportScoreComplete, &onReportScoreFailed})
-        e->clear();
-}
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Context.hpp"
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,14 +35,7 @@ public:
 class SocialManager {
 public:
     // One of each pair is raised when a sign-in, an achievement report or a score report ends.
-    static inline engine::Event<> onAuthenticationComplete;
-    static inline engine::Event<> onAuthenticationFailed;
-    static inline engine::Event<> onReportProgressComplete;
-    static inline engine::Event<> onReportProgressFailed;
-    static inline engine::Event<> onReportScoreComplete;
-    static inline engine::Event<> onReportScoreFailed;
     // The message box of the diagnostic message, or none.
-    static inline engine::Ref<OKMessageOverlay> okMessageOverlay;
 
     // Amazon's game service key from the settings; nothing in the game uses it.
     static const std::string& amazonApplicationKey();
@@ -55,7 +49,7 @@ public:
     static void submit(int64_t score, const std::string& boardId);
     static void showAchievementsUI();
     // Signed in: shows the leaderboard screen. Signed out: signs in and stays subscribed to
-    // onAuthenticationComplete, so the next successful sign-in opens the screen.
+    // onAuthenticationComplete(), so the next successful sign-in opens the screen.
     static void showLeaderboardUI();
 
     static void authenticationComplete(bool success);
@@ -71,11 +65,28 @@ public:
     // The adapter behind the facade (the local file-backed service in the game).
     static void setService(std::unique_ptr<GameServiceProvider> service);
     static GameServiceProvider* service();
-    // Back to the state at program start (tests).
-    static void resetForTests();
 
 private:
-    static inline std::unique_ptr<GameServiceProvider> _service;
+public:
+    static engine::Event<>& onAuthenticationComplete() { return s().onAuthenticationComplete; }
+    static engine::Event<>& onAuthenticationFailed() { return s().onAuthenticationFailed; }
+    static engine::Event<>& onReportProgressComplete() { return s().onReportProgressComplete; }
+    static engine::Event<>& onReportProgressFailed() { return s().onReportProgressFailed; }
+    static engine::Event<>& onReportScoreComplete() { return s().onReportScoreComplete; }
+    static engine::Event<>& onReportScoreFailed() { return s().onReportScoreFailed; }
+    static engine::Ref<OKMessageOverlay>& okMessageOverlay() { return s().okMessageOverlay; }
+private:
+    struct State {
+        engine::Event<> onAuthenticationComplete;
+        engine::Event<> onAuthenticationFailed;
+        engine::Event<> onReportProgressComplete;
+        engine::Event<> onReportProgressFailed;
+        engine::Event<> onReportScoreComplete;
+        engine::Event<> onReportScoreFailed;
+        engine::Ref<OKMessageOverlay> okMessageOverlay;
+        std::unique_ptr<GameServiceProvider> service;
+    };
+    static State& s() { return engine::Context::current().get<State>(); }
 };
 
 }  // namespace game

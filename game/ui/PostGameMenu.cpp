@@ -31,7 +31,7 @@ void PostGameMenu::init(int yourScore, int bestScore) {
     }
     fixCrossPromoPerDevice();
     // The connection is tested only when the cheaper conditions pass.
-    const bool noKeepFlying = (save && save->rewardCap < 1) || !canKeepFlying || !Util::HasInternet();
+    const bool noKeepFlying = (save && save->rewardCap < 1) || !canKeepFlying() || !Util::HasInternet();
     if (noKeepFlying) {
         if (auto* b = keepFlyingButton.get()) b->gameObject()->setActive(false);
         if (auto* b = playAgainButton.get()) {

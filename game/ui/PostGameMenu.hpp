@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Context.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "game/ui/CrossPromotion.hpp"
@@ -17,7 +18,6 @@ public:
     static constexpr float kTabletCrossPromoY = 145;
 
     // True from each new game until a continue has been granted.
-    static inline bool canKeepFlying = true;
 
     engine::Ref<GUIButton> playAgainButton;
     engine::Ref<GUIButton> mainMenuButton;
@@ -55,6 +55,13 @@ public:
             .field("bestScoreLabel", &PostGameMenu::bestScoreLabel);
         r.field("copyright", &PostGameMenu::copyright).field("crossPromo", &PostGameMenu::crossPromo);
     }
+public:
+    static bool& canKeepFlying() { return s().canKeepFlying; }
+private:
+    struct State {
+        bool canKeepFlying = true;
+    };
+    static State& s() { return engine::Context::current().get<State>(); }
 };
 
 }  // namespace game

@@ -5,9 +5,9 @@
 namespace game {
 
 float ScreenDimension::screenSize() {
-    if (_screenSize != 0) return _screenSize;
-    _screenSize = engine::View::aspect() / iPadRatio;
-    return _screenSize;
+    if (s().screenSize != 0) return s().screenSize;
+    s().screenSize = engine::View::aspect() / iPadRatio;
+    return s().screenSize;
 }
 
 float ScreenDimension::screenTop() {

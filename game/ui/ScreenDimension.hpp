@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Context.hpp"
 
 namespace game {
 
@@ -17,10 +18,13 @@ public:
     static float screenLeft();
     static float screenRight();
     // Forgets the cached factor (a new program start, in tests).
-    static void resetScreenSize() { _screenSize = 0; }
+    static void resetScreenSize() { s().screenSize = 0; }
 
 private:
-    static inline float _screenSize = 0;
+    struct State {
+        float screenSize = 0;
+    };
+    static State& s() { return engine::Context::current().get<State>(); }
 };
 
 }  // namespace game

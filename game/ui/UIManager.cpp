@@ -23,11 +23,11 @@
 namespace game {
 
 engine::Camera* UIManager::guiCamera() {
-    if (engine::Camera* cached = _guiCamera.get()) return cached;
+    if (engine::Camera* cached = s().guiCamera.get()) return cached;
     engine::Scene* scene = engine::Scene::current();
     engine::GameObject* o = scene ? scene->findWithTag(TagNames::UICamera) : nullptr;
-    _guiCamera = o ? o->getComponent<engine::Camera>() : nullptr;
-    return _guiCamera.get();
+    s().guiCamera = o ? o->getComponent<engine::Camera>() : nullptr;
+    return s().guiCamera.get();
 }
 
 bool UIManager::isMouseOnGUI() {

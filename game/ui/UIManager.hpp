@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Context.hpp"
 #include <string_view>
 
 #include "engine/core/Handle.hpp"
@@ -48,7 +49,11 @@ public:
 
 private:
     static engine::GameObject* build(std::string_view resourcePath);
-    static inline engine::Ref<engine::Camera> _guiCamera;
+private:
+    struct State {
+        engine::Ref<engine::Camera> guiCamera;
+    };
+    static State& s() { return engine::Context::current().get<State>(); }
 };
 
 template <class T>

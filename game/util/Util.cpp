@@ -13,12 +13,12 @@ bool Util::HasInternet() {
 }
 
 int32_t Util::uiLayerMask() {
-    if (_uiLayerMask == 0) {
+    if (s().uiLayerMask == 0) {
         // An unknown layer is -1, whose low five bits make the mask the sign bit.
         const int layer = engine::Layers::nameToLayer("UI");
-        _uiLayerMask = static_cast<int32_t>(uint32_t{1} << (static_cast<uint32_t>(layer) & 31u));
+        s().uiLayerMask = static_cast<int32_t>(uint32_t{1} << (static_cast<uint32_t>(layer) & 31u));
     }
-    return _uiLayerMask;
+    return s().uiLayerMask;
 }
 
 std::optional<std::map<std::string, std::string>> Util::createDictionary(std::span<const std::string> args) {

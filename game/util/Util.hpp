@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Context.hpp"
 #include <cassert>
 #include <cstdint>
 #include <functional>
@@ -51,7 +52,10 @@ public:
     static std::string_view streamingAssetsPath() { return "file:///android_asset/"; }
 
 private:
-    static inline int32_t _uiLayerMask = 0;
+    struct State {
+        int32_t uiLayerMask = 0;
+    };
+    static State& s() { return engine::Context::current().get<State>(); }
 };
 
 }  // namespace game

@@ -110,8 +110,8 @@ void TobbinTVMenu::onVideoListClick(VideoData videoData) {
         _waitingForAd = true;
         if (AdManager::provider()) {
             // Subscribed only while this ad is awaited: one close starts the kept clip once.
-            AdManager::onRewardedAdHidden.unsubscribe<&TobbinTVMenu::onAdClosed>(this);
-            AdManager::onRewardedAdHidden.subscribe<&TobbinTVMenu::onAdClosed>(this);
+            AdManager::onRewardedAdHidden().unsubscribe<&TobbinTVMenu::onAdClosed>(this);
+            AdManager::onRewardedAdHidden().subscribe<&TobbinTVMenu::onAdClosed>(this);
             AdManager::showVideo(kVideoAdZone);
         } else {
             showAdMenu();  // no ad network: our own ad screen, so the clip still comes
@@ -122,7 +122,7 @@ void TobbinTVMenu::onVideoListClick(VideoData videoData) {
 }
 
 void TobbinTVMenu::onAdClosed() {
-    AdManager::onRewardedAdHidden.unsubscribe<&TobbinTVMenu::onAdClosed>(this);
+    AdManager::onRewardedAdHidden().unsubscribe<&TobbinTVMenu::onAdClosed>(this);
     if (!_waitingForAd) return;
     _waitingForAd = false;
     engine::Log::info("ON AD CLOSED");
@@ -223,7 +223,7 @@ void TobbinTVMenu::onAdMenuGoToShop() {
 }
 
 void TobbinTVMenu::onDestroy() {
-    AdManager::onRewardedAdHidden.unsubscribe<&TobbinTVMenu::onAdClosed>(this);
+    AdManager::onRewardedAdHidden().unsubscribe<&TobbinTVMenu::onAdClosed>(this);
     if (_movie && !_movie->isDone()) _movie->close();
     if (_orientationChanged) restoreOrientation();
 }

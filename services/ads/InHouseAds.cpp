@@ -25,7 +25,7 @@ public:
         if (auto* a = _ads.get())
             a->showRewarded(zone);
         else
-            game::AdManager::onRewardedAdHidden.raise();  // no adapter left: never leave a caller waiting
+            game::AdManager::onRewardedAdHidden().raise();  // no adapter left: never leave a caller waiting
     }
     void showBanner(const std::string&, const std::string&) override {}
     void clearBanner() override {}
@@ -93,8 +93,8 @@ void InHouseAds::closed(const std::string&, bool rewarded) {
 }
 
 void InHouseAds::report(const std::string& zone) {
-    if (zone == kKeepFlyingZone) game::AdManager::onRewardedKeepFlyingHidden.raise();
-    game::AdManager::onRewardedAdHidden.raise();
+    if (zone == kKeepFlyingZone) game::AdManager::onRewardedKeepFlyingHidden().raise();
+    game::AdManager::onRewardedAdHidden().raise();
 }
 
 void InHouseAds::update() {

@@ -1,5 +1,7 @@
 #include "services/gameservice/LocalGameService.hpp"
 
+#include "engine/core/Context.hpp"
+
 #include <cmath>
 #include <ctime>
 
@@ -17,10 +19,10 @@
 namespace services {
 
 namespace {
-LocalGameService*& activeService() {
-    static LocalGameService* s = nullptr;
-    return s;
-}
+struct ActiveServiceState {
+    LocalGameService* value = nullptr;
+};
+LocalGameService*& activeService() { return engine::Context::current().get<ActiveServiceState>().value; }
 
 GameServiceRecord load(const std::filesystem::path& file) {
     if (!engine::Storage::exists(file)) return {};

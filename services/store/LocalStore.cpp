@@ -1,5 +1,7 @@
 #include "services/store/LocalStore.hpp"
 
+#include "engine/core/Context.hpp"
+
 #include <ctime>
 
 #include "engine/core/Log.hpp"
@@ -15,10 +17,10 @@
 namespace services {
 
 namespace {
-LocalStore*& activeStore() {
-    static LocalStore* s = nullptr;
-    return s;
-}
+struct ActiveStoreState {
+    LocalStore* value = nullptr;
+};
+LocalStore*& activeStore() { return engine::Context::current().get<ActiveStoreState>().value; }
 
 StoreRecord load(const std::filesystem::path& file) {
     if (!engine::Storage::exists(file)) return {};

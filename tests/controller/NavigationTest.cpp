@@ -7,7 +7,7 @@
 #include "engine/render/View.hpp"
 #include "engine/storage/Settings.hpp"
 #include "engine/storage/Storage.hpp"
-#include "game/GameMain.hpp"
+#include "app/GameMain.hpp"
 #include "game/controller/Game.hpp"
 #include "game/shop/ShopMenu.hpp"
 #include "game/video/TobbinTVMenu.hpp"

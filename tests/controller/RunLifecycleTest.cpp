@@ -34,7 +34,7 @@ TEST_F(RunLifecycle, AFreshGameCountsFromZeroAndAContinueResumesFromTheCrashScor
     ASSERT_TRUE(game->postGameMenu->keepFlyingButton->gameObject()->activeSelf());
     game->keepPlaying();
     game->keepPlaying();  // pressed twice: one subscription, one continue
-    EXPECT_EQ(game::AdManager::onRewardedKeepFlyingHidden.countFor(game), 1u);
+    EXPECT_EQ(game::AdManager::onRewardedKeepFlyingHidden().countFor(game), 1u);
     run(0.1);
     EXPECT_FALSE(game->postGameMenu);
     EXPECT_EQ(save().rewardCap, 2);
@@ -80,10 +80,10 @@ TEST_F(RunLifecycle, TheGameOverZoneComesDueAtTheFirstGameOverThenEveryFifth) {
     std::vector<int> due;
     for (int i = 1; i <= 11; ++i) {
         const bool before = save().hasShownAdInGameOverZone;
-        const int counter = game::GameConfig::numGames;
+        const int counter = game::GameConfig::numGames();
         startRun();
         crash();
-        if (game::GameConfig::numGames == 0 && (counter != 0 || !before)) due.push_back(i);
+        if (game::GameConfig::numGames() == 0 && (counter != 0 || !before)) due.push_back(i);
         game->onPostGameMainMenuButtonClick();
         run(0.1);
     }
@@ -93,10 +93,10 @@ TEST_F(RunLifecycle, TheGameOverZoneComesDueAtTheFirstGameOverThenEveryFifth) {
 
 TEST_F(RunLifecycle, WithAdsRemovedNoGameOverIsCounted) {
     save().hasRemovedAds = true;
-    game::GameConfig::numGames = 0;
+    game::GameConfig::numGames() = 0;
     startRun();
     crash();
-    EXPECT_EQ(game::GameConfig::numGames, 0);
+    EXPECT_EQ(game::GameConfig::numGames(), 0);
     EXPECT_FALSE(save().hasShownAdInGameOverZone);
     EXPECT_FALSE(game->postGameMenu->shopButton->gameObject()->activeSelf());
 }
@@ -138,7 +138,7 @@ TEST_F(RunLifecycle, PauseAndResumeThroughTheHudKeepScoreObstaclesAndSpeed) {
     EXPECT_EQ(game->gameHUD->pauseButton->button()->target()->sprite, "Sprites/UI/Buttons/Pause");
     EXPECT_FLOAT_EQ(game->player->controller()->speedY, speed);
     EXPECT_EQ(scoreShown(), "3");
-    EXPECT_EQ(game::MessageBus::onPause.countFor(game), 1u);
+    EXPECT_EQ(game::MessageBus::onPause().countFor(game), 1u);
 }
 
 TEST_F(RunLifecycle, NoKeepFlyingWithoutAllowanceAndPlayAgainMovesOver) {
@@ -217,8 +217,8 @@ TEST_F(RunLifecycle, ALateRewardAfterLeavingTheGameOverScreenGrantsNothing) {
     crash();
     game->keepPlaying();                    // the rewarded ad is up...
     game->onPostGameMainMenuButtonClick();  // ...and the player leaves anyway
-    EXPECT_EQ(game::AdManager::onRewardedKeepFlyingHidden.countFor(game), 0u);
-    game::AdManager::onRewardedKeepFlyingHidden.raise();  // a late close
+    EXPECT_EQ(game::AdManager::onRewardedKeepFlyingHidden().countFor(game), 0u);
+    game::AdManager::onRewardedKeepFlyingHidden().raise();  // a late close
     run(0.1);
     EXPECT_FALSE(game->player);
     EXPECT_FALSE(game->readyOverlay);

@@ -171,11 +171,11 @@ TEST(AdZonePacingRule, AFiringZoneWritesTheSaveFile) {
     game::GameDataManager::instance()->loadData();
     game::GameConfig::resetCounters();
     EXPECT_TRUE(AdZonePacing::atMoment(AdZonePacing::Zone::GameOver));
-    EXPECT_EQ(game::GameConfig::numGames, 0);
+    EXPECT_EQ(game::GameConfig::numGames(), 0);
     auto onDisk = GameSave::decodeFile(*engine::Storage::readFile(fs::path(dir) / "gamesave.json"));
     EXPECT_TRUE(onDisk->hasShownAdInGameOverZone);
     EXPECT_FALSE(AdZonePacing::atMoment(AdZonePacing::Zone::GameOver));
-    EXPECT_EQ(game::GameConfig::numGames, 1);
+    EXPECT_EQ(game::GameConfig::numGames(), 1);
     game::GameSaveManager::reset();
     fs::remove_all(dir);
 }
@@ -194,7 +194,7 @@ TEST(GameConfigIdentifiers, ComeFromTheSettingsInTheirDocumentedShapes) {
     EXPECT_TRUE(std::regex_match(game::GameConfig::flurryIosApiKey(), flurry));
     EXPECT_EQ(game::GameConfig::fuseGameId(), engine::Settings::string("fuseGoogleGameId"));
     EXPECT_TRUE(std::regex_match(game::GameConfig::fuseGameId(), std::regex("[0-9a-fA-F-]{36}")));
-    EXPECT_TRUE(game::GameConfig::isAmazon);
+    EXPECT_TRUE(game::GameConfig::isAmazon());
 }
 
 }  // namespace

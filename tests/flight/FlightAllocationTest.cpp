@@ -9,7 +9,7 @@
 #include "engine/scene/Scene.hpp"
 #include "engine/storage/Settings.hpp"
 #include "engine/storage/Storage.hpp"
-#include "game/GameMain.hpp"
+#include "app/GameMain.hpp"
 #include "game/ads/AdManager.hpp"
 #include "game/audio/AudioManager.hpp"
 #include "game/controller/Game.hpp"
@@ -37,7 +37,7 @@ TEST(FlightAllocation, AFrameOfSteadyFlightAllocatesNothing) {
     engine::Time::reset();
     {
         engine::Scene scene;
-        const engine::GameHooks hooks = game::hooks();
+        const engine::GameHooks hooks = app::hooks();
         hooks.buildScene(scene);
         engine::InputFrame input;
         // The autopilot stands for the player's hand: it is driven outside the counted frame.
@@ -100,10 +100,7 @@ TEST(FlightAllocation, AFrameOfSteadyFlightAllocatesNothing) {
         EXPECT_LT(otherFrames, 10);
         EXPECT_EQ(steadyAllocations, 0u);
     }
-    game::SocialManager::resetForTests();  // the local services write on their own threads
-    game::FlurryController::resetForTests();
-    game::StoreManager::resetForTests();
-    game::AdManager::resetForTests();
+    app::uninstallServices();  // the local services write on their own threads
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

@@ -14,6 +14,7 @@
 
 #include <httplib.h>
 
+#include "engine/core/Context.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/net/AddressPolicy.hpp"
 #include "engine/net/Http.hpp"
@@ -162,11 +163,15 @@ LoopbackServer& server() {
     return s;
 }
 
-platform::CurlHttpBackend* installedBackend = nullptr;  // owned by engine::Http
+// The test's own client, installed in its context (and owned by engine::Http there).
+struct InstalledBackend {
+    platform::CurlHttpBackend* backend = nullptr;
+};
 
 platform::CurlHttpBackend& backend() {
-    if (!installedBackend) installedBackend = platform::installNetworking();
-    return *installedBackend;
+    auto& installed = engine::Context::current().get<InstalledBackend>().backend;
+    if (!installed) installed = platform::installNetworking();
+    return *installed;
 }
 
 void loadSettings() {
@@ -334,8 +339,7 @@ TEST_F(HttpClient, ReportsTheFrameTimeSpentOnNetworking) {
               << " ms\n";
     RecordProperty("longestTransferStepMs", std::to_string(t.longestTransferStep * 1e3));
     RecordProperty("longestPollMs", std::to_string(t.longestPoll * 1e3));
-    // Back to a shared backend for the other tests.
-    installedBackend = platform::installNetworking();
+    engine::Context::current().get<InstalledBackend>().backend = platform::installNetworking();
 }
 
 // The tuning load, against the server, frame by frame as the game runs it.

@@ -12,6 +12,7 @@
 #include <functional>
 #include <iostream>
 
+#include "app/GameMain.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/storage/Settings.hpp"
 #include "engine/storage/Storage.hpp"
@@ -78,7 +79,7 @@ protected:
     }
     void TearDown() override {
         GameSaveManager::reset();
-        game::StoreManager::resetForTests();
+        app::uninstallServices();
         engine::Log::stopCapture();
         fs::remove_all(root);
     }

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/GameMain.hpp"
 #include "engine/core/Log.hpp"
 #include "game/sdk/FlurryController.hpp"
 #include "services/ServicesFixture.hpp"
@@ -80,7 +81,7 @@ TEST_F(AnalyticsLogTest, EachLineIsAJsonObjectWithTheTimeAndTheEvent) {
 TEST_F(AnalyticsLogTest, WhatIsStillBufferedIsWrittenWhenTheLogGoesAtExit) {
     install();
     FlurryController::logEvent(FlurryController::GAME_OVER);
-    FlurryController::resetForTests();
+    app::uninstallServices();
     EXPECT_EQ(eventsIn(file()), std::vector<std::string>{"Game Over"});
 }
 

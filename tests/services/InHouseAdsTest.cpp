@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/GameMain.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/render/View.hpp"
 #include "engine/scene/Templates.hpp"
@@ -28,13 +29,13 @@ protected:
     void SetUp() override {
         engine::View::setScreen(768, 1024);
         engine::Settings::set("adsAutoClose", false);
-        AdManager::resetForTests();
+        app::uninstallServices();
         ads = InHouseAds::install(*h.scene);
-        AdManager::onRewardedKeepFlyingHidden.subscribe<&CloseSpy::onKeepFlying>(&spy);
-        AdManager::onRewardedAdHidden.subscribe<&CloseSpy::onHidden>(&spy);
+        AdManager::onRewardedKeepFlyingHidden().subscribe<&CloseSpy::onKeepFlying>(&spy);
+        AdManager::onRewardedAdHidden().subscribe<&CloseSpy::onHidden>(&spy);
     }
     void TearDown() override {
-        AdManager::resetForTests();
+        app::uninstallServices();
         engine::Settings::set("adsAutoClose", false);
     }
     void clickClose() {
@@ -124,16 +125,16 @@ TEST_F(InHouseAdsTest, AnInterstitialClosesAtOnceAndReportsNothing) {
 }
 
 TEST(AdManagerFacade, CallbackFlagsAndTheBannerGuard) {
-    AdManager::resetForTests();
+    app::uninstallServices();
     AdManager::setCallbacks();
     AdManager::setCallbacks();
-    EXPECT_TRUE(AdManager::adsCallbackSet);
-    EXPECT_TRUE(AdManager::rewardedCallbackSet);
-    EXPECT_FALSE(AdManager::bannerCallbackSet);
+    EXPECT_TRUE(AdManager::adsCallbackSet());
+    EXPECT_TRUE(AdManager::rewardedCallbackSet());
+    EXPECT_FALSE(AdManager::bannerCallbackSet());
     engine::Log::startCapture();
     AdManager::showBanner("top", "home_top_banner");
     AdManager::hideBanner();
     auto lines = engine::Log::stopCapture();
     EXPECT_EQ(lines, (std::vector<std::string>{"SHOW BANNER ->  home_top_banner", "HIDE BANNER"}));
-    AdManager::resetForTests();
+    app::uninstallServices();
 }

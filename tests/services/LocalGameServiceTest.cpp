@@ -125,7 +125,7 @@ TEST_F(LocalGameServiceTest, TheLeaderboardSignedOutSignsInOnceAndOpensInTheNext
     ASSERT_NE(s->leaderboardScreen(), nullptr);
     EXPECT_EQ(s->leaderboardScreen()->gameObject()->name(), "LeaderboardScreen");
     EXPECT_EQ(logLinesWith("Social auth"), 1);
-    EXPECT_TRUE(SocialManager::onAuthenticationComplete.empty());
+    EXPECT_TRUE(SocialManager::onAuthenticationComplete().empty());
 }
 
 TEST_F(LocalGameServiceTest, SignInGivesALocalProfileNamedFromTheSettingsOrPilot) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/GameMain.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/storage/Settings.hpp"
 #include "engine/storage/Storage.hpp"
@@ -38,10 +39,7 @@ protected:
         std::filesystem::remove_all(dataDir);
     }
     static void resetFacades() {
-        game::SocialManager::resetForTests();
-        game::FlurryController::resetForTests();
-        game::SDKHandler::resetForTests();
-        game::AppsFlyerLayer::resetForTests();
+        app::uninstallServices();
     }
     // Lines captured so far that contain the text.
     static int logLinesWith(const std::string& text) {

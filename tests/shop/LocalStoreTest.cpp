@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "app/GameMain.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "services/store/StoreRecord.hpp"
@@ -153,7 +154,7 @@ TEST_F(LocalStoreTest, PurchasesAreKeptInTheStoresFileForTheNextStore) {
     store->flush();
     ASSERT_TRUE(std::filesystem::exists(storeFile()));
 
-    game::StoreManager::resetForTests();
+    app::uninstallServices();
     test::StoreEventSpy later;
     LocalStore* next = installStore();
     EXPECT_TRUE(next->record().owns(removeAdsId()));
@@ -177,7 +178,7 @@ TEST_F(LocalStoreTest, ACorruptFileLogsOneLineAndCountsAsNoPurchase) {
         SCOPED_TRACE(text);
         engine::Log::startCapture();
         std::ofstream(storeFile()) << text;
-        game::StoreManager::resetForTests();
+        app::uninstallServices();
         test::StoreEventSpy events;
         LocalStore* store = installStore();
         EXPECT_EQ(logLinesWith("Store: store.json is unusable"), 1);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameMain.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/render/View.hpp"
 #include "engine/scene/Scene.hpp"
@@ -60,18 +61,18 @@ private:
 // Counts every store event the facade raises.
 struct StoreEventSpy {
     StoreEventSpy() {
-        game::StoreManager::onPurchaseSucceeded.subscribe<&StoreEventSpy::succeeded>(this);
-        game::StoreManager::onPurchaseFailed.subscribe<&StoreEventSpy::failed>(this);
-        game::StoreManager::onPurchaseCancelled.subscribe<&StoreEventSpy::cancelled>(this);
-        game::StoreManager::onRestoreTransactionsFinished.subscribe<&StoreEventSpy::restored>(this);
-        game::StoreManager::onRestoreTransactionsFailed.subscribe<&StoreEventSpy::restoreFailed>(this);
+        game::StoreManager::onPurchaseSucceeded().subscribe<&StoreEventSpy::succeeded>(this);
+        game::StoreManager::onPurchaseFailed().subscribe<&StoreEventSpy::failed>(this);
+        game::StoreManager::onPurchaseCancelled().subscribe<&StoreEventSpy::cancelled>(this);
+        game::StoreManager::onRestoreTransactionsFinished().subscribe<&StoreEventSpy::restored>(this);
+        game::StoreManager::onRestoreTransactionsFailed().subscribe<&StoreEventSpy::restoreFailed>(this);
     }
     ~StoreEventSpy() {
-        game::StoreManager::onPurchaseSucceeded.unsubscribe<&StoreEventSpy::succeeded>(this);
-        game::StoreManager::onPurchaseFailed.unsubscribe<&StoreEventSpy::failed>(this);
-        game::StoreManager::onPurchaseCancelled.unsubscribe<&StoreEventSpy::cancelled>(this);
-        game::StoreManager::onRestoreTransactionsFinished.unsubscribe<&StoreEventSpy::restored>(this);
-        game::StoreManager::onRestoreTransactionsFailed.unsubscribe<&StoreEventSpy::restoreFailed>(this);
+        game::StoreManager::onPurchaseSucceeded().unsubscribe<&StoreEventSpy::succeeded>(this);
+        game::StoreManager::onPurchaseFailed().unsubscribe<&StoreEventSpy::failed>(this);
+        game::StoreManager::onPurchaseCancelled().unsubscribe<&StoreEventSpy::cancelled>(this);
+        game::StoreManager::onRestoreTransactionsFinished().unsubscribe<&StoreEventSpy::restored>(this);
+        game::StoreManager::onRestoreTransactionsFailed().unsubscribe<&StoreEventSpy::restoreFailed>(this);
     }
     void succeeded() { ++successes; }
     void failed(const std::string& e) { failures.push_back(e); }
@@ -129,9 +130,7 @@ protected:
         std::filesystem::remove_all(dataDir);
     }
     static void resetFacades() {
-        game::StoreManager::resetForTests();
-        game::FlurryController::resetForTests();
-        game::AdManager::resetForTests();
+        app::uninstallServices();
     }
 
     // The local store as the game installs it, over this test's data folder and settings.

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "app/GameMain.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "shop/ShopFixture.hpp"
@@ -354,7 +355,7 @@ TEST_F(ShopMenuTest, RestoreAfterTheSaveFileIsLostFindsThePurchaseInTheStoresFil
         ASSERT_TRUE(stepUntil([&] { return !messageBoxes().empty(); }));
         harness.scene->destroy(shop->gameObject());
         harness.frame();
-        StoreManager::resetForTests();  // the program ends; the store finishes its write
+        app::uninstallServices();  // the program ends; the store finishes its write
     }
     std::filesystem::remove(game::GameSaveManager::filePath());
     std::filesystem::remove(game::GameSaveManager::backupPath());
@@ -386,14 +387,14 @@ TEST_F(ShopMenuTest, WithoutAStoreBuyAndRestoreFailAtOnce) {
 
 TEST_F(ShopMenuTest, TheShopHearsTheStoreOnlyWhileItExists) {
     ShopMenu* shop = openShop();
-    EXPECT_EQ(StoreManager::onPurchaseFailed.countFor(shop), 1u);
-    EXPECT_EQ(StoreManager::onRestoreTransactionsFinished.countFor(shop), 1u);
+    EXPECT_EQ(StoreManager::onPurchaseFailed().countFor(shop), 1u);
+    EXPECT_EQ(StoreManager::onRestoreTransactionsFinished().countFor(shop), 1u);
     harness.scene->destroy(shop->gameObject());
-    EXPECT_EQ(StoreManager::onPurchaseSucceeded.countFor(shop), 0u);
-    EXPECT_EQ(StoreManager::onPurchaseFailed.countFor(shop), 0u);
-    EXPECT_EQ(StoreManager::onPurchaseCancelled.countFor(shop), 0u);
-    EXPECT_EQ(StoreManager::onRestoreTransactionsFinished.countFor(shop), 0u);
-    EXPECT_EQ(StoreManager::onRestoreTransactionsFailed.countFor(shop), 0u);
+    EXPECT_EQ(StoreManager::onPurchaseSucceeded().countFor(shop), 0u);
+    EXPECT_EQ(StoreManager::onPurchaseFailed().countFor(shop), 0u);
+    EXPECT_EQ(StoreManager::onPurchaseCancelled().countFor(shop), 0u);
+    EXPECT_EQ(StoreManager::onRestoreTransactionsFinished().countFor(shop), 0u);
+    EXPECT_EQ(StoreManager::onRestoreTransactionsFailed().countFor(shop), 0u);
     harness.frame();
     StoreManager::purchaseFailed("x");
     StoreManager::restoreTransactionsFinished({"a", "b"});

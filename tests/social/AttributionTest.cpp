@@ -21,14 +21,14 @@ struct AttributionSpy {
     std::vector<std::string> raised;
 
     AttributionSpy() {
-        AppsFlyerLayer::OnConversionDataSuccess.subscribe<&AttributionSpy::conversionSuccess>(this);
-        AppsFlyerLayer::OnConversionDataFailed.subscribe<&AttributionSpy::conversionFailed>(this);
-        AppsFlyerLayer::OnReceiptValidationSuccess.subscribe<&AttributionSpy::receiptSuccess>(this);
-        AppsFlyerLayer::OnReceiptValidationFailed.subscribe<&AttributionSpy::receiptFailed>(this);
-        AppsFlyerLayer::OnAppOpenAttributionSuccess.subscribe<&AttributionSpy::appOpenSuccess>(this);
-        AppsFlyerLayer::OnAppOpenAttributionFailed.subscribe<&AttributionSpy::appOpenFailed>(this);
-        AppsFlyerLayer::OnInAppBillingFailed.subscribe<&AttributionSpy::billingFailed>(this);
-        AppsFlyerLayer::OnInAppBillingSuccess.subscribe<&AttributionSpy::billingSuccess>(this);
+        AppsFlyerLayer::OnConversionDataSuccess().subscribe<&AttributionSpy::conversionSuccess>(this);
+        AppsFlyerLayer::OnConversionDataFailed().subscribe<&AttributionSpy::conversionFailed>(this);
+        AppsFlyerLayer::OnReceiptValidationSuccess().subscribe<&AttributionSpy::receiptSuccess>(this);
+        AppsFlyerLayer::OnReceiptValidationFailed().subscribe<&AttributionSpy::receiptFailed>(this);
+        AppsFlyerLayer::OnAppOpenAttributionSuccess().subscribe<&AttributionSpy::appOpenSuccess>(this);
+        AppsFlyerLayer::OnAppOpenAttributionFailed().subscribe<&AttributionSpy::appOpenFailed>(this);
+        AppsFlyerLayer::OnInAppBillingFailed().subscribe<&AttributionSpy::billingFailed>(this);
+        AppsFlyerLayer::OnInAppBillingSuccess().subscribe<&AttributionSpy::billingSuccess>(this);
     }
     void conversionSuccess(const std::string& t) { raised.push_back("OnConversionDataSuccess(" + t + ")"); }
     void conversionFailed(const std::string& t) { raised.push_back("OnConversionDataFailed(" + t + ")"); }
@@ -137,9 +137,9 @@ TEST_F(AttributionTest, InitMarksTheFacadeInitialisedAndStartsTheAdapterWithTheA
     auto recording = std::make_unique<RecordingAttribution>();
     RecordingAttribution* adapter = recording.get();
     AppsFlyerLayer::setProvider(std::move(recording));
-    EXPECT_FALSE(AppsFlyerLayer::isInit);
+    EXPECT_FALSE(AppsFlyerLayer::isInit());
     AppsFlyerLayer::Init();
-    EXPECT_TRUE(AppsFlyerLayer::isInit);
+    EXPECT_TRUE(AppsFlyerLayer::isInit());
     EXPECT_EQ(adapter->starts,
               std::vector<std::string>{engine::Settings::string("appsFlyerDevKey") + "||debug"});
     EXPECT_EQ(engine::Settings::string("appsFlyerDevKey").size(), 22u);
@@ -159,11 +159,11 @@ TEST_F(AttributionTest, TheUsageExampleListensInitialisesAsksAndLogsTheConversio
     AppsFlyerLayer::setProvider(std::move(recording));
     {
         game::AppsFlyerUsageExample example;
-        EXPECT_TRUE(AppsFlyerLayer::isInit);
+        EXPECT_TRUE(AppsFlyerLayer::isInit());
         EXPECT_EQ(adapter->starts.size(), 1u);
         EXPECT_EQ(adapter->requests, 1);
         AppsFlyerTrackerCallbacks::sendMessage("didReceiveConversionData", "install=organic");
         EXPECT_EQ(engine::Log::captured().back(), "install=organic");
     }
-    EXPECT_TRUE(AppsFlyerLayer::OnConversionDataSuccess.empty()) << "gone with the example";
+    EXPECT_TRUE(AppsFlyerLayer::OnConversionDataSuccess().empty()) << "gone with the example";
 }

@@ -68,21 +68,21 @@ struct SocialEventSpy {
 
     SocialEventSpy() {
         using game::SocialManager;
-        SocialManager::onAuthenticationComplete.subscribe<&SocialEventSpy::onAuthenticationComplete>(this);
-        SocialManager::onAuthenticationFailed.subscribe<&SocialEventSpy::onAuthenticationFailed>(this);
-        SocialManager::onReportProgressComplete.subscribe<&SocialEventSpy::onReportProgressComplete>(this);
-        SocialManager::onReportProgressFailed.subscribe<&SocialEventSpy::onReportProgressFailed>(this);
-        SocialManager::onReportScoreComplete.subscribe<&SocialEventSpy::onReportScoreComplete>(this);
-        SocialManager::onReportScoreFailed.subscribe<&SocialEventSpy::onReportScoreFailed>(this);
+        SocialManager::onAuthenticationComplete().subscribe<&SocialEventSpy::onAuthenticationComplete>(this);
+        SocialManager::onAuthenticationFailed().subscribe<&SocialEventSpy::onAuthenticationFailed>(this);
+        SocialManager::onReportProgressComplete().subscribe<&SocialEventSpy::onReportProgressComplete>(this);
+        SocialManager::onReportProgressFailed().subscribe<&SocialEventSpy::onReportProgressFailed>(this);
+        SocialManager::onReportScoreComplete().subscribe<&SocialEventSpy::onReportScoreComplete>(this);
+        SocialManager::onReportScoreFailed().subscribe<&SocialEventSpy::onReportScoreFailed>(this);
     }
     ~SocialEventSpy() {
         using game::SocialManager;
-        SocialManager::onAuthenticationComplete.unsubscribe<&SocialEventSpy::onAuthenticationComplete>(this);
-        SocialManager::onAuthenticationFailed.unsubscribe<&SocialEventSpy::onAuthenticationFailed>(this);
-        SocialManager::onReportProgressComplete.unsubscribe<&SocialEventSpy::onReportProgressComplete>(this);
-        SocialManager::onReportProgressFailed.unsubscribe<&SocialEventSpy::onReportProgressFailed>(this);
-        SocialManager::onReportScoreComplete.unsubscribe<&SocialEventSpy::onReportScoreComplete>(this);
-        SocialManager::onReportScoreFailed.unsubscribe<&SocialEventSpy::onReportScoreFailed>(this);
+        SocialManager::onAuthenticationComplete().unsubscribe<&SocialEventSpy::onAuthenticationComplete>(this);
+        SocialManager::onAuthenticationFailed().unsubscribe<&SocialEventSpy::onAuthenticationFailed>(this);
+        SocialManager::onReportProgressComplete().unsubscribe<&SocialEventSpy::onReportProgressComplete>(this);
+        SocialManager::onReportProgressFailed().unsubscribe<&SocialEventSpy::onReportProgressFailed>(this);
+        SocialManager::onReportScoreComplete().unsubscribe<&SocialEventSpy::onReportScoreComplete>(this);
+        SocialManager::onReportScoreFailed().unsubscribe<&SocialEventSpy::onReportScoreFailed>(this);
     }
     SocialEventSpy(const SocialEventSpy&) = delete;
     SocialEventSpy& operator=(const SocialEventSpy&) = delete;

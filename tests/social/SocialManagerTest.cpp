@@ -93,7 +93,7 @@ TEST_F(SocialManagerTest, LeaderboardWhileSignedOutSignsInOnceAndOpensOnSuccessW
     service->finishSignIns(true);
     EXPECT_EQ(service->leaderboardScreens, 1);
     EXPECT_EQ(service->signIns, 1);
-    EXPECT_TRUE(SocialManager::onAuthenticationComplete.empty()) << "it unsubscribes itself once open";
+    EXPECT_TRUE(SocialManager::onAuthenticationComplete().empty()) << "it unsubscribes itself once open";
     // A later sign-in does not open it again.
     SocialManager::authenticate();
     service->finishSignIns(true);
@@ -105,7 +105,7 @@ TEST_F(SocialManagerTest, LeaderboardWhileSignedInOpensAtOnceWithoutSigningIn) {
     SocialManager::showLeaderboardUI();
     EXPECT_EQ(service->leaderboardScreens, 1);
     EXPECT_EQ(service->signIns, 0);
-    EXPECT_TRUE(SocialManager::onAuthenticationComplete.empty());
+    EXPECT_TRUE(SocialManager::onAuthenticationComplete().empty());
 }
 
 TEST_F(SocialManagerTest, AFailedSignInLeavesTheLeaderboardWaitingForTheNextSuccessfulOne) {
@@ -114,12 +114,12 @@ TEST_F(SocialManagerTest, AFailedSignInLeavesTheLeaderboardWaitingForTheNextSucc
     service->finishSignIns(false);
     EXPECT_EQ(spy.authenticationFailed, 1);
     EXPECT_EQ(service->leaderboardScreens, 0);
-    EXPECT_EQ(SocialManager::onAuthenticationComplete.size(), 2u) << "the spy and the waiting leaderboard";
+    EXPECT_EQ(SocialManager::onAuthenticationComplete().size(), 2u) << "the spy and the waiting leaderboard";
     // The title screen's next sign-in succeeds: the leaderboard opens then.
     SocialManager::authenticate();
     service->finishSignIns(true);
     EXPECT_EQ(service->leaderboardScreens, 1);
-    EXPECT_EQ(SocialManager::onAuthenticationComplete.size(), 1u);
+    EXPECT_EQ(SocialManager::onAuthenticationComplete().size(), 1u);
 }
 
 TEST_F(SocialManagerTest, AchievementsOpenTheServiceScreenSignedInOrNot) {
@@ -157,7 +157,7 @@ TEST_F(SocialManagerTest, TheAmazonKeyFromTheSettingsHasThreeBase64Segments) {
 
 TEST_F(SocialManagerTest, TheDiagnosticBoxShowsItsMessageAndItsOkButtonClosesIt) {
     SocialManager::myDebug("SIGNED IN: NO");
-    game::OKMessageOverlay* box = SocialManager::okMessageOverlay.get();
+    game::OKMessageOverlay* box = SocialManager::okMessageOverlay().get();
     ASSERT_NE(box, nullptr);
     ASSERT_NE(box->message.get(), nullptr);
     EXPECT_EQ(box->message->string(), "SIGNED IN: NO");
@@ -167,20 +167,20 @@ TEST_F(SocialManagerTest, TheDiagnosticBoxShowsItsMessageAndItsOkButtonClosesIt)
     ASSERT_NE(box->okButton->button(), nullptr);
     box->okButton->button()->click();
     EXPECT_TRUE(object->isDestroyed());
-    EXPECT_FALSE(SocialManager::okMessageOverlay);
+    EXPECT_FALSE(SocialManager::okMessageOverlay());
     SocialManager::closeDebug();  // nothing held: nothing to do
     harness.frame();
 }
 
 TEST_F(SocialManagerTest, ASecondDiagnosticMessageLetsTheFirstBoxGoWithoutClosingIt) {
     SocialManager::myDebug("ONE");
-    const engine::Ref<game::OKMessageOverlay> first = SocialManager::okMessageOverlay;
+    const engine::Ref<game::OKMessageOverlay> first = SocialManager::okMessageOverlay();
     SocialManager::myDebug("TWO");
     ASSERT_TRUE(first);
-    ASSERT_TRUE(SocialManager::okMessageOverlay);
-    EXPECT_NE(first.get(), SocialManager::okMessageOverlay.get());
-    EXPECT_EQ(SocialManager::okMessageOverlay->message->string(), "TWO");
+    ASSERT_TRUE(SocialManager::okMessageOverlay());
+    EXPECT_NE(first.get(), SocialManager::okMessageOverlay().get());
+    EXPECT_EQ(SocialManager::okMessageOverlay()->message->string(), "TWO");
     SocialManager::closeDebug();
     EXPECT_TRUE(first) << "only the held box closes";
-    EXPECT_FALSE(SocialManager::okMessageOverlay);
+    EXPECT_FALSE(SocialManager::okMessageOverlay());
 }

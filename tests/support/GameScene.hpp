@@ -8,7 +8,7 @@
 #include "engine/render/View.hpp"
 #include "engine/storage/Settings.hpp"
 #include "engine/storage/Storage.hpp"
-#include "game/GameMain.hpp"
+#include "app/GameMain.hpp"
 #include "game/ads/AdManager.hpp"
 #include "game/controller/Game.hpp"
 #include "game/data/GameSaveManager.hpp"
@@ -35,7 +35,7 @@ protected:
         configure();
         engine::Storage::setDataDir(dir);
         engine::View::setScreen(screenWidth, 1024);
-        const auto hooks = game::hooks();
+        const auto hooks = app::hooks();
         hooks.start();
         hooks.buildScene(*h.scene);
         game = h.scene->findByPathSuffix("Game")->getComponent<game::Game>();
@@ -44,12 +44,7 @@ protected:
     void TearDown() override {
         h.scene.reset();
         // The local services write on their own threads: let them finish before the folder goes.
-        game::SocialManager::resetForTests();
-        game::FlurryController::resetForTests();
-        game::StoreManager::resetForTests();
-        game::AppsFlyerLayer::resetForTests();
-        game::SDKHandler::resetForTests();
-        game::AdManager::resetForTests();
+        app::uninstallServices();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }

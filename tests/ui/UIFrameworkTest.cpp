@@ -179,9 +179,9 @@ TEST_F(UIFramework, ThePauseBusWithoutListenersDoesNothingAndReachesOneWhenSubsc
         std::vector<bool> got;
         void onPause(bool p) { got.push_back(p); }
     } spy;
-    game::MessageBus::onPause.subscribe<&Spy::onPause>(&spy);
+    game::MessageBus::onPause().subscribe<&Spy::onPause>(&spy);
     game::MessageBus::dispatchOnPause(true);
     game::MessageBus::dispatchOnPause(false);
-    game::MessageBus::onPause.unsubscribe<&Spy::onPause>(&spy);
+    game::MessageBus::onPause().unsubscribe<&Spy::onPause>(&spy);
     EXPECT_EQ(spy.got, (std::vector<bool>{true, false}));
 }

@@ -237,7 +237,7 @@ TEST_F(TobbinTVMenuTest, AChosenClipPlaysWithLandscapeAllowedOnlyForTheMovie) {
     EXPECT_FALSE(engine::Device::autorotateToLandscapeLeft());
     EXPECT_FALSE(engine::Device::autorotateToLandscapeRight());
     EXPECT_EQ(countLines("setActive3"), 2u);
-    EXPECT_EQ(game::GameConfig::numVideos, 0);  // no tuning record: the zone is never applied
+    EXPECT_EQ(game::GameConfig::numVideos(), 0);  // no tuning record: the zone is never applied
 }
 
 TEST_F(TobbinTVMenuTest, AfterTheMovieTheScreenIsPortraitWhateverItWasBefore) {
@@ -321,10 +321,10 @@ TEST_F(TobbinTVMenuTest, TheVideoLoadAdZoneComesDueAtItsThresholds) {
                 EXPECT_EQ(*ads, std::vector<std::string>{std::string("video ") + TobbinTVMenu::kVideoAdZone});
                 EXPECT_TRUE(movies->started.empty()) << c.what;
                 EXPECT_TRUE(menu->fadeBlack->activeSelf());
-                EXPECT_EQ(game::GameConfig::numVideos, 0);
+                EXPECT_EQ(game::GameConfig::numVideos(), 0);
                 h.frames(5);
                 EXPECT_TRUE(movies->started.empty()) << c.what;  // only the ad's close starts it
-                game::AdManager::onRewardedAdHidden.raise();
+                game::AdManager::onRewardedAdHidden().raise();
                 EXPECT_TRUE(engine::Log::capturedContains("ON AD CLOSED"));
             } else {
                 EXPECT_TRUE(ads->empty()) << c.what;
@@ -335,7 +335,7 @@ TEST_F(TobbinTVMenuTest, TheVideoLoadAdZoneComesDueAtItsThresholds) {
             ASSERT_TRUE(switchedOn());
         }
         if (c.removedAds || !c.zoneOn) {
-            EXPECT_EQ(game::GameConfig::numVideos, 0) << c.what;
+            EXPECT_EQ(game::GameConfig::numVideos(), 0) << c.what;
         }
         h.scene.scene->destroy(menu->gameObject());
         h.frame();
@@ -351,15 +351,15 @@ TEST_F(TobbinTVMenuTest, ADueAdIsSavedFirstAndOneCloseStartsTheKeptClipOnce) {
     const auto saved = game::GameSave::decodeFile(readFile(game::GameSaveManager::filePath()));
     ASSERT_TRUE(saved);
     EXPECT_TRUE(saved->hasShownAdInVideoLoadZone);
-    EXPECT_EQ(game::AdManager::onRewardedAdHidden.countFor(menu), 1u);
+    EXPECT_EQ(game::AdManager::onRewardedAdHidden().countFor(menu), 1u);
     // Taps on the faded screen choose nothing more.
     chooseShownTile();
     EXPECT_EQ(ads->size(), 1u);
-    game::AdManager::onRewardedAdHidden.raise();
-    game::AdManager::onRewardedAdHidden.raise();
+    game::AdManager::onRewardedAdHidden().raise();
+    game::AdManager::onRewardedAdHidden().raise();
     EXPECT_EQ(movies->started.size(), 1u);
     EXPECT_EQ(movies->started[0]->url().substr(movies->started[0]->url().size() - 12), "videos/a.mp4");
-    EXPECT_EQ(game::AdManager::onRewardedAdHidden.countFor(menu), 0u);
+    EXPECT_EQ(game::AdManager::onRewardedAdHidden().countFor(menu), 0u);
     EXPECT_EQ(countLines("ON AD CLOSED"), 1u);
 }
 
@@ -368,12 +368,12 @@ TEST_F(TobbinTVMenuTest, AScreenThatWasLeftNeverReactsToALateAdClose) {
     tune(true, 1, 1);
     ASSERT_TRUE(browse());
     chooseShownTile();
-    EXPECT_EQ(game::AdManager::onRewardedAdHidden.countFor(menu), 1u);
+    EXPECT_EQ(game::AdManager::onRewardedAdHidden().countFor(menu), 1u);
     const void* left = menu;
     h.scene.scene->destroy(menu->gameObject());
-    EXPECT_EQ(game::AdManager::onRewardedAdHidden.countFor(left), 0u);
+    EXPECT_EQ(game::AdManager::onRewardedAdHidden().countFor(left), 0u);
     h.frame();
-    game::AdManager::onRewardedAdHidden.raise();
+    game::AdManager::onRewardedAdHidden().raise();
     h.frames(2);
     EXPECT_TRUE(movies->started.empty());
     EXPECT_FALSE(engine::Log::capturedContains("ON AD CLOSED"));

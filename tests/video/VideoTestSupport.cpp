@@ -1,3 +1,4 @@
+#include "app/GameMain.hpp"
 #include "video/VideoTestSupport.hpp"
 
 #include <cstdlib>
@@ -85,8 +86,7 @@ void resetWorld(const fs::path& dataDir) {
     game::ScreenDimension::resetScreenSize();
     game::GameSaveManager::reset();
     game::GameConfig::resetCounters();
-    game::AdManager::resetForTests();
-    game::FlurryController::resetForTests();
+    app::uninstallServices();
     engine::Device::setBackend(nullptr);
     engine::Device::setAutorotateToLandscapeLeft(false);
     engine::Device::setAutorotateToLandscapeRight(false);

@@ -1,4 +1,4 @@
-#include "game/GameMain.hpp"
+#include "app/GameMain.hpp"
 
 #include <memory>
 
@@ -7,13 +7,19 @@
 #include "engine/scene/ComponentRegistry.hpp"
 #include "engine/scene/Templates.hpp"
 #include "engine/storage/Settings.hpp"
+#include "game/ads/AdManager.hpp"
 #include "game/audio/AudioManager.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/data/GameDataManager.hpp"
 #include "game/data/GameSaveManager.hpp"
 #include "game/flight/FlightComponents.hpp"
+#include "game/sdk/AppsFlyerLayer.hpp"
 #include "game/sdk/AppsFlyerTrackerCallbacks.hpp"
+#include "game/sdk/FlurryController.hpp"
+#include "game/sdk/SDKHandler.hpp"
 #include "game/shop/ShopComponents.hpp"
+#include "game/shop/StoreManager.hpp"
+#include "game/social/SocialManager.hpp"
 #include "game/ui/UIComponents.hpp"
 #include "game/video/VideoComponents.hpp"
 #include "services/ads/InHouseAds.hpp"
@@ -30,12 +36,12 @@
 #include "services/store/LocalStore.hpp"
 #include "services/store/StoreComponents.hpp"
 
-namespace game {
+namespace app {
+
+using namespace game;
 
 void registerComponents() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    if (engine::ComponentRegistry::has("AudioManager")) return;
     engine::registerEngineComponents();
     using engine::ComponentRegistry;
     ComponentRegistry::add<AudioManager>("AudioManager");
@@ -76,9 +82,33 @@ void deliverMessage(const std::string& handler, const std::string& text) {
 }
 }  // namespace
 
+engine::Identity identity() {
+    engine::Identity id;
+    id.programName = "flying-wumpet";
+    id.dataFolderName = "flying-wumpet";
+    id.homeVariable = "FLYING_WUMPET_HOME";
+    id.layers = {{"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4}, {"UI", 5},
+                 {"Obstacle", 8}, {"Player", 9},       {"Ground", 10},        {"Scenery", 11}};
+    id.sortingLayers = {"Background", "Scenery", "Default", "Obstacles", "Player", "Foreground", "Overlay"};
+    id.defaultSortingLayer = "Default";
+    return id;
+}
+
+void uninstallServices() {
+    StoreManager::setProvider(nullptr);
+    AppsFlyerLayer::setProvider(nullptr);
+    SDKHandler::setPushProvider(nullptr);
+    FlurryController::setProvider(nullptr);
+    AdManager::setProvider(nullptr);
+    SocialManager::setService(nullptr);
+}
+
 engine::GameHooks hooks() {
     engine::GameHooks h;
     h.start = [] { engine::Connectivity::start(engine::Settings::string("connectivityHost")); };
+    h.identity = identity();
+    h.registerComponents = &registerComponents;
+    h.shutdown = &uninstallServices;
     h.buildScene = [](engine::Scene& scene) {
         installServices(scene);
         engine::Templates::instantiate(scene, "Prefabs/Game/MainScene");
@@ -91,4 +121,4 @@ engine::GameHooks hooks() {
     return h;
 }
 
-}  // namespace game
+}  // namespace app
