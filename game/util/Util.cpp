@@ -5,6 +5,7 @@
 #include "engine/net/Connectivity.hpp"
 #include "engine/net/Ping.hpp"
 #include "engine/scene/Layers.hpp"
+#include "game/ui/LayerNames.hpp"
 
 namespace game {
 
@@ -15,7 +16,7 @@ bool Util::HasInternet() {
 int32_t Util::uiLayerMask() {
     if (s().uiLayerMask == 0) {
         // An unknown layer is -1, whose low five bits make the mask the sign bit.
-        const int layer = engine::Layers::nameToLayer("UI");
+        const int layer = engine::Layers::nameToLayer(LayerNames::UI);
         s().uiLayerMask = static_cast<int32_t>(uint32_t{1} << (static_cast<uint32_t>(layer) & 31u));
     }
     return s().uiLayerMask;
