@@ -63,6 +63,7 @@ struct Application::Running {
     std::optional<InputScript> script;
     InputScript::Hooks scriptHooks;
     long long frame = 0;
+    unsigned viewChanges = View::changes();
 };
 
 Application::Application(Options options, const BackendFactory& makeBackend, GameHooks hooks)
@@ -166,11 +167,18 @@ bool Application::step() {
     Running& r = *_running;
     if (limitReached(r.frame, Time::time()) || Device::quitRequested()) return false;
     Time::beginFrame(_backend->frameDelta());
+    r.scene.beginFrame();
     r.input.beginFrame();
     _backend->pollEvents(r.input);
     if (r.input.quitRequested) return false;
     if (r.script) r.script->feed(r.input, Time::time(), r.scriptHooks);
     if (_options.autopilot && _hooks.autopilot) _hooks.autopilot(r.scene, r.input);
+    if (r.input.keyPressed(Key::M)) _backend->toggleMute();
+    if (r.input.keyPressed(Key::F11)) _backend->toggleFullscreen();
+    if (View::changes() != r.viewChanges) {
+        r.viewChanges = View::changes();
+        r.scene.screenResized();
+    }
     Input::set(r.input);
     Audio::device().update(Time::time());
     if (r.input.applicationPause) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/audio/AudioDevice.hpp"
 #include "engine/input/Input.hpp"
 
 namespace engine {
@@ -26,6 +27,14 @@ public:
     virtual AudioDevice* audio() = 0;
     virtual DeviceBackend* device() = 0;
     virtual void shutdown() {}
+    // The keys the platform answers itself: M mutes at the mixer, F11 toggles fullscreen
+    // (nothing to toggle headless). A window backend acts on its own keys; the frame loop
+    // calls these for keys in the frame's input (the input script's).
+    virtual void toggleMute() {
+        AudioDevice& a = Audio::device();
+        a.setMuted(!a.muted());
+    }
+    virtual void toggleFullscreen() {}
 };
 
 }  // namespace engine

@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+#include <functional>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
@@ -56,6 +58,42 @@ private:
     uint32_t _generation = 0;
 };
 
+template <class... Args>
+class Event;
+
+// A subscription held as a value: it ends when its holder drops it (or on disconnect()), and
+// outliving its event is harmless.
+class ScopedConnection {
+public:
+    ScopedConnection() = default;
+    ScopedConnection(std::shared_ptr<const bool> eventAlive, std::function<void()> unsubscribe)
+        : _eventAlive(std::move(eventAlive)), _unsubscribe(std::move(unsubscribe)) {}
+    ScopedConnection(ScopedConnection&& other) noexcept { *this = std::move(other); }
+    ScopedConnection& operator=(ScopedConnection&& other) noexcept {
+        if (this != &other) {
+            disconnect();
+            _eventAlive = std::move(other._eventAlive);
+            _unsubscribe = std::move(other._unsubscribe);
+            other._unsubscribe = nullptr;
+        }
+        return *this;
+    }
+    ScopedConnection(const ScopedConnection&) = delete;
+    ScopedConnection& operator=(const ScopedConnection&) = delete;
+    ~ScopedConnection() { disconnect(); }
+
+    void disconnect() {
+        if (_unsubscribe && _eventAlive && *_eventAlive) _unsubscribe();
+        _unsubscribe = nullptr;
+        _eventAlive.reset();
+    }
+    bool connected() const { return _unsubscribe && _eventAlive && *_eventAlive; }
+
+private:
+    std::shared_ptr<const bool> _eventAlive;
+    std::function<void()> _unsubscribe;
+};
+
 // Multicast event. Raised in subscription order; a raise walks the list as it stood when it
 // began; entries whose target was destroyed are skipped; handlers may subscribe, unsubscribe
 // and destroy freely while it runs. Raising allocates nothing once the event has been raised.
@@ -63,6 +101,26 @@ template <class... Args>
 class Event {
 public:
     using DelegateType = Delegate<Args...>;
+
+    Event() = default;
+    // A copy has the same subscribers but a lifetime of its own.
+    Event(const Event& other) : _entries(other._entries) {}
+    Event& operator=(const Event& other) {
+        _entries = other._entries;
+        return *this;
+    }
+    ~Event() {
+        if (_alive) *_alive = false;
+    }
+
+    // Subscribes and hands back the subscription as a value that ends it when dropped.
+    template <auto Method, class T>
+    [[nodiscard]] ScopedConnection connect(T* target) {
+        const DelegateType d = DelegateType::template method<Method>(target);
+        subscribe(d);
+        if (!_alive) _alive = std::make_shared<bool>(true);
+        return ScopedConnection(_alive, [this, d] { unsubscribe(d); });
+    }
 
     void subscribe(const DelegateType& d) { _entries.push_back(d); }
     template <auto Method, class T>
@@ -112,6 +170,7 @@ private:
     std::vector<DelegateType> _entries;
     std::vector<DelegateType> _snapshot;
     int _raising = 0;
+    std::shared_ptr<bool> _alive;  // made with the first connection; false once the event is gone
 };
 
 }  // namespace engine

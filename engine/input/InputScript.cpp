@@ -80,6 +80,13 @@ Result<InputScript> InputScript::parse(std::string_view text) {
         } else if (cmd == "flap" || cmd == "back" || cmd == "pause" || cmd == "resume") {
             if (rest.size() != 1) return fail(std::string(cmd) + " takes nothing");
             e.kind = cmd == "flap" ? Kind::Flap : cmd == "back" ? Kind::Back : cmd == "pause" ? Kind::Pause : Kind::Resume;
+        } else if (cmd == "key") {
+            e.kind = Kind::Key;
+            auto arg = splitWords(words[1], 2);
+            if (arg.size() != 2) return fail("key takes a NAME");
+            const auto key = keyFromName(arg[1]);
+            if (!key) return fail("unknown key \"" + std::string(arg[1]) + "\"");
+            e.key = *key;
         } else if (cmd == "click") {
             e.kind = Kind::Click;
             auto arg = splitWords(words[1], 2);
@@ -141,6 +148,7 @@ void InputScript::feed(InputFrame& frame, double now, const Hooks& hooks) {
                 break;
             case Kind::Flap: frame.flap(); break;
             case Kind::Back: frame.backPressed = true; break;
+            case Kind::Key: frame.key(e.key); break;
             case Kind::Pause: frame.applicationPause = true; break;
             case Kind::Resume: frame.applicationPause = false; break;
             case Kind::Click: {

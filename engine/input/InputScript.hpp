@@ -12,16 +12,17 @@
 namespace engine {
 
 // Scripted input, one event a line: "TIME tap [X Y]", "TIME press X Y", "TIME move X Y",
-// "TIME release X Y", "TIME flap", "TIME back", "TIME click PATH", "TIME pause", "TIME resume",
+// "TIME release X Y", "TIME flap", "TIME back", "TIME key NAME", "TIME click PATH", "TIME pause", "TIME resume",
 // "TIME message HANDLER TEXT". TIME is seconds of game time; X Y are screen pixels; '#' starts
 // a comment line. An event reaches the first frame whose game time reaches its TIME.
 class InputScript {
 public:
     struct Event {
-        enum class Kind { Tap, Press, Move, Release, Flap, Back, Click, Pause, Resume, Message };
+        enum class Kind { Tap, Press, Move, Release, Flap, Back, Key, Click, Pause, Resume, Message };
         double time = 0;
         Kind kind = Kind::Tap;
         std::optional<Vec2> position;
+        engine::Key key = engine::Key::Return;
         std::string path;  // click: object path; message: handler name
         std::string text;  // message: its text
         int line = 0;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Math.hpp"
+#include "engine/render/PictureSprite.hpp"
 
 namespace engine {
 
@@ -14,11 +15,14 @@ struct DrawItem {
     Kind kind = Kind::Sprite;
     bool flipX = false;
     bool flipY = false;
+    bool bleed = false;  // may draw outside the viewport, into the bars
     Vec2 center;      // sprite: the quad's centre; text: the box centre, or the anchor without a box
     Vec2 size;        // sprite: the quad; text: the box ((0, 0): none)
     float angle = 0;  // degrees, clockwise on screen, about `center`
     Color color;
     const std::string* sprite = nullptr;  // Sprite: resource path
+    const PictureSprite* picture = nullptr;  // Sprite: pixels in memory instead of a path
+    PixelRect source;                        // of `picture`
     const Text* text = nullptr;           // Text, Label: string, font, alignment, outline and shadow colours
     float fontPixels = 0;
     float outlinePixels = 0;
@@ -34,6 +38,7 @@ struct DrawList {
     float pixelsPerUnit = 1;  // screen pixels per world unit
     Color background{0.19f, 0.30f, 0.47f, 1};
     Color bars{0.10f, 0.11f, 0.13f, 1};
+    Color barsBelow{0.10f, 0.11f, 0.13f, 1};  // the bar under a letterboxed picture
     std::vector<DrawItem> items;
 };
 

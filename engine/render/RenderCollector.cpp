@@ -35,6 +35,11 @@ DrawItem toScreen(const Quad& q) {
     return d;
 }
 
+Rect screenRect() {
+    const float w = static_cast<float>(View::screenWidth()), h = static_cast<float>(View::screenHeight());
+    return Rect{{w / 2, h / 2}, {w, h}};
+}
+
 // Nothing of it reaches the viewport (a generous circle test; rotation-proof).
 bool offscreen(const DrawItem& d, const Rect& viewport) {
     const float r = 0.5f * std::sqrt(d.size.x * d.size.x + d.size.y * d.size.y);
@@ -49,16 +54,23 @@ void RenderCollector::addGraphic(const Graphic& g, float scale, Vec2 about,
     if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(&g)) {
         if (sprite->sprite.empty() || sprite->color.a <= 0) return;
         DrawItem d = toScreen(sprite->worldQuad().scaledAbout(about, scale));
-        if (offscreen(d, viewport)) return;
+        const bool bleed = sprite->bleed && g.gameObject()->space() == Space::World;
+        if (offscreen(d, bleed ? screenRect() : viewport)) return;
+        d.bleed = bleed;
         d.sprite = &sprite->sprite;
         d.color = sprite->color;
         out.push_back(d);
     } else if (const auto* image = dynamic_cast<const Image*>(&g)) {
         const Color color = multiply(image->color, image->stateTint);
-        if (image->displayedSprite().empty() || color.a <= 0) return;
+        if (!image->showsSomething() || color.a <= 0) return;
         DrawItem d = toScreen(image->spriteQuad().scaledAbout(about, scale));
         if (offscreen(d, viewport)) return;
-        d.sprite = &image->displayedSprite();
+        if (image->picture() && image->stateSprite.empty()) {
+            d.picture = image->picture();
+            d.source = image->pictureSource();
+        } else {
+            d.sprite = &image->displayedSprite();
+        }
         d.color = color;
         out.push_back(d);
     } else if (const auto* text = dynamic_cast<const Text*>(&g)) {
@@ -93,6 +105,8 @@ void RenderCollector::collect(const Scene& scene, DrawList& out) {
         if (!haveBackground)
             if (const auto* camera = dynamic_cast<const Camera*>(c)) {
                 out.background = camera->backgroundColor;
+                out.bars = camera->barsColor;
+                out.barsBelow = camera->belowColor;
                 haveBackground = true;
             }
         if (addEmitter(*c, sequence)) continue;

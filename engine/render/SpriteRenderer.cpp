@@ -11,6 +11,7 @@ void SpriteRenderer::reflect(Reflect<SpriteRenderer>& r) {
     r.field("sortingLayer", &SpriteRenderer::sortingLayer)
         .field("sortingOrder", &SpriteRenderer::sortingOrder);
     r.field("size", &SpriteRenderer::size).field("pivot", &SpriteRenderer::pivot);
+    r.field("bleed", &SpriteRenderer::bleed);
 }
 
 Vec2 SpriteRenderer::drawSize() const {

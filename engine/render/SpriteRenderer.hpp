@@ -19,6 +19,9 @@ public:
     int sortingOrder = 0;
     Vec2 size;               // world units; (0, 0): native
     Vec2 pivot{0.5f, 0.5f};  // fractions, x from the left edge, y from the top edge
+    // Scenery that also shows in the bars beside or above the picture (sky, hills, ground);
+    // everything else (obstacles, the plane) stays inside the picture.
+    bool bleed = false;
 
     static void reflect(Reflect<SpriteRenderer>& r);
 

@@ -5,8 +5,11 @@
 namespace engine {
 
 void View::setScreen(int w, int h) {
-    s().width = std::max(w, 1);
-    s().height = std::max(h, 1);
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (w != s().width || h != s().height) ++s().changes;
+    s().width = w;
+    s().height = h;
     const float windowAspect = static_cast<float>(s().width) / static_cast<float>(s().height);
     s().aspect = std::clamp(windowAspect, kMinAspect, kMaxAspect);
     float vw = static_cast<float>(s().width), vh = static_cast<float>(s().height);

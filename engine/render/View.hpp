@@ -24,9 +24,12 @@ public:
     static float pixelsPerUnit() { return s().viewport.size.y / visibleHeight(); }
     static Vec2 screenToWorld(Vec2 screen);
     static Vec2 worldToScreen(Vec2 world);
+    // Counts the changes of the screen's size, so the loop can tell the scene to lay out again.
+    static unsigned changes() { return s().changes; }
 
 private:
     struct State {
+        unsigned changes = 0;
         int width = 768;
         int height = 1024;
         float aspect = 0.75f;

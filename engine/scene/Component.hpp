@@ -41,6 +41,9 @@ public:
     virtual void onDestroy() {}
     virtual void onTriggerEnter(Collider& /*other*/) {}
     virtual void onApplicationPause(bool /*pause*/) {}
+    // The window changed size: the visible world and the screens' scale may have changed.
+    // Reaches every live component, active or not, so hidden screens are right when shown.
+    virtual void onScreenResize() {}
     // Engine-side animation step (tweens, animators, particles), after routines.
     virtual void animate(float /*dt*/) {}
     // A label for the scene dump and scripted clicks (texts, button captions).

@@ -84,20 +84,32 @@ void Scene::freeDestroyed() {
     _pendingComponents.clear();
 }
 
-void Scene::step() {
-    // 1b. The frame's pointer reaches GUI buttons before anyone updates.
-    GuiPointer::step(*this);
-    // 2. First start of components created since the last frame, on active objects.
+void Scene::startNew() {
+    // A start may create more components; they start in the same pass.
     for (std::size_t i = 0; i < _components.size(); ++i) {
         Component* c = _components[i];
         if (c->_started || !c->_awoken || !c->isActiveAndEnabled()) continue;
         c->_started = true;
         c->start();
     }
+}
+
+void Scene::beginFrame() { _frameMark = _components.size(); }
+
+void Scene::step() {
+    // Components are only ever appended during a frame, so those below this index were there
+    // before it began; only they take this frame's step. One made during the frame (a screen
+    // opened by a click, say) must not read the input that made it.
+    const std::size_t existing = _frameMark.value_or(_components.size());
+    _frameMark.reset();
+    // 1b. The frame's pointer reaches GUI buttons before anyone updates.
+    GuiPointer::step(*this);
+    // 2. First start of components created since the last frame, on active objects.
+    startNew();
     // 3. Contacts.
     _physics.step();
-    // 4. Per-frame step, in creation order; components made during this pass wait for their start.
-    for (std::size_t i = 0; i < _components.size(); ++i) {
+    // 4. Per-frame step, in creation order.
+    for (std::size_t i = 0; i < existing; ++i) {
         Component* c = _components[i];
         if (c->_started && c->isActiveAndEnabled()) c->update();
     }
@@ -110,6 +122,9 @@ void Scene::step() {
         Component* c = _components[i];
         if (c->_awoken && c->isActiveAndEnabled()) c->animate(dt);
     }
+    // 6b. What this frame created starts before it is drawn, so nothing shows for a frame in
+    // the state its start is about to change.
+    startNew();
     // 7. Free what was destroyed.
     freeDestroyed();
 }
@@ -118,6 +133,13 @@ void Scene::applicationPause(bool pause) {
     for (std::size_t i = 0; i < _components.size(); ++i) {
         Component* c = _components[i];
         if (!c->isRetired() && c->_awoken) c->onApplicationPause(pause);
+    }
+}
+
+void Scene::screenResized() {
+    for (std::size_t i = 0; i < _components.size(); ++i) {
+        Component* c = _components[i];
+        if (!c->isRetired() && c->_awoken) c->onScreenResize();
     }
 }
 

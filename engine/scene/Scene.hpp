@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,11 +30,17 @@ public:
     void destroy(GameObject* object);
     void destroy(Component* component);
 
+    // Marks the frame's beginning, before its input and downloads are handed out: what those
+    // create (a screen opened by a finished request, say) counts as made during the frame.
+    // Without it, the frame begins at step().
+    void beginFrame();
     // Runs one frame's steps 2..7 with the current Time and Input.
     void step();
     // Frees what was destroyed (the end of step; also usable between frames in tests).
     void freeDestroyed();
     void applicationPause(bool pause);
+    // Calls onScreenResize on every live component that has woken, in creation order.
+    void screenResized();
 
     GameObject* findWithTag(std::string_view tag) const;
     // First object active in hierarchy whose path ends with the given path.
@@ -52,6 +59,8 @@ private:
     friend class GameObject;
     friend class Component;
     void registerComponent(Component* c) { _components.push_back(c); }
+    void startNew();
+    std::optional<std::size_t> _frameMark;
     void adoptRoot(std::unique_ptr<GameObject> object);
     std::unique_ptr<GameObject> releaseRoot(GameObject* object);
 

@@ -25,6 +25,11 @@ void TweenManager::cancelAll(const GameObject& target) {
         if (t.target.get() == &target) t.cancelled = true;
 }
 
+void TweenManager::shiftAll(const GameObject& target, Vec3 delta) {
+    for (auto& t : _tweens)
+        if (t.started && !t.cancelled && t.target.get() == &target) t.start = t.start + delta;
+}
+
 void TweenManager::step(float dt) {
     // Index loop: completion callbacks may start new tweens.
     for (std::size_t i = 0; i < _tweens.size(); ++i) {

@@ -22,6 +22,9 @@ public:
                    EasingFunction easing = easing::linear, std::function<void()> onComplete = {});
     void cancel(TweenId id);
     void cancelAll(const GameObject& target);
+    // Moves the path of the target's running moves by `delta` (a re-layout that moved the
+    // object), so they end where they would have, moved by the same amount.
+    void shiftAll(const GameObject& target, Vec3 delta);
     void step(float dt);
     std::size_t liveCount() const { return _tweens.size(); }
     void clear() { _tweens.clear(); }

@@ -1,7 +1,9 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "engine/render/Graphic.hpp"
+#include "engine/render/PictureSprite.hpp"
 #include "engine/render/Quad.hpp"
 #include "engine/scene/Reflect.hpp"
 
@@ -9,7 +11,8 @@ namespace engine {
 
 // A GUI picture: a sprite drawn over a rectangle of `size` world units ((0, 0): the sprite's
 // native size), optionally keeping the sprite's aspect inside it. A raycast target takes
-// presses, so it blocks what lies beneath it even when fully transparent.
+// presses, so it blocks what lies beneath it even when fully transparent. Instead of a sprite
+// it can show a rectangle of a picture in memory (setPicture); a sprite set later replaces it.
 class Image : public Graphic {
 public:
     Vec2 size;
@@ -23,12 +26,26 @@ public:
 
     static void reflect(Reflect<Image>& r);
 
+    void setSprite(const std::string& resourcePath) override;
+    // Shows `source` of the picture (clipped to it); its native size is that rectangle's.
+    void setPicture(std::shared_ptr<const PictureSprite> picture, PixelRect source);
+    const PictureSprite* picture() const { return _picture.get(); }
+    const PixelRect& pictureSource() const { return _source; }
+    // Something to draw: a picture, or a sprite by path.
+    bool showsSomething() const { return _picture || !displayedSprite().empty(); }
+
     const std::string& displayedSprite() const { return stateSprite.empty() ? sprite : stateSprite; }
     Vec2 rectSize() const;
     // The rectangle the image covers (and takes presses on).
     Quad worldQuad() const;
     // Where the sprite is drawn: the rectangle, or the largest part of it with the sprite's aspect.
     Quad spriteQuad() const;
+
+private:
+    Vec2 nativePixels() const;
+
+    std::shared_ptr<const PictureSprite> _picture;
+    PixelRect _source;
 };
 
 }  // namespace engine

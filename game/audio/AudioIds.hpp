@@ -33,9 +33,14 @@ enum class AudioIds {
     mumble2 = 26,
     namesTobbin = 27,
     wumpet = 28,
+    // Run feedback: a point scored, a new best, an achievement toast, one tick of the 3-2-1.
+    point = 29,
+    newBest = 30,
+    achievement = 31,
+    countdown = 32,
 };
 
-inline constexpr int kAudioIdCount = 29;
+inline constexpr int kAudioIdCount = 33;
 
 // Resource path of each clip, in enumeration order (note the irregular ones: "Audio/grumble"
 // for grumble1, "Audio/go-on." for goOn).
@@ -47,7 +52,8 @@ inline constexpr const char* kAudioPaths[kAudioIdCount] = {
     "Audio/death1",        "Audio/death2",       "Audio/blast",          "Audio/groan",
     "Audio/grumble",       "Audio/grumble2",     "Audio/hellolaugh1",    "Audio/hellolaugh2",
     "Audio/hellolaugh3",   "Audio/mumble",       "Audio/mumble2",        "Audio/namestobbin",
-    "Audio/wumpet",
+    "Audio/wumpet",        "Audio/Point",        "Audio/NewBest",        "Audio/Achievement",
+    "Audio/Countdown",
 };
 
 }  // namespace game

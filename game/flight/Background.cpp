@@ -5,13 +5,17 @@
 
 namespace game {
 
-void Background::init() {
+void Background::placeFlowers() {
     const float w = engine::View::kOrthographicSize * engine::View::aspect();
     if (flowerLeft) {
         const engine::Vec3 p = flowerLeft->position();
         flowerLeft->setPosition({-w, p.y, p.z});
         if (flowerRight) flowerRight->setPosition({w, p.y, p.z});
     }
+}
+
+void Background::init() {
+    placeFlowers();
     if (topFoliage) topFoliage->setActive(false);
     setActive(false);
 }

@@ -19,6 +19,9 @@ public:
     // Places the flowers on the screen edges and stills the scenery.
     void init();
     void setActive(bool active);
+    // The flowers stay on the visible edges.
+    void onScreenResize() override { placeFlowers(); }
+    void placeFlowers();
 
     static void reflect(engine::Reflect<Background>& r) {
         r.field("topFoliage", &Background::topFoliage).field("flowerLeft", &Background::flowerLeft);

@@ -17,9 +17,21 @@ void Flimbo::show() {
     if (animator) animator->play(FlimboAnimationIds::Idle);
     gameObject()->scene().tweens().cancelAll(*gameObject());
     gameObject()->setPosition(initialPosition);
-    const float x = 684.0f - engine::View::kOrthographicSize * engine::View::aspect();
+    shownHalfWidth = engine::View::kOrthographicSize * engine::View::aspect();
+    const float x = 684.0f - shownHalfWidth;
     gameObject()->scene().tweens().moveBy(*gameObject(), {x, 0, 0}, 0.5f, 1.0f,
                                           engine::easing::easeInOutExpo);
+}
+
+void Flimbo::onScreenResize() {
+    if (shownHalfWidth == 0) return;
+    const float half = engine::View::kOrthographicSize * engine::View::aspect();
+    const engine::Vec3 delta{shownHalfWidth - half, 0, 0};
+    shownHalfWidth = half;
+    if (delta.x == 0) return;
+    engine::GameObject* o = gameObject();
+    o->setPosition(o->position() + delta);
+    o->scene().tweens().shiftAll(*o, delta);
 }
 
 void Flimbo::fall() {

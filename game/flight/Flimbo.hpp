@@ -12,8 +12,11 @@ public:
     void init();
     void show();
     void fall();
+    // A window of another width moves the companion with the screen's left edge.
+    void onScreenResize() override;
 
     engine::Vec3 initialPosition;
+    float shownHalfWidth = 0;  // half the visible width his place was laid out for
     engine::Ref<engine::Animator> animator;
 };
 

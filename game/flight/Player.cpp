@@ -47,12 +47,24 @@ void Player::reset() {
 }
 
 void Player::startEntry() {
-    const float x = 684.0f - engine::View::kOrthographicSize * engine::View::aspect();
+    _entryHalfWidth = engine::View::kOrthographicSize * engine::View::aspect();
+    const float x = 684.0f - _entryHalfWidth;
     engine::Ref<Player> self = this;
     gameObject()->scene().tweens().moveBy(*gameObject(), {x, 0, 0}, 1.0f, 0.5f, engine::easing::easeOutBack,
                                           [self] {
                                               if (Player* p = self.get()) p->onTweenComplete();
                                           });
+}
+
+void Player::onScreenResize() {
+    if (_entryHalfWidth == 0) return;  // not laid out yet
+    const float half = engine::View::kOrthographicSize * engine::View::aspect();
+    const engine::Vec3 delta{_entryHalfWidth - half, 0, 0};
+    _entryHalfWidth = half;
+    if (delta.x == 0) return;
+    engine::GameObject* o = gameObject();
+    o->setPosition(o->position() + delta);
+    o->scene().tweens().shiftAll(*o, delta);
 }
 
 void Player::onTweenComplete() {

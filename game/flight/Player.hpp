@@ -30,6 +30,8 @@ public:
     void onTweenComplete();
 
     void update() override;
+    // A window of another width moves the plane with the screen's left edge.
+    void onScreenResize() override;
 
     Controller* controller() const { return _controller.get(); }
     bool isDead() const { return _isDead; }
@@ -47,6 +49,7 @@ private:
 
     std::unique_ptr<Controller> _controller;
     engine::Vec3 _initialPosition;
+    float _entryHalfWidth = 0;  // half the visible width the plane's place was laid out for
     bool _isDead = false;
     bool _isActive = false;
     bool _isReady = false;

@@ -172,6 +172,7 @@ void ShopMenu::removeListeners() {
 }
 
 void ShopMenu::onDisable() {
+    UIMenu::onDisable();
     AdManager::clearBanner();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ namespace game {
 // clears any banner.
 class ShopMenu : public UIMenu {
 public:
+    static constexpr std::string_view kTemplate = "Prefabs/UI/ShopMenu";
     static constexpr const char* kNoConnection = "NO INTERNET CONNECTION";
     static constexpr const char* kPurchaseFailed =
         "PURCHASE FAILED. IF YOU HAVE ALREADY PURCHASED THIS ITEM, TAP ON RESTORE PURCHASES.";

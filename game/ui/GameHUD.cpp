@@ -12,6 +12,15 @@ namespace game {
 void GameHUD::init() {
     isPause = false;
     if (auto* b = pauseButton.get()) b->onClick.subscribe<&GameHUD::onPauseButtonClick>(this);
+    place();
+}
+
+void GameHUD::onScreenResize() {
+    UIMenu::onScreenResize();
+    place();
+}
+
+void GameHUD::place() {
     engine::GameObject* score = scoreHandler.get();
     const engine::Vec3 scorePos = score ? score->position() : engine::Vec3{};
     if (engine::GameObject* pause = pauseButtonHandler.get())
@@ -33,6 +42,7 @@ void GameHUD::onPauseButtonClick() {
 }
 
 void GameHUD::onDisable() {
+    UIMenu::onDisable();
     AdManager::clearBanner();
 }
 void GameHUD::onDestroy() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 #include <string>
 
 #include "engine/core/Handle.hpp"
@@ -12,6 +13,7 @@ namespace game {
 // speaks on the pause bus.
 class GameHUD : public UIMenu {
 public:
+    static constexpr std::string_view kTemplate = "Prefabs/UI/GameHUD";
     engine::Ref<GUIButton> pauseButton;
     engine::Ref<engine::TextLabel> scoreLabel;
     engine::Ref<engine::GameObject> pauseButtonHandler;
@@ -24,8 +26,14 @@ public:
     // Shows the score as a plain decimal number; allocates nothing.
     void updateScore(int score);
     void onPauseButtonClick();
+    // The pause button in the top-left corner, the score on the top edge.
+    void place();
 
     void onDisable() override;
+    void onScreenResize() override;
+    // In flight back and P pause, and paused they resume, as the pause button does.
+    void onBackKey() override { onPauseButtonClick(); }
+    void onPauseKey() override { onPauseButtonClick(); }
     void onDestroy() override;
 
     static void reflect(engine::Reflect<GameHUD>& r) {

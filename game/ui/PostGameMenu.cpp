@@ -97,6 +97,7 @@ void PostGameMenu::onNoConnectionOverlayOkButtonClick() {
 }
 
 void PostGameMenu::onDisable() {
+    UIMenu::onDisable();
     AdManager::clearBanner();
 }
 

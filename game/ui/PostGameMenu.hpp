@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 #include "engine/core/Context.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/ui/TextLabel.hpp"
@@ -13,6 +14,7 @@ namespace game {
 // leaderboard, achievements and keep flying (offered at most once per run).
 class PostGameMenu : public UIMenu {
 public:
+    static constexpr std::string_view kTemplate = "Prefabs/UI/PostGameMenu";
     static constexpr const char* kNoConnection = "NO INTERNET CONNECTION";
     static constexpr float kPlayAgainShift = 120;
     static constexpr float kTabletCrossPromoY = 145;
@@ -42,6 +44,9 @@ public:
     void onNoConnectionOverlayOkButtonClick();
 
     void onDisable() override;
+    // Back goes to the title as the menu button does; Enter plays again.
+    void onBackKey() override { press(mainMenuButton.get()); }
+    GUIButton* mainButton() override { return playAgainButton.get(); }
     void onDestroy() override;
 
     static void reflect(engine::Reflect<PostGameMenu>& r) {

@@ -1,18 +1,21 @@
 #pragma once
+#include <string_view>
 #include <string>
 
 #include "engine/core/Event.hpp"
 #include "engine/core/Handle.hpp"
-#include "engine/scene/Component.hpp"
 #include "engine/scene/Reflect.hpp"
 #include "game/ui/GUIButton.hpp"
+#include "game/ui/UIMenu.hpp"
 
 namespace game {
 
 // The three-panel rate-us dialog: enjoying the game? Yes leads to rating it in the store, No
-// to sending feedback by mail. Not a screen: no device scaling, no back key.
-class RateUs : public engine::Component {
+// to sending feedback by mail. Shown at its own size, not the device scale; the back key
+// closes it as "not now".
+class RateUs : public UIMenu {
 public:
+    static constexpr std::string_view kTemplate = "Prefabs/UI/RateUs";
     static constexpr const char* kFeedbackSubject = "Flying Wumpet Feedback";
     // From the settings ("feedbackEmail", "rateUsUrl").
     static std::string FEEDBACK_EMAIL();
@@ -34,6 +37,9 @@ public:
     void showPanel2();
     void showPanel3();
     void closeRateUs();
+    // Back closes the dialog as "not now" would, on any of its panels.
+    void onBackKey() override { closeRateUs(); }
+    float layoutScale() const override { return 1.0f; }
     void doRate();
     void doFeedback() { sendEmail(); }
     void sendEmail();

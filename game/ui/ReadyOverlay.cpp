@@ -15,6 +15,7 @@ void ReadyOverlay::cont(Player* p) {
 }
 
 void ReadyOverlay::update() {
+    pollBackKey();
     if (engine::Input::pointerDown())
         hasClicked = true;
     else if (!hasClicked)

@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 #include "engine/core/Event.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/ui/TextLabel.hpp"
@@ -12,6 +13,7 @@ namespace game {
 // does nothing here.
 class ReadyOverlay : public UIMenu {
 public:
+    static constexpr std::string_view kTemplate = "Prefabs/UI/ReadyOverlay";
     static constexpr const char* kReadyPrompt = "Tap when ready!";
     static constexpr const char* kContinuePrompt = "Tap to keep flying!";
 

@@ -5,8 +5,10 @@
 namespace game {
 
 float ScreenDimension::screenSize() {
-    if (s().screenSize != 0) return s().screenSize;
-    s().screenSize = engine::View::aspect() / iPadRatio;
+    // Cached, and worked out again when the window's aspect changes (a resize, fullscreen).
+    if (s().screenSize != 0 && s().aspect == engine::View::aspect()) return s().screenSize;
+    s().aspect = engine::View::aspect();
+    s().screenSize = s().aspect / iPadRatio;
     return s().screenSize;
 }
 

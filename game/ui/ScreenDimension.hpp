@@ -11,7 +11,7 @@ public:
     static constexpr float iPadSizeY = 1024;
     static constexpr float iPadRatio = 0.75f;
 
-    // The camera's aspect / 0.75, computed at the first use and fixed for the program's life.
+    // The camera's aspect / 0.75, computed at the first use and again after the aspect changes.
     static float screenSize();
     static float screenTop();
     static float screenBottom();
@@ -23,6 +23,7 @@ public:
 private:
     struct State {
         float screenSize = 0;
+        float aspect = 0;  // the aspect screenSize was worked out for
     };
     static State& s() { return engine::Context::current().get<State>(); }
 };

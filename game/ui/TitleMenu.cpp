@@ -8,6 +8,7 @@
 #include "game/ads/AdManager.hpp"
 #include "game/data/GameSaveManager.hpp"
 #include "game/social/SocialManager.hpp"
+#include "game/ui/ScreenDimension.hpp"
 #include "game/ui/UIManager.hpp"
 
 namespace game {
@@ -18,13 +19,39 @@ std::string TitleMenu::MORE_APPS_URL() {
 
 void TitleMenu::awake() {
     UIMenu::awake();
-    if (auto* b = soundButton.get()) b->onClick.subscribe<&TitleMenu::onSoundButtonClick>(this);
+    if (auto* b = soundButton.get()) {
+        b->onClick.subscribe<&TitleMenu::onSoundButtonClick>(this);
+        _soundButtonX = b->gameObject()->localPosition().x;
+    }
     showSoundState();
+    placeSoundButton();
+}
+
+float TitleMenu::layoutScale() const {
+    return _initialised ? kTitleScale : UIMenu::layoutScale();
+}
+
+void TitleMenu::update() {
+    UIMenu::update();
+    if (engine::Audio::device().muted() != _shownMuted) showSoundState();
+}
+
+void TitleMenu::onScreenResize() {
+    UIMenu::onScreenResize();
+    placeSoundButton();
+}
+
+void TitleMenu::placeSoundButton() {
+    engine::GameObject* button = soundButton ? soundButton->gameObject() : nullptr;
+    if (!button) return;
+    const engine::Vec3 p = button->localPosition();
+    button->setLocalPosition({_soundButtonX * ScreenDimension::screenSize(), p.y, p.z});
 }
 
 void TitleMenu::init() {
+    _initialised = true;
     const engine::Vec3 s = gameObject()->localScale();
-    gameObject()->setLocalScale({0.85f, 0.85f, s.z});
+    gameObject()->setLocalScale({kTitleScale, kTitleScale, s.z});
     onBackButtonPressed.subscribe<&TitleMenu::onBack>(this);
     if (auto* b = moreAppsButton.get()) b->onClick.subscribe<&TitleMenu::onMoreAppsButtonClick>(this);
     animator = gameObject()->getComponent<engine::Animator>();
@@ -35,6 +62,7 @@ void TitleMenu::init() {
 }
 
 void TitleMenu::onEnable() {
+    UIMenu::onEnable();
     if (auto* a = animator.get()) {
         a->play("TitleIdle_Anim");
         a->setTrigger("OnStart");
@@ -45,6 +73,7 @@ void TitleMenu::onEnable() {
 }
 
 void TitleMenu::onDisable() {
+    UIMenu::onDisable();
     AdManager::clearBanner();
 }
 void TitleMenu::onDestroy() {
@@ -111,9 +140,9 @@ void TitleMenu::onSoundButtonClick() {
 }
 
 void TitleMenu::showSoundState() {
+    _shownMuted = engine::Audio::device().muted();
     if (auto* b = soundButton.get())
-        b->setImage(engine::Audio::device().muted() ? "Sprites/UI/Buttons/SoundOff"
-                                                    : "Sprites/UI/Buttons/SoundOn");
+        b->setImage(_shownMuted ? "Sprites/UI/Buttons/SoundOff" : "Sprites/UI/Buttons/SoundOn");
 }
 
 }  // namespace game

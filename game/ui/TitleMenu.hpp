@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 #include <string>
 
 #include "engine/anim/Animator.hpp"
@@ -15,6 +16,8 @@ namespace game {
 // cross-promotion banner, a sound toggle, and the quit question on the back key.
 class TitleMenu : public UIMenu {
 public:
+    static constexpr std::string_view kTemplate = "Prefabs/UI/TitleMenu";
+    static constexpr float kTitleScale = 0.85f;
     static constexpr const char* kQuitQuestion = "ARE YOU SURE YOU WANT TO QUIT THE APP?";
     // The more-apps page, from the settings ("moreAppsUrl").
     static std::string MORE_APPS_URL();
@@ -41,6 +44,9 @@ public:
     void onSoundButtonClick();
 
     void awake() override;
+    // The key poll, and the sound button following the mute state however it changed (M).
+    void update() override;
+    void onScreenResize() override;
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
@@ -53,8 +59,17 @@ public:
         r.method("onAnimationEnded", &TitleMenu::onAnimationEnded);
     }
 
+protected:
+    GUIButton* mainButton() override { return playButton.get(); }
+    float layoutScale() const override;
+
 private:
     void showSoundState();
+    // Keeps the sound button inside the visible width: its 3:4 place, scaled with the aspect.
+    void placeSoundButton();
+    bool _initialised = false;
+    bool _shownMuted = false;
+    float _soundButtonX = 0;
 };
 
 }  // namespace game

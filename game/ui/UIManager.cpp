@@ -1,5 +1,7 @@
 #include "game/ui/UIManager.hpp"
 
+#include "engine/ui/UIHit.hpp"
+
 #include "engine/input/Input.hpp"
 #include "engine/render/View.hpp"
 #include "engine/scene/GameObject.hpp"
@@ -31,12 +33,8 @@ engine::Camera* UIManager::guiCamera() {
 }
 
 bool UIManager::isMouseOnGUI() {
-    if (engine::Input::pointerIsSynthetic()) return false;
-    engine::Camera* camera = guiCamera();
-    if (!camera) return false;
-    const engine::Vec2 world = camera->screenToWorld(engine::Input::pointerPosition());
-    const auto mask = static_cast<uint32_t>(Util::uiLayerMask());
-    return camera->gameObject()->scene().physics().overlapPoint(world, mask, true) != nullptr;
+    // The one GUI hit test: what a press there would land on, in draw order.
+    return engine::UIHit::pointerOverGui();
 }
 
 engine::GameObject* UIManager::build(std::string_view resourcePath) {
@@ -45,42 +43,42 @@ engine::GameObject* UIManager::build(std::string_view resourcePath) {
 }
 
 AlmostThereOverlay* UIManager::instantiateAlmostThereOverlay() {
-    return instantiate<AlmostThereOverlay>("Prefabs/UI/AlmostThereOverlay");
+    return open<AlmostThereOverlay>();
 }
 LoadingOverlay* UIManager::instantiateLoadingOverlay() {
-    return instantiate<LoadingOverlay>("Prefabs/UI/LoadingOverlay");
+    return open<LoadingOverlay>();
 }
 OKMessageOverlay* UIManager::instantiateOkMessageOverlay() {
-    return instantiate<OKMessageOverlay>("Prefabs/UI/OKMessageOverlay");
+    return open<OKMessageOverlay>();
 }
 YesNoMessageOverlay* UIManager::instantiateYesNoMessageOverlay() {
-    return instantiate<YesNoMessageOverlay>("Prefabs/UI/YesNoMessageOverlay");
+    return open<YesNoMessageOverlay>();
 }
 AdMenu* UIManager::instantiateAdMenu() {
-    return instantiate<AdMenu>("Prefabs/UI/AdMenu");
+    return open<AdMenu>();
 }
 ShopMenu* UIManager::instantiateShopMenu() {
-    return instantiate<ShopMenu>("Prefabs/UI/ShopMenu");
+    return open<ShopMenu>();
 }
 
 TitleMenu* UIManager::instantiateTitleMenu() {
-    return instantiate<TitleMenu>("Prefabs/UI/TitleMenu");
+    return open<TitleMenu>();
 }
 ReadyOverlay* UIManager::instantiateReadyOverlay() {
-    return instantiate<ReadyOverlay>("Prefabs/UI/ReadyOverlay");
+    return open<ReadyOverlay>();
 }
 GameHUD* UIManager::instantiateGameHUD() {
-    return instantiate<GameHUD>("Prefabs/UI/GameHUD");
+    return open<GameHUD>();
 }
 PostGameMenu* UIManager::instantiatePostGameMenu() {
-    return instantiate<PostGameMenu>("Prefabs/UI/PostGameMenu");
+    return open<PostGameMenu>();
 }
 RateUs* UIManager::instantiateRateUs() {
-    return instantiate<RateUs>("Prefabs/UI/RateUs");
+    return open<RateUs>();
 }
 
 TobbinTVMenu* UIManager::instantiateTobbinTVMenu() {
-    return instantiate<TobbinTVMenu>("Prefabs/UI/TobbinTVMenu");
+    return open<TobbinTVMenu>();
 }
 
 }  // namespace game

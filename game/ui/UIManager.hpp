@@ -25,8 +25,8 @@ class TobbinTVMenu;
 class UIManager {
 public:
     static engine::Camera* guiCamera();
-    // True when the pointer is over a collider on the "UI" layer, as seen by the GUI camera.
-    // A press from the flap key is never over the GUI.
+    // True when the pointer is over a GUI element that takes presses (UIHit's test, topmost
+    // first). A press from the flap key is never over the GUI.
     static bool isMouseOnGUI();
 
     static AlmostThereOverlay* instantiateAlmostThereOverlay();
@@ -42,6 +42,13 @@ public:
     static RateUs* instantiateRateUs();
     static TobbinTVMenu* instantiateTobbinTVMenu();
 
+    // Opens the screen T from the template it declares (T::kTemplate): the component T on the
+    // built root, or nullptr with the template's log line when it cannot be built. A new screen
+    // needs its template, its class with kTemplate, and its type's registration.
+    template <class T>
+    static T* open() {
+        return instantiate<T>(T::kTemplate);
+    }
     // Builds the template and returns the component T on its root (nullptr, with the
     // template's log line, when it cannot be built).
     template <class T>

@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ namespace game {
 // A screen nobody has initialised by its first frame (a --scene run) initialises itself.
 class TobbinTVMenu : public UIMenu {
 public:
+    static constexpr std::string_view kTemplate = "Prefabs/UI/TobbinTVMenu";
     // The ad zone whose video ad pays for a chosen clip.
     static constexpr const char* kVideoAdZone = "videoload_video";
 
@@ -49,6 +51,8 @@ public:
     const engine::MoviePtr& movie() const { return _movie; }
 
     void start() override;
+    // Back leaves as the back button does.
+    void onBackKey() override { press(backButton.get()); }
     void onDestroy() override;
 
     static void reflect(engine::Reflect<TobbinTVMenu>& r) {

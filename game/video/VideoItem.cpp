@@ -115,7 +115,7 @@ engine::Routine VideoItem::fetchImage() {
         showImage(nullptr);
         co_return;
     }
-    const engine::PictureResult picture = download->picture();
+    engine::PictureResult picture = download->picture();
     if (!picture) engine::Log::warning("Thumbnail not shown: " + picture.error());
     // Only a picture goes into the cache: a cache file is never replaced, so a broken or
     // oversized answer kept there would stay broken for good.
@@ -137,7 +137,7 @@ void VideoItem::cacheImage(const std::string& id, const engine::HttpRequest& dow
         engine::Log::error("Thumbnail not cached: " + written.error());
 }
 
-void VideoItem::showImage(const engine::Picture* picture) {
+void VideoItem::showImage(engine::Picture* picture) {
     engine::Image* img = image.get();
     if (!img) return;
     img->setSprite("");
@@ -146,11 +146,8 @@ void VideoItem::showImage(const engine::Picture* picture) {
         engine::Log::warning("Thumbnail not shown: smaller than 767x555");
         return;
     }
-    // The renderer draws pictures from files: the cache file (a sprite path is a file without
-    // its ".png"), which holds exactly these bytes.
-    const auto file = cachePath(_videoData.id);
-    if (!engine::Storage::exists(file)) return;
-    img->setSprite((file.parent_path() / file.stem()).string());
+    // This download's own pixels, whatever became of the cache file.
+    img->setPicture(engine::PictureSprite::make(std::move(*picture)), {0, 0, imageSizeX, imageSizeY});
 }
 
 void VideoItem::onClick() {

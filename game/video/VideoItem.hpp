@@ -61,7 +61,7 @@ private:
     void loadImage(const VideoData& videoData);
     engine::Routine fetchImage();
     void cacheImage(const std::string& id, const engine::HttpRequest& download);
-    void showImage(const engine::Picture* picture);
+    void showImage(engine::Picture* picture);
     void onClick();
 
     engine::Ref<GUIButton> _button;

@@ -39,6 +39,10 @@ bool MixerAudioDevice::open(std::string& error) {
     _bytesPerSecond = frequency * channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
     Mix_AllocateChannels(kStartChannels);
     _generations.assign(kStartChannels, 0);
+    // The mixer marks a paused channel with SDL_GetTicks(), and a mark of 0 reads as "not
+    // paused": a pause in SDL's first millisecond would let the channel run on.
+    while (SDL_GetTicks64() == 0)
+        SDL_Delay(1);
     _open = true;
     setMuted(_muted);
     return true;

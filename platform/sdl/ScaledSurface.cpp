@@ -8,71 +8,86 @@
 
 namespace platform {
 namespace {
-// Area weights of the source pixels under each target pixel along one axis.
-struct Span {
-    int first;
+// Area weights of the source pixels under each target pixel along one axis, flat: target i
+// takes `count[i]` pixels from `first[i]`, their weights from `weights[offset[i]]` on.
+struct Spans {
+    std::vector<int> first, count, offset;
     std::vector<float> weights;
 };
-std::vector<Span> spans(int from, int to) {
-    std::vector<Span> out(static_cast<std::size_t>(to));
+Spans spans(int from, int to) {
+    Spans out;
+    out.first.resize(static_cast<std::size_t>(to));
+    out.count.resize(static_cast<std::size_t>(to));
+    out.offset.resize(static_cast<std::size_t>(to));
+    out.weights.reserve(static_cast<std::size_t>(from + 2 * to));
     const double step = static_cast<double>(from) / to;
     for (int i = 0; i < to; ++i) {
         const double a = i * step, b = (i + 1) * step;
-        Span& s = out[static_cast<std::size_t>(i)];
-        s.first = static_cast<int>(std::floor(a));
+        const auto at = static_cast<std::size_t>(i);
+        out.first[at] = static_cast<int>(std::floor(a));
+        out.offset[at] = static_cast<int>(out.weights.size());
         const int last = std::min(from - 1, static_cast<int>(std::ceil(b)) - 1);
-        for (int k = s.first; k <= last; ++k)
-            s.weights.push_back(
+        for (int k = out.first[at]; k <= last; ++k)
+            out.weights.push_back(
                 static_cast<float>((std::min(b, k + 1.0) - std::max(a, static_cast<double>(k))) / step));
+        out.count[at] = static_cast<int>(out.weights.size()) - out.offset[at];
     }
     return out;
 }
 }  // namespace
 
+// Row by row: each source row is resampled across once (into premultiplied floats) and added
+// into the target rows it lies under, so the work memory is two rows, not the whole picture.
 SurfacePtr downscaledSurface(SDL_Surface* surface, int width, int height) {
     SurfacePtr src = asArgb(surface);
     if (!src || width <= 0 || height <= 0) return nullptr;
     const int sw = src->w, sh = src->h;
     SurfacePtr dst{SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)};
     if (!dst) return nullptr;
-    const auto across = spans(sw, width), down = spans(sh, height);
-    // Rows first, into premultiplied floats; then columns.
-    std::vector<float> rows(static_cast<std::size_t>(sh) * width * 4);
+    const Spans across = spans(sw, width), down = spans(sh, height);
+    const auto rowFloats = static_cast<std::size_t>(width) * 4;
+    std::vector<float> row(rowFloats), sum(rowFloats);
+    int rowHeld = -1;  // the source row `row` holds
     SDL_LockSurface(src.get());
-    for (int y = 0; y < sh; ++y) {
+    SDL_LockSurface(dst.get());
+    const auto resample = [&](int y) {
         const auto* in =
             reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(src->pixels) + y * src->pitch);
-        float* out = &rows[static_cast<std::size_t>(y) * width * 4];
         for (int x = 0; x < width; ++x) {
-            const Span& s = across[static_cast<std::size_t>(x)];
+            const auto at = static_cast<std::size_t>(x);
+            const int first = across.first[at], count = across.count[at];
+            const float* weights = &across.weights[static_cast<std::size_t>(across.offset[at])];
             float r = 0, g = 0, b = 0, a = 0;
-            for (std::size_t k = 0; k < s.weights.size(); ++k) {
-                const Uint32 p = in[s.first + static_cast<int>(k)];
-                const float alpha = static_cast<float>(p >> 24) / 255.0f, w = s.weights[k] * alpha;
+            for (int k = 0; k < count; ++k) {
+                const Uint32 p = in[first + k];
+                const float alpha = static_cast<float>(p >> 24) / 255.0f, w = weights[k] * alpha;
                 r += w * static_cast<float>((p >> 16) & 0xff);
                 g += w * static_cast<float>((p >> 8) & 0xff);
                 b += w * static_cast<float>(p & 0xff);
-                a += s.weights[k] * alpha;
+                a += weights[k] * alpha;
             }
-            out[x * 4] = r;
-            out[x * 4 + 1] = g;
-            out[x * 4 + 2] = b;
-            out[x * 4 + 3] = a;
+            float* out = &row[at * 4];
+            out[0] = r;
+            out[1] = g;
+            out[2] = b;
+            out[3] = a;
         }
-    }
-    SDL_UnlockSurface(src.get());
-    SDL_LockSurface(dst.get());
+        rowHeld = y;
+    };
     for (int y = 0; y < height; ++y) {
+        const auto at = static_cast<std::size_t>(y);
+        const int first = down.first[at], count = down.count[at];
+        const float* weights = &down.weights[static_cast<std::size_t>(down.offset[at])];
+        std::fill(sum.begin(), sum.end(), 0.0f);
+        for (int k = 0; k < count; ++k) {
+            if (rowHeld != first + k) resample(first + k);
+            const float w = weights[k];
+            for (std::size_t i = 0; i < rowFloats; ++i)
+                sum[i] += w * row[i];
+        }
         auto* out = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(dst->pixels) + y * dst->pitch);
-        const Span& s = down[static_cast<std::size_t>(y)];
         for (int x = 0; x < width; ++x) {
-            float c[4] = {0, 0, 0, 0};
-            for (std::size_t k = 0; k < s.weights.size(); ++k) {
-                const float* p = &rows[(static_cast<std::size_t>(s.first) + k) * width * 4 +
-                                       static_cast<std::size_t>(x) * 4];
-                for (int i = 0; i < 4; ++i)
-                    c[i] += s.weights[k] * p[i];
-            }
+            const float* c = &sum[static_cast<std::size_t>(x) * 4];
             const float a = c[3];
             const auto channel = [a](float v) {
                 return static_cast<Uint32>(std::lround(std::clamp(a > 0 ? v / a : 0.0f, 0.0f, 255.0f)));
@@ -82,6 +97,7 @@ SurfacePtr downscaledSurface(SDL_Surface* surface, int width, int height) {
         }
     }
     SDL_UnlockSurface(dst.get());
+    SDL_UnlockSurface(src.get());
     return dst;
 }
 
@@ -100,6 +116,30 @@ bool isOpaque(SDL_Surface* argb) {
     }
     SDL_UnlockSurface(argb);
     return opaque;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+std::optional<Uint32> uniformColour(SDL_Surface* argb) {
+    if (!argb || argb->format->format != SDL_PIXELFORMAT_ARGB8888 || argb->w <= 0 || argb->h <= 0)
+        return std::nullopt;
+    SDL_LockSurface(argb);
+    const Uint32 first = *static_cast<const Uint32*>(argb->pixels);
+    bool same = true;
+    for (int y = 0; y < argb->h && same; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(argb->pixels) +
+                                                          y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x)
+            if (row[x] != first) {
+                same = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(argb);
+    if (!same) return std::nullopt;
+    return first;
 }
 
 }  // namespace platform

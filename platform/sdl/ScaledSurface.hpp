@@ -1,6 +1,8 @@
 #pragma once
 #include <SDL.h>
 
+#include <optional>
+
 #include "platform/sdl/SdlHandles.hpp"
 
 namespace platform {
@@ -12,5 +14,9 @@ SurfacePtr downscaledSurface(SDL_Surface* surface, int width, int height);
 
 // True when every pixel is fully opaque (such a texture needs no blending).
 bool isOpaque(SDL_Surface* argb);
+
+// The one colour of an ARGB8888 surface all of whose pixels are alike (such a picture, however
+// stretched, is a filled rectangle).
+std::optional<Uint32> uniformColour(SDL_Surface* argb);
 
 }  // namespace platform

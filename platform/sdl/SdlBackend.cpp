@@ -2,13 +2,17 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <malloc.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string_view>
 #include <thread>
 
 #include "engine/app/Options.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/render/SpriteInfo.hpp"
 #include "engine/render/View.hpp"
 #include "engine/scene/Templates.hpp"
 #include "engine/storage/Storage.hpp"
@@ -34,6 +38,22 @@ bool emulatesGpu(SDL_Renderer* renderer) {
     const std::string_view n(name);
     return n.find("llvmpipe") != n.npos || n.find("softpipe") != n.npos ||
            n.find("Software Rasterizer") != n.npos;
+}
+
+// Whether the machine has a graphics device at all. Without one, OpenGL can only be emulated on
+// the CPU; finding that out by making a context loads the rasteriser (about 50 MB of LLVM that
+// stays mapped) and takes a good part of a second before the first frame.
+bool haveGpuDevice() {
+    if (const char* soft = std::getenv("LIBGL_ALWAYS_SOFTWARE"); soft && *soft && std::string_view(soft) != "0")
+        return false;
+    std::error_code error;
+    for (const char* folder : {"/dev/dri", "/dev"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("card") || name.starts_with("renderD") || name.starts_with("nvidia")) return true;
+        }
+    }
+    return false;
 }
 
 bool onSomeDisplay(const SDL_Rect& r) {
@@ -75,6 +95,10 @@ SDL_Rect SdlBackend::defaultWindowRect(int width, int height) const {
 }
 
 bool SdlBackend::init(const engine::Options& options, std::string& error) {
+    // Pictures are decoded and resampled in buffers of megabytes: a fixed threshold keeps them
+    // mapped on their own and given back when freed, where the default would move them into
+    // the heap after the first such buffer and keep the heap at its highest for good.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -106,19 +130,24 @@ bool SdlBackend::init(const engine::Options& options, std::string& error) {
         error = std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)";
         return false;
     }
-    SDL_SetWindowMinimumSize(_window.get(), 96, 128);
+    SDL_SetWindowMinimumSize(_window.get(), kMinimumWidth, kMinimumHeight);
     if (SurfacePtr icon{IMG_Load(engine::Templates::assetPath("Icons/icon_64", ".png").string().c_str())})
         SDL_SetWindowIcon(_window.get(), icon.get());
 
-    _sdlRenderer.reset(
-        SDL_CreateRenderer(_window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-    if (!_sdlRenderer) {
-        engine::Log::warning(std::string("no accelerated renderer (") + SDL_GetError() +
-                             "), drawing in software");
-    } else if (emulatesGpu(_sdlRenderer.get()) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
-        // OpenGL emulated on the CPU costs about three times SDL's own 2D software renderer.
-        engine::Log::info("OpenGL runs in software here; drawing with SDL's software renderer instead");
-        _sdlRenderer.reset();
+    const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    if (chosen || haveGpuDevice()) {
+        _sdlRenderer.reset(
+            SDL_CreateRenderer(_window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+        if (!_sdlRenderer) {
+            engine::Log::warning(std::string("no accelerated renderer (") + SDL_GetError() +
+                                 "), drawing in software");
+        } else if (!chosen && emulatesGpu(_sdlRenderer.get())) {
+            // OpenGL emulated on the CPU costs about three times SDL's own 2D software renderer.
+            engine::Log::info("OpenGL runs in software here; drawing with SDL's software renderer instead");
+            _sdlRenderer.reset();
+        }
+    } else {
+        engine::Log::info("no graphics device; drawing with SDL's software renderer");
     }
     if (!_sdlRenderer) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // straight to the window, not through GL
@@ -137,6 +166,8 @@ bool SdlBackend::init(const engine::Options& options, std::string& error) {
         _refreshPeriod = 1.0 / mode.refresh_rate;
     _renderer = std::make_unique<SdlRenderer>(_sdlRenderer.get());
     updateScreenSize();
+    // The art starts on its way now, while the scene is built and the sounds load.
+    _renderer->prepareAllArt(engine::View::pixelsPerUnit() / engine::SpriteInfo::pixelsPerUnit());
     rememberPlacement();
     engine::Log::info("window: " + std::to_string(_pixelWidth) + "x" + std::to_string(_pixelHeight) +
                       " pixels, " + info.name + " renderer, " +
@@ -156,9 +187,10 @@ bool SdlBackend::init(const engine::Options& options, std::string& error) {
 void SdlBackend::shutdown() {
     if (!_window) return;
     if (_frameStatsOn) {
-        const std::string line = _frameStats.summary();
-        engine::Log::info(line);
-        std::printf("%s\n", line.c_str());
+        for (const std::string& line : {_frameStats.summary(), _frameStats.figures()}) {
+            engine::Log::info(line);
+            std::printf("%s\n", line.c_str());
+        }
         std::fflush(stdout);
     }
     savePreferences();
@@ -177,6 +209,8 @@ void SdlBackend::shutdown() {
 void SdlBackend::updateScreenSize() {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(_sdlRenderer.get(), &w, &h) != 0 || w <= 0 || h <= 0) return;
+    if (_pixelWidth != 0 && (w != _pixelWidth || h != _pixelHeight))
+        engine::Log::info("window: now " + std::to_string(w) + "x" + std::to_string(h) + " pixels");
     _pixelWidth = w;
     _pixelHeight = h;
     engine::View::setScreen(w, h);
@@ -239,6 +273,8 @@ void SdlBackend::handleWindowEvent(const SDL_WindowEvent& e) {
             break;
         case SDL_WINDOWEVENT_SHOWN:
             _hidden = false;
+            // Mapping the window rewrote its X size hints without the minimum: give it again.
+            SDL_SetWindowMinimumSize(_window.get(), kMinimumWidth, kMinimumHeight);
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
@@ -267,16 +303,26 @@ void SdlBackend::handle(const SDL_Event& e, engine::InputFrame& frame) {
             break;
         case SDL_KEYDOWN: {
             if (e.key.repeat) break;
+            // M and F11 act here at once; the frame loop does the same for scripted ones.
+            using engine::Key;
             const SDL_Keycode k = e.key.keysym.sym;
-            if (k == SDLK_SPACE || k == SDLK_UP)
-                frame.flap();
-            else if (k == SDLK_ESCAPE || k == SDLK_AC_BACK)
+            const bool enter = k == SDLK_RETURN || k == SDLK_KP_ENTER;
+            if (k == SDLK_SPACE)
+                frame.key(Key::Space);
+            else if (k == SDLK_UP)
+                frame.key(Key::Up);
+            else if (k == SDLK_ESCAPE)
+                frame.key(Key::Escape);
+            else if (k == SDLK_AC_BACK)
                 frame.backPressed = true;
             else if (k == SDLK_m)
                 toggleMute();
-            else if (k == SDLK_F11 ||
-                     ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))
+            else if (k == SDLK_p)
+                frame.key(Key::P);
+            else if (k == SDLK_F11 || (enter && (e.key.keysym.mod & KMOD_ALT)))
                 toggleFullscreen();
+            else if (enter)
+                frame.key(Key::Return);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:

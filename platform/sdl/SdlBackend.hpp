@@ -48,6 +48,11 @@ public:
     engine::DeviceBackend* device() override { return this; }
     void shutdown() override;
 
+    // Smaller than this the screens' text stops being readable.
+    static constexpr int kMinimumWidth = 240, kMinimumHeight = 320;
+
+    void toggleMute() override;
+    void toggleFullscreen() override;
     void openUrl(const std::string& url) override;
     // On the desktop a flag only, for the movie player to turn the window landscape while it plays.
     void setLandscapeAllowed(bool left, bool right) override;
@@ -59,8 +64,6 @@ private:
     void handle(const SDL_Event& e, engine::InputFrame& frame);
     void handleWindowEvent(const SDL_WindowEvent& e);
     void updateScreenSize();
-    void toggleFullscreen();
-    void toggleMute();
     void rememberPlacement();
     void savePreferences();
     void notePresent(Clock::time_point now);

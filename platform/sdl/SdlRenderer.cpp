@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string_view>
 
 #include "engine/render/SpriteInfo.hpp"
 #include "engine/ui/Text.hpp"
@@ -78,6 +79,8 @@ SdlRenderer::TtfLibrary::~TtfLibrary() {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
     : _renderer(renderer), _textures(renderer), _texts(renderer, _fonts) {
+    SDL_RendererInfo info{};
+    _software = SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software";
     _vertices.reserve(4096);
     _indices.reserve(6144);
     _lineWidths.reserve(32);
@@ -97,11 +100,45 @@ void SdlRenderer::draw(const engine::DrawList& list) {
                             static_cast<int>(std::lround(list.viewport.bottom())),
                             static_cast<int>(std::lround(list.viewport.size.x)),
                             static_cast<int>(std::lround(list.viewport.size.y))};
+    const int below = viewport.y + viewport.h;
+    if (below < list.screenHeight) {
+        const SDL_Color under = toSdl(list.barsBelow);
+        const SDL_Rect rect{0, below, list.screenWidth, list.screenHeight - below};
+        SDL_SetRenderDrawColor(_renderer, under.r, under.g, under.b, 255);
+        SDL_RenderFillRect(_renderer, &rect);
+    }
     const SDL_Color background = toSdl(list.background);
     SDL_SetRenderDrawColor(_renderer, background.r, background.g, background.b, 255);
     SDL_RenderFillRect(_renderer, &viewport);
     SDL_RenderSetClipRect(_renderer, &viewport);
-    for (const auto& item : list.items) {
+    // Whatever lies under an opaque picture that fills the viewport is never seen: start there
+    // (a launch or full-screen overlay then needs no art of the screen beneath it).
+    std::size_t first = 0;
+    for (std::size_t i = list.items.size(); i-- > 0;) {
+        const engine::DrawItem& item = list.items[i];
+        if (item.kind != engine::DrawItem::Kind::Sprite || item.angle != 0 || item.color.a < 1) continue;
+        const float left = item.center.x - item.size.x * 0.5f, top = item.center.y - item.size.y * 0.5f;
+        if (left > static_cast<float>(viewport.x) + 0.5f || top > static_cast<float>(viewport.y) + 0.5f ||
+            left + item.size.x < static_cast<float>(viewport.x + viewport.w) - 0.5f ||
+            top + item.size.y < static_cast<float>(viewport.y + viewport.h) - 0.5f)
+            continue;
+        const auto& sprite = item.picture ? _textures.picture(*item.picture, item.source, _frame)
+                                          : _textures.get(*item.sprite, _frame);
+        if (sprite.texture && sprite.opaque) {
+            first = i;
+            break;
+        }
+    }
+    // Scenery that bleeds draws over the whole window (the bars too), so it is never skipped;
+    // the clip changes only at a change.
+    bool clipped = true;
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+        const auto& item = list.items[i];
+        if (i < first && !item.bleed) continue;
+        if (item.bleed == clipped) {
+            clipped = !item.bleed;
+            SDL_RenderSetClipRect(_renderer, clipped ? &viewport : nullptr);
+        }
         switch (item.kind) {
             case engine::DrawItem::Kind::Sprite:
                 drawSprite(item);
@@ -117,12 +154,14 @@ void SdlRenderer::draw(const engine::DrawList& list) {
     SDL_RenderSetClipRect(_renderer, nullptr);
     if (_frame % 60 == 0) {
         _texts.forgetUnusedSince(_frame, 300);
+        _textures.release(_frame);
         std::erase_if(_atlases, [&](const AtlasEntry& e) { return e.atlas->lastUsed + 600 < _frame; });
     }
 }
 
 void SdlRenderer::drawSprite(const engine::DrawItem& item) {
-    auto& sprite = _textures.get(*item.sprite);
+    auto& sprite =
+        item.picture ? _textures.picture(*item.picture, item.source, _frame) : _textures.get(*item.sprite, _frame);
     SDL_Texture* t = sprite.texture.get();
     if (!t) return;
     tint(t, item.color);
@@ -142,6 +181,18 @@ void SdlRenderer::drawSprite(const engine::DrawItem& item) {
             dst.w = w;
             dst.h = h;
         }
+    }
+    if (sprite.uniform && item.angle == 0) {
+        // One colour stretched is a filled rectangle: a blend of a colour, not a resampled copy.
+        const auto channel = [](uint32_t c, int shift, float tint) {
+            return static_cast<Uint8>(std::lround(static_cast<float>((c >> shift) & 0xff) * std::clamp(tint, 0.0f, 1.0f)));
+        };
+        const Uint8 a = channel(sprite.colour, 24, item.color.a);
+        SDL_SetRenderDrawBlendMode(_renderer, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(_renderer, channel(sprite.colour, 16, item.color.r),
+                               channel(sprite.colour, 8, item.color.g), channel(sprite.colour, 0, item.color.b), a);
+        SDL_RenderFillRectF(_renderer, &dst);
+        return;
     }
     if (exact == sprite.linear) {
         sprite.linear = !exact;
@@ -243,6 +294,10 @@ void SdlRenderer::drawLabel(const engine::DrawItem& item) {
         _vertices.push_back(SDL_Vertex{SDL_FPoint{x, y}, c, SDL_FPoint{u, v}});
     };
     constexpr float kInvPage = 1.0f / static_cast<float>(GlyphAtlas::kPageSize);
+    // SDL's software renderer draws geometry through scratch surfaces it allocates each time;
+    // straight glyphs are plain copies of a rectangle there, which it blits in place.
+    const bool copyQuads = _software && item.angle == 0;
+    SDL_Texture* copyTexture = nullptr;
     const auto quad = [&](const SDL_Rect& src, float x, float y, SDL_Color c) {
         const int base = static_cast<int>(_vertices.size());
         float w = static_cast<float>(src.w) * s, h = static_cast<float>(src.h) * s;
@@ -252,6 +307,11 @@ void SdlRenderer::drawLabel(const engine::DrawItem& item) {
             h = std::round(y + h) - snappedY;
             x = snappedX;
             y = snappedY;
+        }
+        if (copyQuads) {
+            const SDL_FRect dst{x, y, w, h};
+            SDL_RenderCopyF(_renderer, copyTexture, &src, &dst);
+            return;
         }
         const float u0 = static_cast<float>(src.x) * kInvPage, v0 = static_cast<float>(src.y) * kInvPage;
         const float u1 = static_cast<float>(src.x + src.w) * kInvPage,
@@ -303,9 +363,14 @@ void SdlRenderer::drawLabel(const engine::DrawItem& item) {
         if (!texture) break;
         _vertices.clear();
         _indices.clear();
-        if (hasShadow) emit(Pass::Shadow, page, toSdl(shadow), item.shadowPixels);
-        if (o > 0) emit(Pass::Outline, page, toSdl(outlineColor), {});
-        emit(Pass::Fill, page, toSdl(item.color), {});
+        copyTexture = texture;
+        const auto pass = [&](Pass p, engine::Color c, engine::Vec2 shift) {
+            if (copyQuads) tint(texture, c);
+            emit(p, page, toSdl(c), shift);
+        };
+        if (hasShadow) pass(Pass::Shadow, shadow, item.shadowPixels);
+        if (o > 0) pass(Pass::Outline, outlineColor, {});
+        pass(Pass::Fill, item.color, {});
         if (!_indices.empty())
             SDL_RenderGeometry(_renderer, texture, _vertices.data(), static_cast<int>(_vertices.size()),
                                _indices.data(), static_cast<int>(_indices.size()));

@@ -25,6 +25,13 @@ public:
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     void draw(const engine::DrawList& list);
+    // Prepares every sprite of the assets on a thread ahead of its first draw (a window does).
+    // `scale`: screen pixels per art pixel, when known before the first draw.
+    void prepareAllArt(float scale = 0) {
+        if (scale > 0) _textures.setScale(scale);
+        _textures.prepareAll();
+    }
+    TextureCache& textures() { return _textures; }
     SDL_Renderer* renderer() const { return _renderer; }
 
     // Reads the frame drawn last (before it is presented) and writes it as a PNG.
@@ -57,6 +64,7 @@ private:
     std::vector<int> _indices;
     std::vector<float> _lineWidths;
     uint64_t _frame = 0;
+    bool _software = false;
 };
 
 }  // namespace platform

@@ -50,6 +50,14 @@ void SoftwareCanvas::draw(const engine::Scene& scene) {
     _parts->drawing->draw(_parts->list);
 }
 
+void SoftwareCanvas::prepareAllArt(float scale) {
+    if (_parts->drawing) _parts->drawing->prepareAllArt(scale);
+}
+
+bool SoftwareCanvas::artSettled() const {
+    return !_parts->drawing || _parts->drawing->textures().settled();
+}
+
 bool SoftwareCanvas::savePng(const std::string& file, std::string& error) const {
     if (!_parts->drawing) {
         error = "screenshot: " + _parts->error;

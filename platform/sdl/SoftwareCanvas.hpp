@@ -22,6 +22,9 @@ public:
     // Collects and draws the scene through View's mapping.
     void draw(const engine::Scene& scene);
     bool savePng(const std::string& file, std::string& error) const;
+    // Prepares every sprite at `scale` on a thread, as a window does; settled: all of it is done.
+    void prepareAllArt(float scale);
+    bool artSettled() const;
 
 private:
     struct Parts;

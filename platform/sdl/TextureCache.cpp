@@ -1,53 +1,147 @@
 #include "platform/sdl/TextureCache.hpp"
 
-#include <SDL_image.h>
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/core/Log.hpp"
 #include "engine/scene/Templates.hpp"
 #include "platform/sdl/OutlineSurface.hpp"
-#include "platform/sdl/ScaledSurface.hpp"
 
 namespace platform {
-namespace {
-constexpr int kSmallArea = 64 * 64;  // small pictures are often stretched: keep every pixel
+
+bool TextureCache::current(float scale) const {
+    return std::fabs(scale - _scale) <= 0.1f * _scale;
 }
 
 void TextureCache::setScale(float scale) {
     scale = std::fmin(scale, 1.0f);
-    if (std::fabs(scale - _scale) <= 0.1f * _scale) return;
+    if (_haveScale && current(scale)) return;
     _scale = scale;
-    _sprites.clear();
+    _haveScale = true;
+    for (auto& [path, sprite] : _sprites)
+        sprite.requested = false;
+    if (!_prepareAll) return;
+    for (const auto& path : _all)
+        if (auto it = _sprites.find(path); it == _sprites.end() || !current(it->second.scale))
+            _preparer.request(path, engine::Templates::assetPath(path, ".png"), _scale);
 }
 
-TextureCache::Sprite& TextureCache::get(const std::string& resourcePath) {
-    if (auto it = _sprites.find(resourcePath); it != _sprites.end()) return it->second;
-    const auto file = engine::Templates::assetPath(resourcePath, ".png");
-    Sprite sprite;
-    SurfacePtr loaded{IMG_Load(file.string().c_str())};
-    if (!loaded) {
-        engine::Log::error("sprite \"" + resourcePath + "\" cannot be loaded: " + IMG_GetError());
-        return _sprites.emplace(resourcePath, std::move(sprite)).first->second;
+void TextureCache::prepareAll() {
+    if (_prepareAll) return;
+    _prepareAll = true;
+    const auto root = engine::Templates::assetRoot();
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(root / "Sprites", error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (it->path().extension() != ".png") continue;
+        auto relative = it->path().lexically_relative(root);
+        relative.replace_extension();
+        _all.push_back(relative.generic_string());
     }
-    SurfacePtr surface = asArgb(loaded.get());
-    if (surface && _scale < 0.95f && surface->w * surface->h > kSmallArea) {
-        const int w = std::max(1, static_cast<int>(std::round(static_cast<float>(surface->w) * _scale)));
-        const int h = std::max(1, static_cast<int>(std::round(static_cast<float>(surface->h) * _scale)));
-        if (SurfacePtr smaller = downscaledSurface(surface.get(), w, h)) surface = std::move(smaller);
+    std::sort(_all.begin(), _all.end());
+    if (_haveScale)
+        for (const auto& path : _all)
+            if (!_sprites.contains(path)) _preparer.request(path, engine::Templates::assetPath(path, ".png"), _scale);
+}
+
+void TextureCache::make(Sprite& sprite, const std::string& resourcePath, ArtPreparer::Prepared prepared) {
+    if (!prepared.surface) {
+        engine::Log::error("sprite \"" + resourcePath + "\" " + prepared.error);
+        sprite.scale = prepared.scale;
+        return;
     }
-    if (surface) {
-        sprite.opaque = isOpaque(surface.get());
-        sprite.width = surface->w;
-        sprite.height = surface->h;
-        sprite.texture.reset(SDL_CreateTextureFromSurface(_renderer, surface.get()));
-    }
-    if (sprite.texture) {
-        SDL_SetTextureBlendMode(sprite.texture.get(), SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(sprite.texture.get(), SDL_ScaleModeLinear);
-    } else {
+    TexturePtr texture{SDL_CreateTextureFromSurface(_renderer, prepared.surface.get())};
+    if (!texture) {
         engine::Log::error("sprite \"" + resourcePath + "\": " + SDL_GetError());
+        return;
     }
-    return _sprites.emplace(resourcePath, std::move(sprite)).first->second;
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+    _bytes -= sprite.bytes;
+    sprite.texture = std::move(texture);
+    sprite.opaque = prepared.opaque;
+    sprite.uniform = prepared.uniform;
+    sprite.colour = prepared.colour;
+    sprite.width = prepared.surface->w;
+    sprite.height = prepared.surface->h;
+    sprite.linear = true;
+    sprite.scale = prepared.scale;
+    sprite.bytes = static_cast<std::size_t>(sprite.width) * static_cast<std::size_t>(sprite.height) * 4;
+    _bytes += sprite.bytes;
+}
+
+TextureCache::Sprite& TextureCache::get(const std::string& resourcePath, uint64_t frame) {
+    if (auto it = _sprites.find(resourcePath); it != _sprites.end()) {
+        Sprite& sprite = it->second;
+        sprite.lastUsed = frame;
+        if (current(sprite.scale)) return sprite;
+        // Drawn at the old scale until the new one is ready, which is never on this frame.
+        if (auto prepared = _preparer.take(resourcePath); prepared && current(prepared->scale)) {
+            make(sprite, resourcePath, std::move(*prepared));
+        } else if (!sprite.requested) {
+            _preparer.request(resourcePath, engine::Templates::assetPath(resourcePath, ".png"), _scale);
+            sprite.requested = true;
+        }
+        return sprite;
+    }
+    Sprite& sprite = _sprites[resourcePath];
+    sprite.lastUsed = frame;
+    auto prepared = _preparer.take(resourcePath);
+    if (!prepared || !current(prepared->scale)) prepared = _preparer.need(resourcePath, engine::Templates::assetPath(resourcePath, ".png"), _scale);
+    make(sprite, resourcePath, std::move(*prepared));
+    return sprite;
+}
+
+TextureCache::Sprite& TextureCache::picture(const engine::PictureSprite& picture, engine::PixelRect source,
+                                            uint64_t frame) {
+    PictureEntry& entry = _pictures[picture.id];
+    entry.sprite.lastUsed = frame;
+    if ((entry.sprite.texture || entry.sprite.requested) && entry.source == source && current(entry.sprite.scale))
+        return entry.sprite;
+    entry.source = source;
+    entry.sprite.requested = true;  // tried: a picture that cannot be made is not tried each frame
+    const engine::Picture& p = picture.picture;
+    ArtPreparer::Prepared prepared;
+    prepared.scale = _scale;
+    if (source.x >= 0 && source.y >= 0 && source.width > 0 && source.height > 0 &&
+        source.x + source.width <= p.width && source.y + source.height <= p.height &&
+        p.rgba.size() >= static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4) {
+        // A view of the rectangle in place, then one copy of it in the renderer's format.
+        auto* first = const_cast<uint8_t*>(p.rgba.data()) +
+                      (static_cast<std::size_t>(source.y) * static_cast<std::size_t>(p.width) +
+                       static_cast<std::size_t>(source.x)) * 4;
+        SurfacePtr view{SDL_CreateRGBSurfaceWithFormatFrom(first, source.width, source.height, 32, p.width * 4,
+                                                           SDL_PIXELFORMAT_RGBA32)};
+        prepared = ArtPreparer::shrink(asArgb(view.get()), _scale);
+    } else {
+        prepared.error = "outside the picture";
+    }
+    _bytes -= entry.sprite.bytes;
+    entry.sprite.bytes = 0;
+    entry.sprite.texture.reset();
+    make(entry.sprite, "picture " + std::to_string(picture.id), std::move(prepared));
+    entry.sprite.requested = true;
+    return entry.sprite;
+}
+
+void TextureCache::release(uint64_t frame) {
+    std::erase_if(_pictures, [&](auto& e) {
+        if (e.second.sprite.lastUsed + kKeepFrames >= frame) return false;
+        _bytes -= e.second.sprite.bytes;
+        return true;
+    });
+    if (_bytes <= kByteBudget) return;
+    std::vector<std::pair<uint64_t, const std::string*>> idle;
+    for (const auto& [path, sprite] : _sprites)
+        if (sprite.texture && sprite.lastUsed + kKeepFrames < frame) idle.emplace_back(sprite.lastUsed, &path);
+    std::sort(idle.begin(), idle.end());
+    for (const auto& [used, path] : idle) {
+        if (_bytes <= kByteBudget) break;
+        auto it = _sprites.find(*path);
+        _bytes -= it->second.bytes;
+        _sprites.erase(it);
+    }
 }
 
 }  // namespace platform

@@ -126,7 +126,11 @@ void MovieFrontEnd::render(const engine::Scene& scene) {
         if (_gameSoundResumed && _player->isShowing()) engine::Audio::device().setPaused(true);
     }
     _gameSoundResumed = false;
+#if defined(__ANDROID__)
+    // A phone turns to landscape for a landscape movie. A desktop window stays as the player
+    // made it: the movie is fitted into it, letterboxed (or fills the screen when fullscreen).
     if (_window) _orientation.follow(_window, _player->isShowing() && landscapeMovie());
+#endif
     if (!_player->isShowing()) {
         _inner->render(scene);
         return;

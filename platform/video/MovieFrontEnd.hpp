@@ -33,6 +33,8 @@ public:
     engine::AudioDevice* audio() override { return _inner->audio(); }
     engine::DeviceBackend* device() override { return _inner->device(); }
     void shutdown() override;
+    void toggleMute() override { _inner->toggleMute(); }
+    void toggleFullscreen() override { _inner->toggleFullscreen(); }
 
 private:
     static int watchKeys(void* self, SDL_Event* event);

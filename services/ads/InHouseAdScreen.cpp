@@ -30,6 +30,7 @@ void InHouseAdScreen::showLabel() {
 }
 
 void InHouseAdScreen::update() {
+    pollBackKey();
     if (_remaining > 0) {
         _remaining -= engine::Time::deltaTime();
         if (_remaining <= 0) {
@@ -37,9 +38,7 @@ void InHouseAdScreen::update() {
             if (auto* b = closeButton.get()) b->gameObject()->setActive(true);
         }
         showLabel();
-        return;
     }
-    if (engine::Input::backPressed()) close();
 }
 
 void InHouseAdScreen::close() {

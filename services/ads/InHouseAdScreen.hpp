@@ -22,6 +22,12 @@ public:
 
     void update() override;
 
+protected:
+    // Back closes once the countdown is over; before that it is taken and does nothing.
+    void onBackKey() override { close(); }
+
+public:
+
     static void reflect(engine::Reflect<InHouseAdScreen>& r) {
         r.field("closeButton", &InHouseAdScreen::closeButton)
             .field("countdownLabel", &InHouseAdScreen::countdownLabel);

@@ -233,3 +233,24 @@ TEST(GameProgram, TheVideoChannelOpensFromTheTitleAndItsBackButtonReturns) {
     EXPECT_TRUE(active(scene, "TitleMenu"));
     EXPECT_EQ(object(scene, "TobbinTVMenu"), nullptr);
 }
+
+TEST(GameProgram, AFastClickOnPlayOpensTheReadyPromptWithoutAlsoBeingItsTap) {
+    // Press and release in one frame, as a touchpad tap gives: the prompt made by the click
+    // must not read that click as the tap that starts the flight.
+    GameRun run;
+    const auto input = run.script("1.5 press 384 529\n1.5 release 384 529\n");
+    auto r = run.play({"--input", input, "--seconds", "4"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json scene = run.scene();
+    EXPECT_FALSE(active(scene, "TitleMenu"));
+    EXPECT_TRUE(active(scene, "ReadyOverlay/readyLabel"));
+    EXPECT_EQ((*object(scene, "ReadyOverlay/readyLabel"))["text"], "Tap when ready!");
+    EXPECT_EQ(object(scene, "PostGameMenu"), nullptr);
+
+    // The next tap starts it.
+    GameRun again;
+    const auto tapped = again.script("1.5 press 384 529\n1.5 release 384 529\n3.0 tap\n");
+    r = again.play({"--input", tapped, "--seconds", "3.5"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(active(again.scene(), "ReadyOverlay/readyLabel"));
+}

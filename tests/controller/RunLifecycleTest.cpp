@@ -239,3 +239,39 @@ TEST_F(RunLifecycleNarrow, TheHudPinsItsPauseButtonToTheTopLeftCorner) {
     game->gameHUD->updateScore(123);
     EXPECT_EQ(scoreShown(), "123");
 }
+
+// A screen made during a frame has started before that frame is drawn: its first picture is
+// the one its start sets up, never the template's raw state.
+TEST_F(RunLifecycle, ScreensMadeDuringAFrameAreDrawnOnlyAsTheirStartLeavesThem) {
+    // Whole frames (a finished request may make the screen before the scene steps), ending
+    // with the one that made the screen: what it leaves is what that frame draws.
+    auto frameUntil = [&](auto&& made) {
+        for (int i = 0; i < 600; ++i) {
+            engine::Http::poll();
+            h.frame();
+            if (made()) return true;
+        }
+        return false;
+    };
+    startRun();
+    game->player->crash();
+    ASSERT_TRUE(frameUntil([&] { return static_cast<bool>(game->postGameMenu); }));
+    // The frame that made the game-over screen is the one about to be drawn.
+    auto* promo = game->postGameMenu->crossPromo.get();
+    ASSERT_NE(promo, nullptr);
+    for (auto& image : promo->images) {
+        if (auto* i = image.get()) {
+            EXPECT_FALSE(i->enabled()) << "cross-promotion drawn before its start hid it";
+        }
+    }
+
+    game->onPlayAgainButtonClick();
+    run(1.6);
+    tap();
+    pass(20);
+    game->player->crash();
+    ASSERT_TRUE(frameUntil([&] { return static_cast<bool>(game->rateUs); }));
+    EXPECT_TRUE(game->rateUs->panel1->activeInHierarchy());
+    EXPECT_FALSE(game->rateUs->panel2->activeInHierarchy());
+    EXPECT_FALSE(game->rateUs->panel3->activeInHierarchy());
+}

@@ -122,3 +122,29 @@ TEST_F(EventTest, HandlersMayDestroyTheirOwnObjectsAndDestroyedTargetsAreSkipped
     e.raise();
     EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
 }
+
+TEST_F(EventTest, AScopedConnectionEndsWithItsHolderAndMayOutliveItsEvent) {
+    Spy a{"a"}, b{"b"};
+    Event<int> event;
+    {
+        const engine::ScopedConnection held = event.connect<&Spy::onValue>(&a);
+        engine::ScopedConnection moved = event.connect<&Spy::onValue>(&b);
+        engine::ScopedConnection taken = std::move(moved);  // the subscription moves, it is not doubled
+        EXPECT_FALSE(moved.connected());
+        event.raise(1);
+        taken.disconnect();
+        event.raise(2);
+    }
+    event.raise(3);  // both holders are gone
+    EXPECT_EQ(calls, (std::vector<std::string>{"a:1", "b:1", "a:2"}));
+    EXPECT_TRUE(event.empty());
+
+    engine::ScopedConnection outliving;
+    {
+        Event<int> shortLived;
+        outliving = shortLived.connect<&Spy::onValue>(&a);
+        EXPECT_TRUE(outliving.connected());
+    }
+    EXPECT_FALSE(outliving.connected());
+    outliving.disconnect();  // its event is gone: nothing to touch
+}

@@ -66,9 +66,34 @@ TEST(InputScript, TapWithoutAPointHitsTheScreenCentreAndMessagesPassThrough) {
 
 TEST(InputScript, BadLinesNameTheirLineNumber) {
     for (const char* bad : {"x tap", "1 jump", "1 press 10", "2 tap\n1 tap", "1 click", "1 back now", "-1 tap",
-                            "nan tap", "1 move a b"}) {
+                            "nan tap", "1 move a b", "1 key", "1 key Tab", "1 key Return now"}) {
         const auto script = InputScript::parse(bad);
         EXPECT_FALSE(script) << bad;
         EXPECT_NE(script.error().find("line "), std::string::npos) << bad;
+    }
+}
+
+// "key NAME" presses a named key; Escape is also back and Space also flaps, as from a keyboard.
+TEST(InputScript, KeysAreNamedInAnyCaseAndEscapeAndSpaceKeepTheirMeaning) {
+    struct Case {
+        const char* name;
+        engine::Key key;
+        bool back, flap;
+    } cases[] = {{"Return", engine::Key::Return, false, false}, {"enter", engine::Key::Return, false, false},
+                 {"ESCAPE", engine::Key::Escape, true, false},  {"Space", engine::Key::Space, false, true},
+                 {"Up", engine::Key::Up, false, true},           {"p", engine::Key::P, false, false},
+                 {"M", engine::Key::M, false, false},            {"F11", engine::Key::F11, false, false}};
+    for (const auto& c : cases) {
+        auto script = InputScript::parse("0.5 key " + std::string(c.name) + "\n");
+        ASSERT_TRUE(script) << c.name << ": " << script.error();
+        InputFrame f;
+        script->feed(f, 0.4, {});
+        EXPECT_FALSE(f.keyPressed(c.key)) << c.name << " before its time";
+        script->feed(f, 0.5, {});
+        EXPECT_TRUE(f.keyPressed(c.key)) << c.name;
+        EXPECT_EQ(f.backPressed, c.back) << c.name;
+        EXPECT_EQ(f.flapPressed, c.flap) << c.name;
+        f.beginFrame();
+        EXPECT_FALSE(f.keyPressed(c.key)) << c.name << " is down for one frame";
     }
 }

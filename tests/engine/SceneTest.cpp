@@ -110,7 +110,7 @@ TEST(Scene, FindsObjectsByTagAndByPathSuffix) {
     EXPECT_EQ(h.scene->findByPathSuffix("playButton"), nullptr);
 }
 
-TEST(Scene, ComponentsMadeDuringUpdateStartNextFrame) {
+TEST(Scene, ComponentsMadeDuringAFrameStartBeforeItIsDrawnAndUpdateFromTheNext) {
     std::vector<std::string> log;  // outlives the scene, whose teardown still logs
     test::SceneHarness h;
     struct Spawner : engine::Component {
@@ -127,7 +127,7 @@ TEST(Scene, ComponentsMadeDuringUpdateStartNextFrame) {
     auto* s = h.scene->createObject("s")->addComponent<Spawner>();
     s->log = &log;
     h.frame();
-    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(log, (std::vector<std::string>{"new.start"}));
     h.frame();
     EXPECT_EQ(log, (std::vector<std::string>{"new.start", "new.update"}));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/Image.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/scene/Layers.hpp"
 #include "flight/FlightWorld.hpp"
@@ -65,13 +66,15 @@ TEST_F(PlayerTest, NoGravityOrKicksBeforeTheRunStartsNorAfterAFall) {
     EXPECT_FLOAT_EQ(c->speedY, -750);  // neither gravity nor the tap
 }
 
-TEST_F(PlayerTest, ATapOverAGuiColliderGivesNoKick) {
+TEST_F(PlayerTest, ATapOverAGuiElementGivesNoKick) {
     auto* button = harness.scene->createObject("pauseButton");
     button->setSpace(engine::Space::Gui);
     button->setLayer(engine::Layers::kUI);
     button->setPosition(engine::Vec3{engine::View::screenToWorld({600, 600}).x,
                                      engine::View::screenToWorld({600, 600}).y, 0});
-    button->addComponent<engine::BoxCollider2D>()->size = {100, 100};
+    auto* image = button->addComponent<engine::Image>();
+    image->sprite = "Sprites/UI/Buttons/Pause";
+    image->size = {100, 100};
     game::Player* p = startRun();
     tap();
     EXPECT_FLOAT_EQ(p->controller()->speedY, -25);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/audio/ClipInfo.hpp"
+#include "game/audio/AudioIds.hpp"
 #include "platform/sdl/MixerAudioDevice.hpp"
 #include "support/Process.hpp"
 
@@ -71,6 +72,16 @@ TEST_F(MixerAudioTest, AClipPlaysForItsLengthAndThenReadsAsEnded) {
     EXPECT_FALSE(mixer.isPlaying(voice));
     mixer.stop(next);
     EXPECT_FALSE(mixer.isPlaying(next));
+}
+
+TEST_F(MixerAudioTest, EveryClipOfTheSoundTableDecodesWhole) {
+    for (const char* path : game::kAudioPaths) {
+        const engine::ClipId clip = mixer.loadClip(path);
+        ASSERT_GE(clip, 0) << path;
+        const auto header = engine::clipLengthSeconds(*engine::findClipFile(path));
+        ASSERT_TRUE(header) << path;
+        EXPECT_NEAR(mixer.clipLength(clip), *header, 0.01) << path;
+    }
 }
 
 TEST_F(MixerAudioTest, ALoopOutlivesItsClipAndAPausedVoiceWaits) {

@@ -342,3 +342,165 @@ TEST_F(WindowTest, AResizedWindowKeepsTheMappingAndThePointerFollowsIt) {
     EXPECT_EQ(pixel(picture, 20, 300), pixel(picture, 780, 300)) << "bars on both sides";
     EXPECT_NE(pixel(picture, 400, 60), pixel(picture, 20, 300)) << "the picture in the middle";
 }
+
+namespace {
+// A light window manager on the test's display, as a desktop has: fullscreen, resizes and
+// placement go through it as they do for players.
+class WindowManager {
+public:
+    static bool installed() { return std::filesystem::exists("/usr/bin/openbox"); }
+    explicit WindowManager(const std::string& display) : _display(display) {
+        _pid = fork();
+        if (_pid == 0) {
+            setenv("DISPLAY", display.c_str(), 1);
+            const int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            execl("/usr/bin/openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Ready once it has claimed the screen (it names itself on the root window).
+        for (int i = 0; i < 100 && !ready(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ~WindowManager() {
+        if (_pid <= 0) return;
+        kill(_pid, SIGTERM);
+        waitpid(_pid, nullptr, 0);
+    }
+    bool ready() const {
+        return onDisplay(_display, "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+               std::string::npos;
+    }
+
+private:
+    std::string _display;
+    pid_t _pid = 0;
+};
+
+// A window that goes while xdotool walks the tree (the manager's own, at start) makes its search
+// fail: try again.
+Placed findManagedWindow(const std::string& display) {
+    Placed w;
+    for (int i = 0; i < 5 && w.id.empty(); ++i)
+        w = findWindow(display);
+    return w;
+}
+
+nlohmann::json parseDump(const std::string& file) {
+    return nlohmann::json::parse(readText(file), nullptr, false);
+}
+const nlohmann::json* dumped(const nlohmann::json& scene, const std::string& path) {
+    if (!scene.is_object()) return nullptr;
+    for (const auto& o : scene["objects"])
+        if (o["path"] == path) return &o;
+    return nullptr;
+}
+}  // namespace
+
+class WindowManagerTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (IsSkipped()) return;
+        if (!WindowManager::installed()) GTEST_SKIP() << "openbox is not installed";
+        if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed";
+        wm = std::make_unique<WindowManager>(xvfb->display());
+        ASSERT_TRUE(wm->ready()) << "the window manager did not start";
+    }
+    void TearDown() override {
+        wm.reset();
+        WindowTest::TearDown();
+    }
+    std::string noAds() {
+        std::ofstream(dir + "/settings.json") << R"({"adsAutoClose": true})";
+        return dir + "/settings.json";
+    }
+    std::unique_ptr<WindowManager> wm;
+};
+
+// F11 goes fullscreen over the whole screen and F11 again gives back the window it was.
+TEST_F(WindowManagerTest, F11TwiceReturnsToTheSameWindowSize) {
+    for (const auto& [keys, width, height] :
+         {std::tuple{std::string("1.0 key F11\n"), 1280, 1024}, {"1.0 key F11\n2.0 key F11\n", 540, 720}}) {
+        auto r = window({"--window", "540x720", "--seconds", "3", "--input", script(keys), "--screenshot",
+                         dir + "/shot.png"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const auto shot = readPng(dir + "/shot.png");
+        EXPECT_EQ(shot.width, width) << keys << log();
+        EXPECT_EQ(shot.height, height) << keys;
+        std::filesystem::remove_all(dir + "/data");  // the next run starts windowed again
+    }
+}
+
+// The window tells the window manager it goes no smaller than 240 × 320 (a drag stops there).
+TEST_F(WindowManagerTest, TheWindowAsksForItsMinimumSize) {
+    BackgroundGame game(*xvfb, {"--window", "540x720", "--seconds", "3", "--data-dir", dir + "/data"});
+    const Placed w = findManagedWindow(xvfb->display());
+    ASSERT_FALSE(w.id.empty());
+    const std::string hints = onDisplay(xvfb->display(), "xprop -id " + w.id + " WM_NORMAL_HINTS");
+    ASSERT_EQ(game.wait(), 0);
+    EXPECT_NE(hints.find("minimum size: 240 by 320"), std::string::npos) << hints;
+}
+
+// Made 400 × 860 in flight (through the window manager, as a player's drag), the plane and the
+// pause button stay whole inside the narrower picture; so does the game-over panel after it.
+TEST_F(WindowManagerTest, AWindowNarrowedInFlightKeepsThePlaneThePauseButtonAndTheGameOverPanelWhole) {
+    struct Run {
+        std::vector<std::string> args;
+        std::vector<std::string> whole;  // object paths, with the half width each needs
+        std::vector<float> halfWidths;
+        std::string shot;
+    } runs[] = {
+        {{"--autopilot", "--seconds", "7"},
+         {"Player", "GameHUD/PauseAnchor/pauseButton"},
+         {60, 30},  // the pause picture: 150 × 0.62 × 0.62
+         "flight.png"},
+        // Ads close by themselves, so the game-over interstitial does not cover the panel.
+        {{"--input", script("1.5 click playButton\n3.2 tap\n"), "--seconds", "9", "--config", noAds()},
+         {"PostGameMenu/Panel"},
+         {190},  // 620 wide at the 400 × 860 scale of 0.62
+         "gameover.png"},
+    };
+    for (const auto& run : runs) {
+        const std::string dump = dir + "/dump.json", shot = dir + "/" + run.shot;
+        std::vector<std::string> args = {"--window", "540x720", "--data-dir", dir + "/data", "--dump-scene",
+                                         dump, "--screenshot", shot, "--log", dir + "/window.log"};
+        args.insert(args.end(), run.args.begin(), run.args.end());
+        BackgroundGame game(*xvfb, args);
+        const Placed w = findManagedWindow(xvfb->display());
+        ASSERT_FALSE(w.id.empty());
+        std::this_thread::sleep_for(std::chrono::milliseconds(3000));  // into the flight
+        onDisplay(xvfb->display(), "xdotool windowsize --sync " + w.id + " 400 860");
+        ASSERT_EQ(game.wait(), 0) << readText(dir + "/window.log");
+        const auto picture = readPng(shot);
+        ASSERT_EQ(picture.width, 400) << run.shot;
+        ASSERT_EQ(picture.height, 860) << run.shot;
+        // 400 × 860 is inside the phone range: the picture fills the window, 1024 × 400 / 860 wide.
+        const float half = 512.0f * 400 / 860;
+        const auto scene = parseDump(dump);
+        for (std::size_t i = 0; i < run.whole.size(); ++i) {
+            const auto* o = dumped(scene, run.whole[i]);
+            ASSERT_NE(o, nullptr) << run.whole[i] << " in " << run.shot;
+            const float x = (*o)["position"][0].get<float>();
+            EXPECT_GE(x - run.halfWidths[i], -half) << run.whole[i];
+            EXPECT_LE(x + run.halfWidths[i], half) << run.whole[i];
+        }
+        std::filesystem::remove_all(dir + "/data");
+    }
+}
+
+// A landscape window shows the scenery continued beside the play area: sky above, ground
+// below, not one flat colour.
+TEST_F(WindowTest, ALandscapeWindowShowsTheSceneryBesideThePlayArea) {
+    auto r = window({"--window", "1280x720", "--seconds", "2", "--screenshot", dir + "/wide.png"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto shot = readPng(dir + "/wide.png");
+    ASSERT_EQ(shot.width, 1280);
+    for (int x : {40, 200, 1080, 1240}) {
+        const auto sky = pixel(shot, x, 200), ground = pixel(shot, x, 700);
+        EXPECT_GT(sky[2], 180) << "sky blue at " << x;
+        EXPECT_GT(sky[2], sky[0] + 40) << "sky blue at " << x;
+        EXPECT_GT(ground[0], ground[2] + 40) << "brown ground at " << x;
+    }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/Image.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/render/View.hpp"
 #include "engine/scene/Layers.hpp"
@@ -47,7 +48,9 @@ protected:
 };
 }  // namespace
 
-TEST_F(UIFramework, ScreenScaleFollowsTheAspectAndIsFixedAtFirstUse) {
+// The window may change size at any moment: new screens take the new factor, and screens
+// already built take it when the scene hears of the resize.
+TEST_F(UIFramework, ScreenScaleFollowsTheAspectAndItsChanges) {
     struct Case {
         int width;
         float scale;
@@ -59,8 +62,12 @@ TEST_F(UIFramework, ScreenScaleFollowsTheAspectAndIsFixedAtFirstUse) {
         auto* box = UIManager::instantiateOkMessageOverlay();
         ASSERT_NE(box, nullptr);
         EXPECT_NEAR(box->gameObject()->localScale().x, c.scale, 1e-5);
-        engine::View::setScreen(768, 1024);  // a turned device: later screens keep the first factor
-        EXPECT_NEAR(UIManager::instantiateOkMessageOverlay()->gameObject()->localScale().y, c.scale, 1e-5);
+        engine::View::setScreen(768, 1024);
+        EXPECT_NEAR(UIManager::instantiateOkMessageOverlay()->gameObject()->localScale().y, 1.0f, 1e-5);
+        EXPECT_NEAR(box->gameObject()->localScale().x, c.scale, 1e-5) << "until the scene is told";
+        h.scene->screenResized();
+        EXPECT_NEAR(box->gameObject()->localScale().x, 1.0f, 1e-5);
+        EXPECT_NEAR(box->gameObject()->localScale().y, 1.0f, 1e-5);
     }
 }
 
@@ -107,7 +114,7 @@ TEST_F(UIFramework, ADisabledButtonNeverClicksAndAnEnabledOneClicksOnce) {
     EXPECT_EQ(clicks.n, 1);
 }
 
-TEST_F(UIFramework, TheMouseIsOnTheGuiOnlyOverAUiLayerCollider) {
+TEST_F(UIFramework, TheMouseIsOnTheGuiOnlyOverAGuiElementThatTakesPresses) {
     auto* camera = h.scene->createObject("UICamera");
     camera->setTag("UICamera");
     camera->setSpace(engine::Space::Gui);
@@ -116,7 +123,9 @@ TEST_F(UIFramework, TheMouseIsOnTheGuiOnlyOverAUiLayerCollider) {
     pause->setSpace(engine::Space::Gui);
     pause->setLayer(engine::Layers::kUI);
     pause->setLocalPosition({-300, 450, 0});
-    pause->addComponent<engine::BoxCollider2D>()->size = {120, 120};
+    auto* image = pause->addComponent<engine::Image>();
+    image->sprite = "Sprites/UI/Buttons/Pause";
+    image->size = {120, 120};
     auto pointerAt = [](engine::Vec2 world, bool flap) {
         engine::InputFrame f;
         f.pointerPosition = engine::View::worldToScreen(world);
@@ -131,7 +140,7 @@ TEST_F(UIFramework, TheMouseIsOnTheGuiOnlyOverAUiLayerCollider) {
     EXPECT_TRUE(pointerAt({-245, 505}, false));
     EXPECT_FALSE(pointerAt({0, 0}, false));
     EXPECT_FALSE(pointerAt({-300, 450}, true));  // the flap key is never over the GUI
-    pause->setLayer(engine::Layers::kDefault);
+    image->raycastTarget = false;  // a picture that lets presses through
     EXPECT_FALSE(pointerAt({-300, 450}, false));
     engine::Input::reset();
 }

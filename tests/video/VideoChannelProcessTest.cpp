@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/net/SdlPictureDecoder.hpp"
 #include "support/Process.hpp"
 #include "video/VideoTestSupport.hpp"
 
@@ -116,29 +117,45 @@ TEST_F(VideoChannelProcess, HeadlessScriptedTapsDragTheSeekBarAndTheMovieEndsSoo
     EXPECT_TRUE(activeAt(nlohmann::json::parse(test::lastJsonLine(plain.out)), "TobbinTVMenu/fadeBlack"));
 }
 
-TEST_F(VideoChannelProcess, InAWindowTheWindowTurnsLandscapeForTheMovieAndBack) {
+// A desktop window keeps its size and place for a movie: the landscape clip is fitted into
+// the portrait window with bars above and below, and the window is the same afterwards.
+namespace {
+engine::Picture readPicture(const fs::path& file) {
+    const std::string png = test::video::readFile(file);
+    auto result = platform::SdlPictureDecoder().decode(std::vector<uint8_t>(png.begin(), png.end()));
+    EXPECT_TRUE(result) << file << ": " << result.error();
+    return result.valueOr(engine::Picture{});
+}
+}  // namespace
+
+TEST_F(VideoChannelProcess, InAWindowTheMoviePlaysLetterboxedInsideTheWindowWithoutTurningIt) {
     const std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
     const fs::path during = dataDir / "during.png", after = dataDir / "after.png";
-    auto pngSize = [](const fs::path& file) {
-        const std::string png = test::video::readFile(file);
-        if (png.size() < 24) return std::pair{0u, 0u};
-        auto be32 = [&](std::size_t at) {
-            return (static_cast<unsigned>(static_cast<unsigned char>(png[at])) << 24) |
-                   (static_cast<unsigned>(static_cast<unsigned char>(png[at + 1])) << 16) |
-                   (static_cast<unsigned>(static_cast<unsigned char>(png[at + 2])) << 8) |
-                   static_cast<unsigned>(static_cast<unsigned char>(png[at + 3]));
-        };
-        return std::pair{be32(16), be32(20)};
-    };
     auto r = run({"--window", "480x640", "--seconds", "2.5", "--screenshot", during.string()}, env);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(pngSize(during), (std::pair{640u, 480u}));
+    const engine::Picture shot = readPicture(during);
+    ASSERT_EQ(shot.width, 480);
+    ASSERT_EQ(shot.height, 640);
+    // A 16:9 clip 480 wide is 270 tall: rows 185 to 455, dark bars above and below.
+    const auto brightness = [&](int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * shot.width + x) * 4;
+        return shot.rgba[i] + shot.rgba[i + 1] + shot.rgba[i + 2];
+    };
+    int lit = 0;
+    for (int x = 20; x < 460; x += 20)
+        lit += brightness(x, 320) > 60;
+    EXPECT_GT(lit, 11) << "the movie in the middle";
+    for (int y : {20, 150, 490, 620})
+        for (int x = 20; x < 460; x += 110)
+            EXPECT_LT(brightness(x, y), 60) << "a bar at " << x << "," << y;
     const fs::path logFile = dataDir / "window.log";
     auto back = run(
         {"--window", "480x640", "--seconds", "7", "--screenshot", after.string(), "--log", logFile.string()},
         env);
     ASSERT_EQ(back.exitCode, 0) << back.err;
-    EXPECT_EQ(pngSize(after), (std::pair{480u, 640u}));
+    const engine::Picture later = readPicture(after);
+    EXPECT_EQ(later.width, 480);
+    EXPECT_EQ(later.height, 640);
     const auto log = lines(test::video::readFile(logFile));
     EXPECT_EQ(count(log, "setActive3"), 2);
     EXPECT_EQ(count(log, "Movie cannot be played"), 0);

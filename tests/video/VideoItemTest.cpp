@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/core/Log.hpp"
+#include "engine/net/PictureDecoder.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Templates.hpp"
 #include "engine/storage/Settings.hpp"
@@ -58,7 +59,21 @@ protected:
     bool fetched(VideoItem* tile) {
         return h.runUntil([&] { return tile->isActive(); });
     }
-    std::string spriteOf(VideoItem* tile) { return tile->image->sprite; }
+    // Whether the tile shows the 767 x 555 rectangle at (0, 0) of the picture these bytes hold.
+    ::testing::AssertionResult shows(VideoItem* tile, const std::string& bytes) {
+        const engine::Image& img = *tile->image;
+        if (!img.picture()) return ::testing::AssertionFailure() << "no picture (sprite \"" << img.sprite << "\")";
+        if (!(img.pictureSource() == engine::PixelRect{0, 0, 767, 555}))
+            return ::testing::AssertionFailure() << "another rectangle";
+        const auto decoded = engine::PictureDecoder::decodeChecked(
+            std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        if (!decoded) return ::testing::AssertionFailure() << "the bytes hold no picture";
+        const engine::Picture& shown = img.picture()->picture;
+        if (shown.width != decoded->width || shown.height != decoded->height || shown.rgba != decoded->rgba)
+            return ::testing::AssertionFailure() << "another picture";
+        return ::testing::AssertionSuccess();
+    }
+    bool showsNothing(VideoItem* tile) { return !tile->image->showsSomething(); }
 
     fs::path dataDir, bucketDir;
     std::string thumbnail;
@@ -87,7 +102,7 @@ TEST_F(VideoItemTest, WithoutACacheFileTheThumbnailIsFetchedAndTheFileHoldsExact
     EXPECT_TRUE(fs::is_directory(dataDir / "Images"));         // made by the first write
     EXPECT_EQ(readFile(dataDir / "Images/a.png"), thumbnail);  // a JPEG, unchanged, under ".png"
     EXPECT_EQ(bucket->requests(), std::vector<std::string>{"/thumbs/a.jpg"});
-    EXPECT_EQ(spriteOf(tile), (fs::absolute(dataDir) / "Images/a").string());
+    EXPECT_TRUE(shows(tile, thumbnail));
     EXPECT_TRUE(engine::Log::capturedContains("Thumbnail download: " + bucket->base() + "thumbs/a.jpg"));
 }
 
@@ -101,7 +116,7 @@ TEST_F(VideoItemTest, WithACacheFileNoRequestIsMadeAndTheFileIsNotRewritten) {
     EXPECT_TRUE(bucket->requests().empty());
     EXPECT_EQ(readFile(dataDir / "Images/a.png"), cached);
     EXPECT_EQ(fs::last_write_time(dataDir / "Images/a.png"), old);
-    EXPECT_EQ(spriteOf(tile), (fs::absolute(dataDir) / "Images/a").string());
+    EXPECT_TRUE(shows(tile, cached));
     EXPECT_FALSE(engine::Log::capturedContains("Thumbnail download"));
     EXPECT_TRUE(engine::Log::capturedContains("Thumbnail from the cache: "));
 }
@@ -149,7 +164,7 @@ TEST_F(VideoItemTest, AFailedOrUnusableThumbnailLeavesTheTileClickableWithoutAPi
     for (const auto& c : cases) {
         VideoItem* tile = makeTile({c.id, c.id, "", "", c.address});
         ASSERT_TRUE(fetched(tile)) << c.id;
-        EXPECT_EQ(spriteOf(tile), "") << c.id;
+        EXPECT_TRUE(showsNothing(tile)) << c.id;
         EXPECT_FALSE(tile->loadingIcon->activeSelf()) << c.id;
         EXPECT_FALSE(fs::exists(VideoItem::cachePath(c.id))) << c.id;
         h.click(tile->gameObject());
@@ -171,7 +186,7 @@ TEST_F(VideoItemTest, AFetchCutShortByHidingTheTileFinishesWhenItIsShownAgain) {
     EXPECT_FALSE(tile->isActive());
     tile->gameObject()->setActive(true);
     ASSERT_TRUE(fetched(tile));
-    EXPECT_EQ(spriteOf(tile), (fs::absolute(dataDir) / "Images/a").string());
+    EXPECT_TRUE(shows(tile, thumbnail));
     EXPECT_FALSE(tile->loadingIcon->activeSelf());
     EXPECT_EQ(bucket->requestsFor("/thumbs/a.jpg"), 1);  // the same request, not a second one
 }
@@ -180,7 +195,7 @@ TEST_F(VideoItemTest, ASmallerPictureIsCachedButNotShown) {
     VideoItem* tile = makeTile({"small", "", "", "", "thumbs/small.png"});
     ASSERT_TRUE(fetched(tile));
     EXPECT_TRUE(fs::exists(dataDir / "Images/small.png"));
-    EXPECT_EQ(spriteOf(tile), "");
+    EXPECT_TRUE(showsNothing(tile));
 }
 
 TEST_F(VideoItemTest, HostileIdsStayInsideTheCacheFolderAndNeverShareAFile) {
@@ -245,6 +260,18 @@ TEST_F(VideoItemTest, TwoTilesOfOneIdFetchBothAndTheFirstToFinishWritesTheFile) 
     bucket->release();
     ASSERT_TRUE(fetched(second));
     EXPECT_EQ(bucket->requests().size(), 2u);
-    // The later answer finds the file there and leaves it.
+    // The later answer finds the file there and leaves it, and still shows its own picture.
     EXPECT_EQ(readFile(dataDir / "Images/same.png"), thumbnail);
+    EXPECT_TRUE(shows(first, thumbnail));
+    EXPECT_TRUE(shows(second, readFile(bucketDir / "thumbs/b.jpg")));
+}
+
+TEST_F(VideoItemTest, ATileWhoseCacheCannotBeWrittenShowsItsDownload) {
+    // A file where the folder should be: the folder cannot be made, so nothing is cached.
+    writeFile(dataDir / "Images", "in the way");
+    VideoItem* tile = makeTile({"a", "A", "", "", "thumbs/a.jpg"});
+    ASSERT_TRUE(fetched(tile));
+    EXPECT_TRUE(engine::Log::capturedContains("Thumbnail not cached: "));
+    EXPECT_EQ(readFile(dataDir / "Images"), "in the way");
+    EXPECT_TRUE(shows(tile, thumbnail));
 }

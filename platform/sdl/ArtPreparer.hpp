@@ -1,0 +1,67 @@
+#pragma once
+#include <SDL.h>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/sdl/SdlHandles.hpp"
+
+namespace platform {
+
+// Decodes sprite art and shrinks it to the size it is drawn at on a thread of its own, so that
+// a screen's first frame finds its art ready instead of resampling it then. The main thread
+// takes the results and makes the textures (a renderer belongs to the thread that made it).
+class ArtPreparer {
+public:
+    struct Prepared {
+        SurfacePtr surface;  // ARGB8888; null when the file cannot be used
+        bool opaque = false;
+        bool uniform = false;  // every pixel the same: `colour` (ARGB)
+        uint32_t colour = 0;
+        float scale = 1;
+        std::string error;  // why there is no surface, for the main thread to log
+    };
+
+    ArtPreparer() = default;
+    ~ArtPreparer();
+    ArtPreparer(const ArtPreparer&) = delete;
+    ArtPreparer& operator=(const ArtPreparer&) = delete;
+
+    // Queues the art (`file`, named by its resource path) for `scale`; art queued already is
+    // prepared at the newer scale.
+    void request(const std::string& resourcePath, const std::filesystem::path& file, float scale);
+    // The prepared art when it is ready, taken out of the preparer.
+    std::optional<Prepared> take(const std::string& resourcePath);
+    // The art now: what is ready, or what the thread is on (waited for), or else made here.
+    Prepared need(const std::string& resourcePath, const std::filesystem::path& file, float scale);
+    bool idle();
+
+    // Reads the PNG file and, when `scale` is below 1 and the picture is not small, shrinks it
+    // by `scale`. Safe on any thread.
+    static Prepared prepare(const std::filesystem::path& file, float scale);
+    // The same for pixels at hand (ARGB8888).
+    static Prepared shrink(SurfacePtr argb, float scale);
+
+private:
+    struct Job {
+        std::string path;
+        std::filesystem::path file;
+        float scale;
+    };
+    void run();
+
+    std::mutex _mutex;
+    std::condition_variable _wake, _finished;
+    std::deque<Job> _queue;
+    std::string _working;  // the path the thread is on, if any
+    std::unordered_map<std::string, Prepared> _ready;
+    bool _stop = false;
+    std::thread _thread;  // started by the first request
+};
+
+}  // namespace platform

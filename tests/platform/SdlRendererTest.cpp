@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/core/Time.hpp"
+#include "engine/render/DrawList.hpp"
+#include "engine/render/PictureSprite.hpp"
+#include "engine/render/SpriteInfo.hpp"
+#include "engine/render/View.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/scene/Templates.hpp"
+#include "platform/sdl/SdlHandles.hpp"
+#include "platform/sdl/SdlRenderer.hpp"
+#include "platform/sdl/SoftwareCanvas.hpp"
+#include "support/AllocationCounter.hpp"
+
+namespace {
+using platform::SdlRenderer;
+
+// SDL's software renderer on a surface in memory, as headless screenshots draw.
+struct Surface {
+    Surface(int w, int h) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        target.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+        renderer.reset(SDL_CreateSoftwareRenderer(target.get()));
+        IMG_Init(IMG_INIT_PNG);
+        drawing = std::make_unique<SdlRenderer>(renderer.get());
+    }
+    ~Surface() { drawing.reset(); }
+    uint32_t at(int x, int y) const {
+        const auto* row = static_cast<const uint8_t*>(target->pixels) + y * target->pitch;
+        uint32_t rgb = 0;
+        for (int i = 0; i < 3; ++i)
+            rgb = (rgb << 8) | row[x * 4 + i];
+        return rgb;
+    }
+    platform::SurfacePtr target;
+    platform::RendererPtr renderer;
+    std::unique_ptr<SdlRenderer> drawing;
+};
+
+engine::DrawList listOf(int w, int h, std::vector<engine::DrawItem> items, float pixelsPerUnit = 1.5f) {
+    engine::DrawList list;
+    list.screenWidth = w;
+    list.screenHeight = h;
+    list.viewport = {{w * 0.5f, h * 0.5f}, {static_cast<float>(w), static_cast<float>(h)}};
+    list.pixelsPerUnit = pixelsPerUnit;
+    list.items = std::move(items);
+    return list;
+}
+
+engine::DrawItem quad(float x, float y, float w, float h) {
+    engine::DrawItem d;
+    d.center = {x + w / 2, y + h / 2};
+    d.size = {w, h};
+    d.color = {1, 1, 1, 1};
+    return d;
+}
+
+bool waitUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 2000 && !done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return done();
+}
+}  // namespace
+
+TEST(SdlRendererPicture, APictureInMemoryDrawsItsSourceRectangleOnly) {
+    // Four quadrants of 6 x 6: red, green / blue, white.
+    engine::Picture p;
+    p.width = p.height = 12;
+    p.rgba.resize(12 * 12 * 4);
+    const uint32_t colours[4] = {0xff0000, 0x00ff00, 0x0000ff, 0xffffff};
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const uint32_t c = colours[(y >= 6) * 2 + (x >= 6)];
+            uint8_t* px = &p.rgba[static_cast<std::size_t>(y * 12 + x) * 4];
+            px[0] = static_cast<uint8_t>(c >> 16);
+            px[1] = static_cast<uint8_t>(c >> 8);
+            px[2] = static_cast<uint8_t>(c);
+            px[3] = 255;
+        }
+    const auto picture = engine::PictureSprite::make(std::move(p));
+    const struct {
+        engine::PixelRect source;
+        uint32_t expected;
+    } cases[] = {{{0, 0, 6, 6}, 0xff0000}, {{6, 0, 6, 6}, 0x00ff00}, {{0, 6, 6, 6}, 0x0000ff},
+                 {{7, 7, 4, 3}, 0xffffff}};
+    for (const auto& c : cases) {
+        Surface s(64, 64);
+        engine::DrawItem item = quad(8, 8, 48, 48);  // stretched eightfold
+        item.picture = picture.get();
+        item.source = c.source;
+        s.drawing->draw(listOf(64, 64, {item}));
+        for (auto [x, y] : {std::pair{8, 8}, {55, 8}, {8, 55}, {55, 55}, {32, 32}})
+            EXPECT_EQ(s.at(x, y), c.expected) << c.source.x << "," << c.source.y << " at " << x << "," << y;
+        EXPECT_NE(s.at(4, 4), c.expected);  // outside the quad: the background
+    }
+}
+
+TEST(SdlRendererArt, PreparedArtDrawsWhatArtLoadedAtItsDrawDoesAndASizeChangeReplacesItOffTheFrame) {
+    const std::string sky = "Sprites/Scenery/Sky";
+    const engine::Vec2 native = engine::SpriteInfo::pixelSize(sky);
+    ASSERT_GT(native.x, 200);
+    // Drawn at half its size (0.75 screen pixels a unit, art at 1.5 a unit).
+    const auto at = [&](float scale) {
+        return quad(0, 0, std::round(native.x * scale), std::round(native.y * scale));
+    };
+    engine::DrawItem half = at(0.5f);
+    half.sprite = &sky;
+    const int w = static_cast<int>(half.size.x), h = static_cast<int>(half.size.y);
+
+    Surface loadedAtDraw(w, h), prepared(w, h);
+    prepared.drawing->prepareAllArt();
+    prepared.drawing->draw(listOf(w, h, {}, 0.75f));  // learns the scale, starts preparing
+    ASSERT_TRUE(waitUntil([&] { return prepared.drawing->textures().settled(); }));
+    loadedAtDraw.drawing->draw(listOf(w, h, {half}, 0.75f));
+    prepared.drawing->draw(listOf(w, h, {half}, 0.75f));
+    EXPECT_EQ(std::memcmp(loadedAtDraw.target->pixels, prepared.target->pixels,
+                          static_cast<std::size_t>(prepared.target->pitch) * h),
+              0);
+    EXPECT_EQ(prepared.drawing->textures().get(sky).width, w);
+
+    // A third smaller: the next frame still draws the old texture, the new one follows.
+    engine::DrawItem third = at(1.0f / 3);
+    third.sprite = &sky;
+    prepared.drawing->draw(listOf(w, h, {third}, 0.5f));
+    EXPECT_EQ(prepared.drawing->textures().get(sky).width, w);
+    ASSERT_TRUE(waitUntil([&] { return prepared.drawing->textures().settled(); }));
+    prepared.drawing->draw(listOf(w, h, {third}, 0.5f));
+    EXPECT_EQ(prepared.drawing->textures().get(sky).width, static_cast<int>(third.size.x));
+}
+
+// A frame of a screen that shows no change draws without one allocation of ours (the first
+// frames load the art and rasterise the texts).
+TEST(SdlRendererAllocation, ASteadyFrameOfEachScreenAllocatesNothing) {
+    if (!test::AllocationCounter::available()) GTEST_SKIP() << "allocations are not counted under the sanitizers";
+    for (const char* screen : {"Prefabs/UI/TitleMenu", "Prefabs/UI/ReadyOverlay", "Prefabs/UI/PostGameMenu",
+                               "Prefabs/UI/AdMenu", "Prefabs/UI/ShopMenu", "Prefabs/UI/TobbinTVMenu"}) {
+        engine::View::setScreen(489, 652);
+        engine::Time::reset();
+        engine::Scene scene;
+        ASSERT_TRUE(engine::Templates::instantiate(scene, screen)) << screen;
+        platform::SoftwareCanvas canvas(489, 652);
+        for (int i = 0; i < 3; ++i)
+            canvas.draw(scene);
+        test::AllocationCounter::start();
+        canvas.draw(scene);
+        EXPECT_EQ(test::AllocationCounter::stop(), 0u) << screen;
+    }
+}
