@@ -45,6 +45,7 @@ void registerComponents() {
     engine::registerEngineComponents();
     using engine::ComponentRegistry;
     ComponentRegistry::add<AudioManager>("AudioManager");
+    ComponentRegistry::add<GameDataManager>("GameDataManager");  // made by code, named in scene dumps
     registerFlightComponents();
     registerUIComponents();
     registerVideoComponents();

@@ -210,7 +210,7 @@ int Application::finish() {
                 std::fwrite(text.data(), 1, text.size(), stdout);
                 std::fputc('\n', stdout);
                 std::fflush(stdout);
-            } else if (auto written = Storage::writeFileAtomic(*_options.dumpScene, text + "\n"); !written) {
+            } else if (auto written = Storage::writeOutputFile(*_options.dumpScene, text + "\n"); !written) {
                 printError(written.error());
                 _exitCode = 1;
             }

@@ -86,8 +86,10 @@ Result<Options> Options::parse(const std::vector<std::string>& args) {
             o.seed = n;
         } else if (a == "--dt") {
             if (!value(v)) return fail(error);
-            if (!toDouble(v, o.dt) || o.dt <= 0 || o.dt > 1) {
-                error = "--dt needs seconds between 0 and 1, not \"" + v + "\"";
+            // Below a millisecond a run of a few seconds is millions of frames; above a tenth of a
+            // second the flight's steps no longer follow the tuning.
+            if (!toDouble(v, o.dt) || !(o.dt >= kMinDt && o.dt <= kMaxDt)) {
+                error = "--dt needs seconds between 0.001 and 0.1, not \"" + v + "\"";
                 return fail(error);
             }
         } else if (a == "--seconds") {

@@ -9,6 +9,9 @@ namespace engine {
 
 // The program's command line (tests and tools rely on it).
 struct Options {
+    static constexpr double kMinDt = 0.001;
+    static constexpr double kMaxDt = 0.1;
+
     std::optional<std::string> dataDir;
     std::optional<std::string> config;
     std::optional<unsigned long long> seed;

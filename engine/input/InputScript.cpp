@@ -2,11 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Log.hpp"
 #include "engine/render/View.hpp"
+#include "engine/storage/Storage.hpp"
 
 namespace engine {
 namespace {
@@ -107,11 +106,10 @@ Result<InputScript> InputScript::parse(std::string_view text) {
 }
 
 Result<InputScript> InputScript::load(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return fail("cannot read input script " + file);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str());
+    std::string refused;
+    const auto text = Storage::readFile(file, kMaxBytes, &refused);
+    if (!text) return fail("cannot read input script " + file + " (" + refused + ")");
+    return parse(*text);
 }
 
 void InputScript::feed(InputFrame& frame, double now, const Hooks& hooks) {
@@ -123,7 +121,10 @@ void InputScript::feed(InputFrame& frame, double now, const Hooks& hooks) {
         _releasePending = false;
     }
     const Vec2 centre{static_cast<float>(View::screenWidth()) / 2, static_cast<float>(View::screenHeight()) / 2};
-    while (_next < _events.size() && _events[_next].time <= now + 1e-9) {
+    // However many events a script puts at one moment, a frame handles a bounded number; the
+    // rest follow in the next frames.
+    for (int handled = 0; handled < kMaxEventsPerFrame && _next < _events.size() && _events[_next].time <= now + 1e-9;
+         ++handled) {
         const Event& e = _events[_next++];
         auto pressAt = [&](Vec2 p) {
             // A tap is a press in this frame and its release in the next.

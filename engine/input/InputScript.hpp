@@ -17,6 +17,11 @@ namespace engine {
 // a comment line. An event reaches the first frame whose game time reaches its TIME.
 class InputScript {
 public:
+    // A script is a file of at most this size.
+    static constexpr std::size_t kMaxBytes = 1u << 20;
+    // Events reaching one frame; more at one moment wait for the next frames.
+    static constexpr int kMaxEventsPerFrame = 64;
+
     struct Event {
         enum class Kind { Tap, Press, Move, Release, Flap, Back, Key, Click, Pause, Resume, Message };
         double time = 0;

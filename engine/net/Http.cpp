@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/net/Url.hpp"
+#include "engine/storage/Storage.hpp"
 
 namespace engine {
 namespace {
@@ -37,13 +38,14 @@ void readLocal(HttpRequest& request) {
         request.finish(0, {}, "body larger than " + std::to_string(cap) + " bytes", request.url());
         return;
     }
-    std::ifstream in(*path, std::ios::binary);
-    std::vector<uint8_t> body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-        request.finish(0, {}, "cannot read " + path->string(), request.url());
+    // Through the storage's rules: a FIFO or a device at the address must not hang the frame.
+    std::string why;
+    const auto bytes = Storage::readFile(*path, cap, &why);
+    if (!bytes) {
+        request.finish(0, {}, "cannot read " + path->string() + ": " + why, request.url());
         return;
     }
-    request.finish(0, std::move(body), {}, request.url());
+    request.finish(0, std::vector<uint8_t>(bytes->begin(), bytes->end()), {}, request.url());
 }
 HttpState& state() { return Context::current().get<HttpState>(); }
 }  // namespace

@@ -8,6 +8,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "engine/core/JsonReader.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/net/PictureDecoder.hpp"
 #include "engine/scene/Templates.hpp"
@@ -39,7 +40,7 @@ float SpriteInfo::pixelsPerUnit() {
     c.pixelsPerUnit = kDefaultPixelsPerUnit;
     const auto file = Templates::assetPath("Sprites/art", ".json");
     if (auto text = Storage::readFile(file)) {
-        const auto j = nlohmann::json::parse(*text, nullptr, false);
+        const auto j = JsonReader::parse(*text).valueOr(nlohmann::json());
         if (j.is_object() && j.contains("pixelsPerUnit") && j["pixelsPerUnit"].is_number() &&
             j["pixelsPerUnit"].get<float>() > 0) {
             c.pixelsPerUnit = j["pixelsPerUnit"].get<float>();

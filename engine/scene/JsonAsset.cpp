@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/JsonReader.hpp"
 #include "engine/scene/Templates.hpp"
 
 namespace engine {
@@ -16,11 +17,9 @@ Result<nlohmann::json> readJsonAsset(std::string_view resourcePath, std::string_
     }
     std::stringstream text;
     text << in.rdbuf();
-    nlohmann::json data = nlohmann::json::parse(text.str(), nullptr, false);
-    if (data.is_discarded()) {
-        return fail(std::string(kind) + " \"" + std::string(resourcePath) + "\" is not valid JSON");
-    }
-    return data;
+    auto data = JsonReader::parse(text.str());
+    if (!data) return fail(std::string(kind) + " \"" + std::string(resourcePath) + "\" is not valid JSON");
+    return std::move(*data);
 }
 
 }  // namespace engine

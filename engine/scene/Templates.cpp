@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/core/JsonReader.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/scene/ComponentRegistry.hpp"
 #include "engine/scene/Layers.hpp"
@@ -232,12 +233,12 @@ const Json* Templates::load(std::string_view resourcePath, std::string* error) {
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    Json j = Json::parse(ss.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    auto j = JsonReader::parse(ss.str());
+    if (!j || !j->is_object()) {
         if (error) *error = "template \"" + std::string(resourcePath) + "\" is not a JSON object";
         return nullptr;
     }
-    return &c.emplace(std::string(resourcePath), std::move(j)).first->second;
+    return &c.emplace(std::string(resourcePath), std::move(*j)).first->second;
 }
 
 GameObject* Templates::instantiateData(Scene& scene, const Json& data, GameObject* parent, std::string_view where,

@@ -51,6 +51,8 @@ public:
     static engine::Event<>& onRewardedAdFinished() { return s().onRewardedAdFinished; }
     static engine::Event<>& onRewardedAdHidden() { return s().onRewardedAdHidden; }
     static engine::Event<>& onRewardedKeepFlyingHidden() { return s().onRewardedKeepFlyingHidden; }
+    // The player asked, from an ad, to have the ads removed: raised before that ad's close.
+    static engine::Event<>& onRemoveAdsChosen() { return s().onRemoveAdsChosen; }
     static bool& bannerCallbackSet() { return s().bannerCallbackSet; }
     static bool& adsCallbackSet() { return s().adsCallbackSet; }
     static bool& rewardedCallbackSet() { return s().rewardedCallbackSet; }
@@ -59,6 +61,7 @@ private:
         engine::Event<> onRewardedAdFinished;
         engine::Event<> onRewardedAdHidden;
         engine::Event<> onRewardedKeepFlyingHidden;
+        engine::Event<> onRemoveAdsChosen;
         bool bannerCallbackSet = false;
         bool adsCallbackSet = false;
         bool rewardedCallbackSet = false;

@@ -1,10 +1,13 @@
 #include "game/data/GameData.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <variant>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/JsonReader.hpp"
 
 namespace game {
 namespace {
@@ -32,23 +35,6 @@ const NamedField kFields[] = {
     {"videosPerAdInVideoLoadZone", &GameData::videosPerAdInVideoLoadZone},
     {"showCrossPromotion", &GameData::showCrossPromotion},
 };
-
-// The JSON parser's own message for a broken text, without an exception leaving the parser.
-struct ErrorKeepingReader : nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
-    using json_sax_dom_parser::json_sax_dom_parser;
-    template <class Exception>
-    bool parse_error(std::size_t, const std::string&, const Exception& e) {
-        error = e.what();
-        return false;
-    }
-    std::string error;
-};
-engine::Result<nlohmann::json> readJson(std::string_view text) {
-    nlohmann::json root;
-    ErrorKeepingReader reader(root, false);
-    if (!nlohmann::json::sax_parse(text, &reader)) return engine::fail(reader.error);
-    return root;
-}
 
 // One value into one field; false with the reason when the JSON type does not fit.
 bool assign(GameData& record, const Field& field, const nlohmann::json& value, std::string& why) {
@@ -94,7 +80,49 @@ bool assign(GameData& record, const Field& field, const nlohmann::json& value, s
     };
     return std::visit(Visitor{record, value, why}, field);
 }
+// The numbers a run needs to be playable, with what a run can be played with. Out of these the
+// course spawns an obstacle each frame and never clears one, or the plane never comes down.
+struct PlayableRange {
+    const char* name;
+    float GameData::*field;
+    float low, high;
+    bool lowIncluded;
+};
+const PlayableRange kPlayable[] = {
+    {"gravity", &GameData::gravity, 0, 20000, false},
+    {"bouncePower", &GameData::bouncePower, 0, 10000, false},
+    {"fallSpeedX", &GameData::fallSpeedX, 0, 10000, true},
+    {"fallSpeedY", &GameData::fallSpeedY, -20000, 0, true},
+    {"obstacleSpeed", &GameData::obstacleSpeed, 10, 10000, true},
+    {"obstacleStartTime", &GameData::obstacleStartTime, 0, 60, true},
+    {"obstacleTime", &GameData::obstacleTime, 0.2f, 60, true},
+};
 }  // namespace
+
+engine::Result<GameData> GameData::parsePlayable(std::string_view json, std::vector<std::string>& notes) {
+    auto record = parse(json);
+    if (!record) return record;
+    const auto keys = engine::JsonReader::parse(json).valueOr(nlohmann::json::object());
+    const GameData defaults = retrieveDefaultGameData();
+    for (const auto& r : kPlayable) {
+        const float v = (*record).*r.field;
+        const bool missing = !keys.contains(r.name);
+        // fallSpeedY must point down: zero would leave a falling plane in the air for good.
+        const bool fits = r.field == &GameData::fallSpeedY ? v >= r.low && v < r.high
+                                                           : (r.lowIncluded ? v >= r.low : v > r.low) && v <= r.high;
+        if (!missing && fits) continue;
+        (*record).*r.field = defaults.*r.field;
+        char line[160];
+        if (missing)
+            std::snprintf(line, sizeof line, "GameData: %s missing, using %g", r.name,
+                          static_cast<double>(defaults.*r.field));
+        else
+            std::snprintf(line, sizeof line, "GameData: %s %g cannot be played, using %g", r.name,
+                          static_cast<double>(v), static_cast<double>(defaults.*r.field));
+        notes.emplace_back(line);
+    }
+    return record;
+}
 
 GameData GameData::retrieveDefaultGameData() {
     GameData d;
@@ -120,9 +148,9 @@ GameData GameData::retrieveDefaultGameData() {
 
 engine::Result<GameData> GameData::parse(std::string_view json) {
     if (json.empty()) return engine::fail("empty body");
-    auto read = readJson(json);
-    if (!read) return engine::fail(read.error());
-    const nlohmann::json& root = *read;
+    auto parsed = engine::JsonReader::parse(json);
+    if (!parsed) return engine::fail(parsed.error());
+    const nlohmann::json& root = *parsed;
     if (!root.is_object()) return engine::fail(std::string("expected a JSON object, got ") + root.type_name());
     GameData record;
     for (const auto& [name, field] : kFields) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace game {
 
@@ -35,6 +36,11 @@ struct GameData {
     // fields stay blank. Empty text, text that is not a JSON object, a value of the wrong JSON
     // type and a number that is not finite as the field's type give no record and an error.
     static engine::Result<GameData> parse(std::string_view json);
+    // A record to play with: each number of the flight and the course (gravity, bounce power,
+    // the fall speeds, the obstacles' speed, start time and interval) that is missing from the
+    // file, zero where zero cannot play, of the wrong sign or absurd takes its built-in default,
+    // and `notes` gets one line naming the key. Switches and counters keep their reading.
+    static engine::Result<GameData> parsePlayable(std::string_view json, std::vector<std::string>& notes);
 
     bool operator==(const GameData&) const = default;
 };

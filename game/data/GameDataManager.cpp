@@ -34,7 +34,11 @@ std::string GameDataManager::url() {
 }
 
 engine::Result<GameData> GameDataManager::parseGameData(std::string_view json) {
-    return GameData::parse(json);
+    std::vector<std::string> notes;
+    auto record = GameData::parsePlayable(json, notes);
+    for (const auto& line : notes)
+        engine::Log::warning(line);
+    return record;
 }
 
 void GameDataManager::loadDefaultGameData() {

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonReader.hpp"
+
 namespace game {
 namespace {
 struct BoolField {
@@ -32,8 +34,9 @@ bool readInt(const nlohmann::json& v, int32_t& out) {
 
 engine::Result<GameSave> GameSave::parseJSonToGameSave(std::string_view json) {
     if (json.empty()) return engine::fail("empty text");
-    const auto root = nlohmann::json::parse(json, nullptr, false);
-    if (root.is_discarded()) return engine::fail("not JSON");
+    const auto parsed = engine::JsonReader::parse(json);
+    if (!parsed) return engine::fail("not JSON");
+    const auto& root = *parsed;
     if (!root.is_object()) return engine::fail("not a JSON object");
     GameSave s;
     for (const auto& [name, field] :

@@ -13,10 +13,19 @@ struct CurrentState {
     std::optional<GameSave> value;
 };
 std::optional<GameSave>& current() { return engine::Context::current().get<CurrentState>().value; }
-engine::Result<GameSave> readSave(const std::filesystem::path& file) {
-    const auto bytes = engine::Storage::readFile(file);
-    if (!bytes) return engine::fail("cannot be read");
+// Far more than any record; a bigger file is not ours.
+constexpr std::size_t kMaxFileBytes = 64u << 10;
+engine::Result<GameSave> readSave(const std::filesystem::path& file, std::optional<std::string>* bytesOut = nullptr) {
+    std::string refused;
+    auto bytes = engine::Storage::readFile(file, kMaxFileBytes, &refused);
+    if (bytesOut) *bytesOut = bytes;
+    if (!bytes) return engine::fail("cannot be read (" + refused + ")");
     return GameSave::decodeFile(*bytes);
+}
+std::string fullPath(const std::filesystem::path& p) {
+    std::error_code ec;
+    const auto a = std::filesystem::absolute(p, ec);
+    return (ec ? p : a.lexically_normal()).string();
 }
 }  // namespace
 
@@ -45,13 +54,16 @@ void GameSaveManager::reset() {
 
 void GameSaveManager::loadData() {
     const auto path = filePath();
-    engine::Log::info("LOAD DATA FROM: " + path.string());
-    if (!engine::Storage::exists(path)) {
+    engine::Log::info("LOAD DATA FROM: " + fullPath(path));
+    std::error_code ec;
+    // A dangling link counts as present: it is moved aside below, not written through.
+    if (!std::filesystem::is_symlink(path, ec) && !engine::Storage::exists(path)) {
         initGameSave();
         return;
     }
     engine::Log::info("should not be here?");
-    const auto loaded = readSave(path);
+    std::optional<std::string> bytes;
+    const auto loaded = readSave(path, &bytes);
     if (loaded) {
         current() = *loaded;
         return;
@@ -59,11 +71,11 @@ void GameSaveManager::loadData() {
     // A bad file must not stop the game: keep it for inspection, recover, write a valid one.
     // A readable one is copied aside and stays until the valid one replaces it: moved away, a
     // start cut short here would find no file and put a new record over the last good copy.
-    if (const auto bytes = engine::Storage::readFile(path)) {
+    // What is not a regular file of ours (a link, a FIFO) is only moved aside, never read.
+    if (bytes) {
         // A copy that fails leaves only the log line below to tell of the bad file.
         (void)engine::Storage::writeFileAtomic(badPath(), *bytes);
     } else {
-        std::error_code ec;
         std::filesystem::rename(path, badPath(), ec);
     }
     const auto backup = readSave(backupPath());

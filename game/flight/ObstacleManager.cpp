@@ -10,8 +10,8 @@
 namespace game {
 
 void ObstacleManager::awake() {
-    _obstacleList.reserve(16);
-    _passedObstacleList.reserve(16);
+    _obstacleList.reserve(kMaxObstacles);
+    _passedObstacleList.reserve(kMaxObstacles);
 }
 
 void ObstacleManager::init(engine::GameObject* playerTransform) {
@@ -58,7 +58,8 @@ void ObstacleManager::step() {
     _counter -= dt;
     if (_counter < 0) {
         _counter = data.obstacleTime;
-        instantiateObstacle();
+        // Whatever the tuning, the course holds a bounded number: a full course skips a spawn.
+        if (_obstacleList.size() < kMaxObstacles) instantiateObstacle();
     }
     const float endX = endPosition ? endPosition->position().x : -1e9f;
     std::ptrdiff_t remove = -1;

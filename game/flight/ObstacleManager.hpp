@@ -13,6 +13,9 @@ namespace game {
 // left, reports at most one passed obstacle and removes at most one old one per frame.
 class ObstacleManager : public engine::Component {
 public:
+    // Far more than the screen can show with any playable tuning.
+    static constexpr std::size_t kMaxObstacles = 16;
+
     engine::Event<> onObstaclePassed;
 
     engine::Ref<engine::GameObject> startPosition;

@@ -5,6 +5,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Scene.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "game/ads/AdManager.hpp"
 #include "game/controller/Game.hpp"
 #include "game/data/GameSaveManager.hpp"
@@ -83,6 +84,16 @@ void PostGameMenu::showNoConnectionOverlay() {
         box->init(kNoConnection);
         if (auto* ok = box->okButton.get())
             ok->onClick.subscribe<&PostGameMenu::onNoConnectionOverlayOkButtonClick>(this);
+        // The box's dim takes every tap beneath it, but keep flying stays usable while it is up:
+        // lift that one button above the box, drawn and hit-tested there.
+        if (GUIButton* keep = keepFlyingButton.get()) {
+            engine::GameObject* button = keep->gameObject();
+            auto* lift = button->getComponent<engine::Canvas>();
+            if (!lift) lift = button->addComponent<engine::Canvas>();
+            const auto* boxOrder = box->gameObject()->getComponent<engine::Canvas>();
+            lift->sortingOrder = (boxOrder ? boxOrder->sortingOrder : 0) + 1;
+            _keepFlyingLift = lift;
+        }
     }
 }
 
@@ -94,6 +105,8 @@ void PostGameMenu::onNoConnectionOverlayOkButtonClick() {
     setEnabled(true);
     if (box) gameObject()->scene().destroy(box->gameObject());
     okMessageOverlay.reset();
+    // Back into the screen's own order.
+    if (engine::Canvas* lift = _keepFlyingLift.get()) lift->sortingOrder = 0;
 }
 
 void PostGameMenu::onDisable() {

@@ -2,6 +2,7 @@
 #include <string_view>
 #include "engine/core/Context.hpp"
 #include "engine/core/Handle.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "engine/ui/TextLabel.hpp"
 #include "game/ui/CrossPromotion.hpp"
 #include "game/ui/GUIButton.hpp"
@@ -67,6 +68,8 @@ private:
         bool canKeepFlying = true;
     };
     static State& s() { return engine::Context::current().get<State>(); }
+
+    engine::Ref<engine::Canvas> _keepFlyingLift;  // keep flying's place above the message box
 };
 
 }  // namespace game

@@ -83,13 +83,39 @@ engine::Routine TobbinTVMenu::downloadVideoList() {
         engine::Log::warning("LOAD FAILED");
         co_return;
     }
-    setupVideos(*request);
+    // A catalogue of a few kilobytes reads in a fraction of a millisecond, in this frame as
+    // scripted runs expect; a big one is read on a thread of its own so no frame waits for it.
+    if (request->text().size() <= kReadInFrameBytes) {
+        setupVideos(VideoCatalogue::read(request->text()));
+        co_return;
+    }
+    finishReading();
+    _reading = std::make_shared<Reading>();
+    _reading->text = request->text();
+    _reader = std::thread([reading = _reading] {
+        reading->catalogue = VideoCatalogue::read(reading->text);
+        reading->done = true;
+    });
+    const std::shared_ptr<Reading> reading = _reading;
+    co_await engine::waitUntil([reading] { return reading->done.load(); });
+    finishReading();
+    setupVideos(std::move(reading->catalogue));
 }
 
-void TobbinTVMenu::setupVideos(const engine::HttpRequest& download) {
-    auto list = VideoData::parseCatalogue(download.text());
+void TobbinTVMenu::finishReading() {
+    if (_reader.joinable()) _reader.join();
+}
+
+void TobbinTVMenu::setupVideos(VideoCatalogue catalogue) {
+    if (catalogue.withoutClip > 0)
+        engine::Log::warning("Video catalogue: " + std::to_string(catalogue.withoutClip) +
+                             " entries without a clip left out");
+    if (catalogue.beyondCap > 0)
+        engine::Log::warning("Video catalogue: " + std::to_string(catalogue.beyondCap) +
+                             " entries beyond the first " + std::to_string(VideoCatalogue::kMaxVideos) + " dropped");
+    auto& list = catalogue.list;
     if (!list || list->empty()) {
-        engine::Log::warning(list ? "Video catalogue: no videos" : "Video catalogue unreadable: " + list.error());
+        engine::Log::warning(list ? "Video catalogue: no videos" : "Video catalogue unreadable: " + catalogue.error);
         showMessage("NO VIDEOS AVAILABLE");
         return;
     }
@@ -112,6 +138,8 @@ void TobbinTVMenu::onVideoListClick(VideoData videoData) {
             // Subscribed only while this ad is awaited: one close starts the kept clip once.
             AdManager::onRewardedAdHidden().unsubscribe<&TobbinTVMenu::onAdClosed>(this);
             AdManager::onRewardedAdHidden().subscribe<&TobbinTVMenu::onAdClosed>(this);
+            AdManager::onRemoveAdsChosen().unsubscribe<&TobbinTVMenu::onAdRemoveAdsChosen>(this);
+            AdManager::onRemoveAdsChosen().subscribe<&TobbinTVMenu::onAdRemoveAdsChosen>(this);
             AdManager::showVideo(kVideoAdZone);
         } else {
             showAdMenu();  // no ad network: our own ad screen, so the clip still comes
@@ -121,8 +149,16 @@ void TobbinTVMenu::onVideoListClick(VideoData videoData) {
     showVideo(std::move(videoData));
 }
 
+void TobbinTVMenu::onAdRemoveAdsChosen() {
+    AdManager::onRewardedAdHidden().unsubscribe<&TobbinTVMenu::onAdClosed>(this);
+    AdManager::onRemoveAdsChosen().unsubscribe<&TobbinTVMenu::onAdRemoveAdsChosen>(this);
+    if (!_waitingForAd) return;
+    onAdMenuGoToShop();  // as the in-house ad screen's shop button does
+}
+
 void TobbinTVMenu::onAdClosed() {
     AdManager::onRewardedAdHidden().unsubscribe<&TobbinTVMenu::onAdClosed>(this);
+    AdManager::onRemoveAdsChosen().unsubscribe<&TobbinTVMenu::onAdRemoveAdsChosen>(this);
     if (!_waitingForAd) return;
     _waitingForAd = false;
     engine::Log::info("ON AD CLOSED");
@@ -223,7 +259,9 @@ void TobbinTVMenu::onAdMenuGoToShop() {
 }
 
 void TobbinTVMenu::onDestroy() {
+    finishReading();  // bounded: the catalogue's text has a size limit
     AdManager::onRewardedAdHidden().unsubscribe<&TobbinTVMenu::onAdClosed>(this);
+    AdManager::onRemoveAdsChosen().unsubscribe<&TobbinTVMenu::onAdRemoveAdsChosen>(this);
     if (_movie && !_movie->isDone()) _movie->close();
     if (_orientationChanged) restoreOrientation();
 }

@@ -1,6 +1,9 @@
 #pragma once
+#include <atomic>
+#include <memory>
 #include <string_view>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Event.hpp"
@@ -54,6 +57,7 @@ public:
     // Back leaves as the back button does.
     void onBackKey() override { press(backButton.get()); }
     void onDestroy() override;
+    ~TobbinTVMenu() override { finishReading(); }
 
     static void reflect(engine::Reflect<TobbinTVMenu>& r) {
         r.field("fadeBlack", &TobbinTVMenu::fadeBlack).field("videoList", &TobbinTVMenu::videoList);
@@ -68,9 +72,11 @@ private:
     void onBackButtonClicked();
     void setActive(bool isActive);
     engine::Routine downloadVideoList();
-    void setupVideos(const engine::HttpRequest& download);
+    void setupVideos(VideoCatalogue catalogue);
+    void finishReading();
     void onVideoListClick(VideoData videoData);
     void onAdClosed();
+    void onAdRemoveAdsChosen();
     void showVideo(VideoData videoData);
     engine::Routine playVideo(std::string videoURL);
     void restoreOrientation();
@@ -83,6 +89,15 @@ private:
     bool _waitingForAd = false;
     bool _orientationChanged = false;
     engine::RoutineId _download = 0;
+    // A catalogue bigger than this is read on a thread of its own: it must not hold a frame.
+    static constexpr std::size_t kReadInFrameBytes = 32u << 10;
+    struct Reading {
+        std::string text;
+        VideoCatalogue catalogue;
+        std::atomic<bool> done{false};
+    };
+    std::shared_ptr<Reading> _reading;
+    std::thread _reader;
     engine::MoviePtr _movie;
 };
 

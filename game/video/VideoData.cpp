@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/net/AddressPolicy.hpp"
+#include "engine/core/JsonReader.hpp"
 
 namespace game {
 
@@ -18,18 +19,11 @@ std::string VideoData::catalogueUrl() {
 }
 
 engine::Result<std::vector<VideoData>> VideoData::parseCatalogue(std::string_view json) {
-    // Turning a value back into text recurses once per level: a 1 MB "[[[[..." would overflow
-    // the stack, so a catalogue nesting deeper than any real one is refused.
-    int deepest = 0;
-    const auto doc = nlohmann::json::parse(
-        json,
-        [&deepest](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-            deepest = std::max(deepest, depth);
-            return true;
-        },
-        false);
-    if (doc.is_discarded() || !doc.is_array() || deepest > kMaxDepth)
-        return engine::fail(doc.is_discarded() ? "not JSON" : !doc.is_array() ? "not a JSON array" : "nested too deeply");
+    const bool tooDeep = engine::JsonReader::depth(json) > kMaxDepth;
+    if (tooDeep) return engine::fail("nested too deeply");
+    const auto parsed = engine::JsonReader::parse(json);
+    if (!parsed || !parsed->is_array()) return engine::fail(!parsed ? "not JSON" : "not a JSON array");
+    const auto& doc = *parsed;
     std::vector<VideoData> list;
     list.reserve(doc.size());
     for (const auto& entry : doc) {
@@ -43,6 +37,27 @@ engine::Result<std::vector<VideoData>> VideoData::parseCatalogue(std::string_vie
             {read("id"), read("title"), read("videoURLMP4"), read("videoURLMov"), read("thumbnailURL")});
     }
     return list;
+}
+
+VideoCatalogue VideoCatalogue::read(std::string_view json) {
+    VideoCatalogue c;
+    auto all = VideoData::parseCatalogue(json);
+    if (!all) {
+        c.error = all.error();
+        return c;
+    }
+    c.list.emplace();
+    c.list->reserve(std::min(all->size(), kMaxVideos));
+    for (auto& v : *all) {
+        if (VideoData::removeQuotes(v.videoURLMP4).empty()) {
+            ++c.withoutClip;
+        } else if (c.list->size() >= kMaxVideos) {
+            ++c.beyondCap;
+        } else {
+            c.list->push_back(std::move(v));
+        }
+    }
+    return c;
 }
 
 }  // namespace game

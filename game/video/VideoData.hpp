@@ -33,4 +33,17 @@ struct VideoData {
     bool operator==(const VideoData&) const = default;
 };
 
+// The catalogue as the channel shows it: the records with a clip to play, at most kMaxVideos
+// of them, with what was left out.
+struct VideoCatalogue {
+    static constexpr std::size_t kMaxVideos = 200;
+
+    std::optional<std::vector<VideoData>> list;  // none when the text is unreadable
+    std::string error;
+    std::size_t withoutClip = 0;  // records with no videoURLMP4: nothing to play
+    std::size_t beyondCap = 0;    // records after the first kMaxVideos playable ones
+
+    static VideoCatalogue read(std::string_view json);
+};
+
 }  // namespace game

@@ -63,32 +63,54 @@ std::filesystem::path VideoItem::cachePath(std::string_view cleanedId) {
     return cacheFolder() / cacheFileName(cleanedId);
 }
 
-void VideoItem::init(VideoData videoData) {
+void VideoItem::init(VideoData videoData, bool fetchNow) {
     _button = gameObject()->getComponent<GUIButton>();
     if (GUIButton* b = _button.get()) b->onClick.subscribe<&VideoItem::onClick>(this);
     videoData.id = VideoData::removeQuotes(videoData.id);
     _videoData = std::move(videoData);
     if (engine::Text* t = title.get()) t->setText(VideoData::removeQuotes(_videoData.title));
+    // The address is checked now, the picture fetched when the carousel asks for it.
+    const std::string address = VideoData::removeQuotes(_videoData.thumbnailURL);
+    if (address.empty()) {
+        // An empty address would resolve to the catalogue itself: no picture, no request.
+        _noThumbnail = true;
+    } else {
+        std::string why;
+        if (auto checked = engine::AddressPolicy::resolveDownloaded(VideoData::catalogueUrl(), address,
+                                                                    engine::HttpOptions::kPictureLimit, &why)) {
+            _remoteAddress = std::move(*checked);
+        } else {
+            engine::Log::warning("Thumbnail refused: " + why);
+            _refused = true;
+        }
+    }
+    if (fetchNow) loadThumbnail();
+}
+
+void VideoItem::loadThumbnail() {
+    if (_started) return;
+    _started = true;
     loadImage(_videoData);
 }
 
 void VideoItem::loadImage(const VideoData& videoData) {
+    if (_noThumbnail) {
+        _isActive = true;
+        showImage(nullptr);
+        return;
+    }
     const auto file = cachePath(videoData.id);
     if (engine::Storage::exists(file)) {
         engine::Log::info("Thumbnail from the cache: " + file.string());
         _imageAddress = engine::AddressPolicy::localFile(file, engine::HttpOptions::kPictureLimit);
         _haveToCacheImage = false;
     } else {
-        const std::string address = VideoData::removeQuotes(videoData.thumbnailURL);
-        std::string why;
-        if (auto checked = engine::AddressPolicy::resolveDownloaded(
-                VideoData::catalogueUrl(), address, engine::HttpOptions::kPictureLimit, &why)) {
-            _imageAddress = std::move(*checked);
-            engine::Log::info("Thumbnail download: " + _imageAddress.url);
-        } else {
+        if (_refused) {
             // Http refuses the empty address at once: the tile goes on as after a failed fetch.
-            engine::Log::warning("Thumbnail refused: " + why);
             _imageAddress = {};
+        } else {
+            _imageAddress = _remoteAddress;
+            engine::Log::info("Thumbnail download: " + _imageAddress.url);
         }
         _haveToCacheImage = true;
     }
@@ -112,11 +134,16 @@ engine::Routine VideoItem::fetchImage() {
     _isActive = true;
     if (download->failed()) {
         engine::Log::warning("Thumbnail not loaded: " + download->error());
+        if (!_haveToCacheImage) forgetCacheFile();
         showImage(nullptr);
         co_return;
     }
     engine::PictureResult picture = download->picture();
     if (!picture) engine::Log::warning("Thumbnail not shown: " + picture.error());
+    // A cache file that is no usable picture would be used unchanged at every visit: it goes,
+    // and the next visit fetches the picture anew.
+    const bool usable = picture && picture->width >= imageSizeX && picture->height >= imageSizeY;
+    if (!_haveToCacheImage && !usable) forgetCacheFile();
     // Only a picture goes into the cache: a cache file is never replaced, so a broken or
     // oversized answer kept there would stay broken for good.
     if (_haveToCacheImage && picture) cacheImage(_videoData.id, *download);
@@ -135,6 +162,13 @@ void VideoItem::cacheImage(const std::string& id, const engine::HttpRequest& dow
             file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         !written)
         engine::Log::error("Thumbnail not cached: " + written.error());
+}
+
+void VideoItem::forgetCacheFile() {
+    const auto file = cachePath(_videoData.id);
+    std::error_code ec;
+    if (std::filesystem::remove(file, ec))
+        engine::Log::warning("Thumbnail cache file removed, it will be fetched again: " + file.string());
 }
 
 void VideoItem::showImage(engine::Picture* picture) {

@@ -35,8 +35,13 @@ public:
     engine::Ref<engine::GameObject> loadingIcon;
     engine::Event<VideoData> onItemClick;
 
-    // Sets the tile up for one video and starts its thumbnail fetch. Called once.
-    void init(VideoData videoData);
+    // Sets the tile up for one video and, unless told to wait, starts its thumbnail fetch.
+    // Called once.
+    void init(VideoData videoData, bool fetchNow = true);
+    // Starts the thumbnail's fetch if it has not started yet.
+    void loadThumbnail();
+    bool thumbnailStarted() const { return _started; }
+    bool thumbnailPending() const { return _fetching; }
     void setActive(bool isActive) { _isActive = isActive; }
     bool isActive() const { return _isActive; }
     // The tile's record: the id cleaned, every other field as given to init.
@@ -62,6 +67,7 @@ private:
     engine::Routine fetchImage();
     void cacheImage(const std::string& id, const engine::HttpRequest& download);
     void showImage(engine::Picture* picture);
+    void forgetCacheFile();
     void onClick();
 
     engine::Ref<GUIButton> _button;
@@ -71,6 +77,10 @@ private:
     engine::CheckedAddress _imageAddress;
     bool _haveToCacheImage = false;
     bool _fetching = false;
+    bool _started = false;
+    bool _noThumbnail = false;           // the record names no picture
+    bool _refused = false;               // its address may not be fetched
+    engine::CheckedAddress _remoteAddress;
     engine::HttpRequestPtr _request;
 };
 

@@ -21,7 +21,7 @@ void VideoList::init(const std::vector<VideoData>& videoDataList) {
     if (!first || videoDataList.empty()) return;
     engine::GameObject* templateObject = first->gameObject();
     templateObject->setActive(true);
-    first->init(videoDataList[0]);
+    first->init(videoDataList[0], false);
     videoItemList.emplace_back(first);
     first->onItemClick.subscribe<&VideoList::onItemClick>(this);
     for (std::size_t i = 1; i < videoDataList.size(); ++i) {
@@ -29,7 +29,7 @@ void VideoList::init(const std::vector<VideoData>& videoDataList) {
         copy->setLocalScale(templateObject->localScale());
         copy->setLocalPosition({itemSize * static_cast<float>(i), 0, 0});
         VideoItem* item = copy->getComponent<VideoItem>();
-        item->init(videoDataList[i]);
+        item->init(videoDataList[i], false);
         videoItemList.emplace_back(item);
         item->onItemClick.subscribe<&VideoList::onItemClick>(this);
     }
@@ -38,6 +38,26 @@ void VideoList::init(const std::vector<VideoData>& videoDataList) {
         right->onClick.subscribe<&VideoList::onRightArrowClick>(this);
     _isActive = true;
     numItems = static_cast<int>(videoDataList.size());
+    _loadingThumbnails.clear();
+    _loadingThumbnails.reserve(kThumbnailFetches);
+    loadNearbyThumbnails();
+}
+
+void VideoList::loadNearbyThumbnails() {
+    std::erase_if(_loadingThumbnails, [&](int i) {
+        VideoItem* item = videoItemList[static_cast<std::size_t>(i)].get();
+        return !item || !item->thumbnailPending();
+    });
+    for (int d = 0; d <= kThumbnailReach; ++d) {
+        for (const int i : {currentIndex + d, currentIndex - d}) {
+            if (_loadingThumbnails.size() >= kThumbnailFetches) return;
+            if (i < 0 || i >= static_cast<int>(videoItemList.size())) continue;
+            VideoItem* item = videoItemList[static_cast<std::size_t>(i)].get();
+            if (!item || item->thumbnailStarted()) continue;
+            item->loadThumbnail();
+            if (item->thumbnailPending()) _loadingThumbnails.push_back(i);
+        }
+    }
 }
 
 void VideoList::setActive(bool isActive) {
@@ -97,6 +117,7 @@ void VideoList::onRightArrowClick() {
 }
 
 void VideoList::update() {
+    if (_initialised && !videoItemList.empty()) loadNearbyThumbnails();
     if (!_isActive) return;
     if (isInMove) {
         updateMove();

@@ -22,6 +22,9 @@ public:
     static constexpr float maxSpeed = 1500.0f;
     static constexpr float kDragFactor = 0.5f;
     static constexpr float kDragThreshold = 25;
+    // Thumbnails are fetched for the tiles this close to the one shown, this many at a time.
+    static constexpr int kThumbnailReach = 2;
+    static constexpr std::size_t kThumbnailFetches = 3;
 
     engine::Event<VideoData> onClick;
     engine::Ref<VideoItem> videoItem;                      // the first tile, and the template of the rest
@@ -60,6 +63,7 @@ public:
 
 private:
     void showArrows(bool show);
+    void loadNearbyThumbnails();
     void updateMove();
     void onItemClick(VideoData videoData);
     void onLeftArrowClick();
@@ -70,6 +74,7 @@ private:
 
     bool _isActive = false;
     bool _initialised = false;
+    std::vector<int> _loadingThumbnails;  // tiles whose fetch has started and not finished
 };
 
 }  // namespace game

@@ -1,6 +1,10 @@
 #include "platform/sdl/ArtPreparer.hpp"
 
 #include <SDL_image.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -100,6 +104,8 @@ bool ArtPreparer::idle() {
 }
 
 void ArtPreparer::run() {
+    // Background work: on a busy machine the frames come first.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
     std::unique_lock lock(_mutex);
     for (;;) {
         _wake.wait(lock, [&] { return _stop || !_queue.empty(); });

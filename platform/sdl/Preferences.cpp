@@ -1,5 +1,6 @@
 #include "platform/sdl/Preferences.hpp"
 
+#include "engine/core/JsonReader.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/storage/Storage.hpp"
 
@@ -9,11 +10,12 @@ Preferences Preferences::load(const std::filesystem::path& file) {
     Preferences p;
     auto text = engine::Storage::readFile(file);
     if (!text) return p;
-    auto j = nlohmann::json::parse(*text, nullptr, false);
-    if (!j.is_object()) {
+    auto parsed = engine::JsonReader::parse(*text);
+    if (!parsed || !parsed->is_object()) {
         engine::Log::warning("preferences: " + file.string() + " is not a JSON object, using defaults");
         return p;
     }
+    auto& j = *parsed;
     if (auto w = j.find("window"); w != j.end() && w->is_object()) {
         const auto get = [&](const char* key) { return w->contains(key) && (*w)[key].is_number_integer(); };
         if (get("x") && get("y") && get("width") && get("height") && (*w)["width"].get<int>() > 0 &&

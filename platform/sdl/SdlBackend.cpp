@@ -16,6 +16,7 @@
 #include "engine/render/View.hpp"
 #include "engine/scene/Templates.hpp"
 #include "engine/storage/Storage.hpp"
+#include "platform/sdl/PhoneScreen.hpp"
 #include "platform/sdl/SdlHandles.hpp"
 #include "platform/sdl/SdlRenderer.hpp"
 
@@ -125,6 +126,15 @@ bool SdlBackend::init(const engine::Options& options, std::string& error) {
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (_preferences.fullscreen && options.windowWidth == 0) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_DisplayMode desktop{};
+    if (options.windowWidth == 0 && SDL_GetDesktopDisplayMode(0, &desktop) == 0 &&
+        isPhoneScreen(desktop.w, desktop.h, machinePointerDevices())) {
+        // A phone: the whole screen, upright; --window still opens a window of its size.
+        SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        engine::Log::info("phone-shaped screen (" + std::to_string(desktop.w) + "x" +
+                          std::to_string(desktop.h) + "): fullscreen in portrait");
+    }
     _window.reset(SDL_CreateWindow("Flying Wumpet", rect.x, rect.y, rect.w, rect.h, flags));
     if (!_window) {
         error = std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)";

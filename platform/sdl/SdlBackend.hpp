@@ -27,7 +27,8 @@ namespace platform {
 class SdlRenderer;
 
 // The desktop (and phone) front end: a resizable, high-DPI window, portrait 3:4 unless --window
-// says otherwise, whose size and place, fullscreen state and mute are kept in preferences.json.
+// says otherwise (fullscreen on a phone-shaped screen), whose size and place, fullscreen state
+// and mute are kept in preferences.json.
 // Frames pace on vsync, or sleep when vsync does not pace them; a minimised or hidden window
 // draws nothing and sleeps until it returns. Input: left mouse button or the first touch is the
 // pointer; Space, Up and gamepad A flap; Escape, Android back and gamepad B are back; gamepad

@@ -8,6 +8,7 @@
 
 #include "engine/render/SpriteInfo.hpp"
 #include "engine/ui/Text.hpp"
+#include "platform/sdl/PngFile.hpp"
 
 namespace platform {
 namespace {
@@ -393,8 +394,8 @@ bool SdlRenderer::savePng(SDL_Renderer* renderer, int width, int height, const s
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             bytes[y * shot->pitch + x * 4 + 3] = 255;
-    if (IMG_SavePNG(shot.get(), file.c_str()) != 0) {
-        error = "screenshot: cannot write " + file + ": " + IMG_GetError();
+    if (!writePngFile(shot.get(), file, error)) {
+        error = "screenshot: " + error;
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioDevice.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/render/View.hpp"
+#include "platform/sdl/PngFile.hpp"
 
 namespace platform {
 namespace {
@@ -15,8 +16,8 @@ double wallSeconds() {
 }
 
 bool savePng(SDL_Surface* surface, const std::string& file, std::string& error) {
-    if (IMG_SavePNG(surface, file.c_str()) != 0) {
-        error = "cannot write the screenshot " + file + ": " + IMG_GetError();
+    if (!writePngFile(surface, file, error)) {
+        error = "cannot write the screenshot: " + error;
         return false;
     }
     return true;

@@ -41,10 +41,30 @@ void InHouseAdScreen::update() {
     }
 }
 
+void InHouseAdScreen::offerRemoveAds(std::function<void()> onChosen) {
+    auto* b = removeAdsButton.get();
+    if (!b) return;
+    _onRemoveAds = std::move(onChosen);
+    b->onClick.subscribe<&InHouseAdScreen::chooseRemoveAds>(this);
+    b->gameObject()->setActive(true);
+}
+
+void InHouseAdScreen::chooseRemoveAds() {
+    if (_closed || !_onRemoveAds) return;
+    _closed = true;
+    if (auto* b = closeButton.get()) b->onClick.unsubscribe<&InHouseAdScreen::close>(this);
+    if (auto* b = removeAdsButton.get()) b->onClick.unsubscribe<&InHouseAdScreen::chooseRemoveAds>(this);
+    auto chosen = std::move(_onRemoveAds);
+    _onClosed = nullptr;
+    gameObject()->scene().destroy(gameObject());
+    chosen();
+}
+
 void InHouseAdScreen::close() {
     if (_closed || _remaining > 0) return;
     _closed = true;
     if (auto* b = closeButton.get()) b->onClick.unsubscribe<&InHouseAdScreen::close>(this);
+    if (auto* b = removeAdsButton.get()) b->onClick.unsubscribe<&InHouseAdScreen::chooseRemoveAds>(this);
     auto onClosed = std::move(_onClosed);
     gameObject()->scene().destroy(gameObject());
     if (onClosed) onClosed();

@@ -15,8 +15,13 @@ class InHouseAdScreen : public game::UIMenu {
 public:
     engine::Ref<game::GUIButton> closeButton;
     engine::Ref<engine::TextLabel> countdownLabel;
+    engine::Ref<game::GUIButton> removeAdsButton;  // hidden unless offered
 
     void show(float countdownSeconds, std::function<void()> onClosed);
+    // Shows the remove-ads button: a tap on it closes the ad at once, countdown or not, and
+    // calls `onChosen` instead of the close callback.
+    void offerRemoveAds(std::function<void()> onChosen);
+    void chooseRemoveAds();
     void close();
     float remaining() const { return _remaining; }
 
@@ -30,12 +35,14 @@ public:
 
     static void reflect(engine::Reflect<InHouseAdScreen>& r) {
         r.field("closeButton", &InHouseAdScreen::closeButton)
-            .field("countdownLabel", &InHouseAdScreen::countdownLabel);
+            .field("countdownLabel", &InHouseAdScreen::countdownLabel)
+            .field("removeAdsButton", &InHouseAdScreen::removeAdsButton);
     }
 
 private:
     void showLabel();
     std::function<void()> _onClosed;
+    std::function<void()> _onRemoveAds;
     float _remaining = 0;
     int _shownSecond = -1;
     bool _closed = false;

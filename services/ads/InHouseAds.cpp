@@ -12,6 +12,8 @@
 namespace services {
 namespace {
 constexpr const char* kKeepFlyingZone = "gamover_continue_rewarded";
+// The ad before a clip of the video channel, which offers the way to the shop.
+constexpr const char* kVideoLoadZone = "videoload_video";
 
 // The facade's adapter interface, forwarding to the component while it lives.
 class Provider : public game::AdProvider {
@@ -81,6 +83,13 @@ void InHouseAds::showScreen(const std::string& resourcePath, float countdown, co
     s->show(countdown, [self, zone, rewarded] {
         if (InHouseAds* a = self.get()) a->closed(zone, rewarded);
     });
+    if (zone == kVideoLoadZone)
+        s->offerRemoveAds([self, zone, rewarded] {
+            if (!self.get()) return;
+            game::AdManager::onRemoveAdsChosen().raise();
+            // The ad is over all the same: every caller still hears its close.
+            if (InHouseAds* a = self.get()) a->closed(zone, rewarded);
+        });
 }
 
 void InHouseAds::closed(const std::string&, bool rewarded) {

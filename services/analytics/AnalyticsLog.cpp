@@ -91,14 +91,10 @@ void AnalyticsLog::run() {
 }
 
 bool AnalyticsLog::append(const std::string& lines) {
-    std::error_code ec;
-    std::filesystem::create_directories(_file.parent_path(), ec);
-    std::ofstream out(_file, std::ios::binary | std::ios::app);
-    out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
-    out.flush();
-    if (out) return true;
+    auto appended = engine::Storage::appendFile(_file, lines);
+    if (appended) return true;
     std::lock_guard lock(_mutex);
-    _failure = "the file cannot be written";
+    _failure = "the file cannot be written: " + appended.error();
     return false;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/JsonReader.hpp"
+
 namespace services {
 
 bool GameServiceRecord::recordScore(std::vector<LeaderboardEntry>& table, const LeaderboardEntry& entry) {
@@ -45,10 +47,11 @@ nlohmann::json GameServiceRecord::toJson() const {
 }
 
 engine::Result<GameServiceRecord> GameServiceRecord::parse(const std::string& text) {
-    const auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    const auto parsed = engine::JsonReader::parse(text);
+    if (!parsed || !parsed->is_object()) {
         return engine::fail("not a JSON object");
     }
+    const auto& j = *parsed;
     GameServiceRecord r;
     // Every field is checked by kind, so a hand-edited file fails here and not in a frame.
     const auto kindError = [&](const char* what) { return engine::fail(std::string("bad ") + what); };
@@ -82,6 +85,73 @@ engine::Result<GameServiceRecord> GameServiceRecord::parse(const std::string& te
         }
     }
     return r;
+}
+
+GameServiceSalvage GameServiceRecord::salvage(const std::string& text) {
+    GameServiceSalvage out;
+    auto problem = [&](const std::string& what) {
+        if (out.problem.empty()) out.problem = what;
+    };
+    const auto parsed = engine::JsonReader::parse(text);
+    if (!parsed || !parsed->is_object()) {
+        problem(parsed ? "not a JSON object" : parsed.error());
+        return out;
+    }
+    const auto& j = *parsed;
+    const auto version = j.find("version");
+    if (version == j.end() || !version->is_number_integer()) {
+        problem("bad version");
+    } else if (version->get<int64_t>() > kVersion) {
+        out.newerVersion = version->get<int64_t>();
+        problem("written by a newer version (" + std::to_string(*out.newerVersion) + ")");
+    } else if (version->get<int64_t>() != kVersion) {
+        problem("bad version");
+    }
+    if (const auto id = j.find("playerId"); id != j.end() && id->is_string())
+        out.record.playerId = id->get<std::string>();
+    else
+        problem("bad playerId");
+    if (const auto a = j.find("achievements"); a != j.end() && a->is_object()) {
+        for (const auto& [id, entry] : a->items()) {
+            const bool ok = entry.is_object() && entry.contains("progress") && entry["progress"].is_number() &&
+                            (!entry.contains("unlockedAt") || entry["unlockedAt"].is_string());
+            if (!ok) {
+                ++out.dropped;
+                problem("bad achievement " + id);
+                continue;
+            }
+            AchievementState state;
+            state.progress = std::clamp(entry["progress"].get<double>(), 0.0, 100.0);
+            if (entry.contains("unlockedAt")) state.unlockedAt = entry["unlockedAt"].get<std::string>();
+            out.record.achievements[id] = std::move(state);
+        }
+    } else {
+        problem("bad achievements");
+    }
+    if (const auto boards = j.find("leaderboards"); boards != j.end() && boards->is_object()) {
+        for (const auto& [id, rows] : boards->items()) {
+            if (!rows.is_array()) {
+                ++out.dropped;
+                problem("bad leaderboard " + id);
+                continue;
+            }
+            auto& table = out.record.leaderboards[id];
+            for (const auto& row : rows) {
+                if (!row.is_object() || !row.contains("playerId") || !row["playerId"].is_string() ||
+                    !row.contains("name") || !row["name"].is_string() || !row.contains("score") ||
+                    !row["score"].is_number_integer()) {
+                    ++out.dropped;
+                    problem("bad leaderboard entry");
+                    continue;
+                }
+                recordScore(table, {row["playerId"].get<std::string>(), row["name"].get<std::string>(),
+                                    row["score"].get<int64_t>()});
+            }
+        }
+    } else {
+        problem("bad leaderboards");
+    }
+    return out;
 }
 
 }  // namespace services

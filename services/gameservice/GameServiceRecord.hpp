@@ -40,6 +40,18 @@ struct GameServiceRecord {
     nlohmann::json toJson() const;
     // The record of a file's text, or nullopt with the reason.
     static engine::Result<GameServiceRecord> parse(const std::string& text);
+
+    // What can be had from a file that parse refuses.
+    static struct GameServiceSalvage salvage(const std::string& text);
+};
+
+// Every achievement and leaderboard entry that reads correctly, with the first problem found
+// and the file's version when it is newer than ours.
+struct GameServiceSalvage {
+    GameServiceRecord record;
+    std::string problem;
+    std::optional<int64_t> newerVersion;
+    std::size_t dropped = 0;  // entries that did not read
 };
 
 }  // namespace services

@@ -24,19 +24,42 @@ struct ActiveServiceState {
 };
 LocalGameService*& activeService() { return engine::Context::current().get<ActiveServiceState>().value; }
 
-GameServiceRecord load(const std::filesystem::path& file) {
-    if (!engine::Storage::exists(file)) return {};
-    auto text = engine::Storage::readFile(file);
-    auto record = text ? GameServiceRecord::parse(*text) : engine::fail("cannot read it");
-    if (record) return std::move(*record);
-    engine::Log::error("Game service: " + file.filename().string() + " is unusable (" + record.error() +
-                       "); starting an empty service");
-    return {};
+// A file we cannot use whole is kept aside before anything can replace it, and every entry
+// that reads is carried on: losing a best score or an unlocked achievement to one bad field,
+// or to a newer version's file, is worse than keeping what can be read.
+GameServiceRecord load(const std::filesystem::path& file, bool& readOnly) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(file, ec) && !engine::Storage::exists(file)) return {};
+    const std::filesystem::path bad = file.string() + ".bad";
+    std::string refused;
+    auto text = engine::Storage::readFile(file, 4u << 20, &refused);
+    if (!text) {
+        std::filesystem::rename(file, bad, ec);  // a link or a FIFO: moved aside, never read
+        engine::Log::error("Game service: " + file.filename().string() + " cannot be read (" + refused +
+                           "); kept it as " + bad.filename().string() + ", starting an empty service");
+        return {};
+    }
+    if (auto record = GameServiceRecord::parse(*text)) return std::move(*record);
+    auto salvage = GameServiceRecord::salvage(*text);
+    if (auto keptAside = engine::Storage::writeFileAtomic(bad, *text); !keptAside) {
+        engine::Log::error("Game service: " + file.filename().string() + " is unusable (" + salvage.problem +
+                           ") and cannot be kept aside (" + keptAside.error() + "); using what reads, saving nothing");
+        readOnly = true;
+        return std::move(salvage.record);
+    }
+    std::size_t scores = 0;
+    for (const auto& [id, table] : salvage.record.leaderboards)
+        scores += table.size();
+    engine::Log::error("Game service: " + file.filename().string() + " is unusable (" + salvage.problem +
+                       "); kept it as " + bad.filename().string() + " and carried on with " +
+                       std::to_string(salvage.record.achievements.size()) + " achievements and " +
+                       std::to_string(scores) + " scores that read");
+    return std::move(salvage.record);
 }
 }  // namespace
 
 LocalGameService::LocalGameService(Options options)
-    : _options(std::move(options)), _record(load(_options.file)), _writer(_options.file) {
+    : _options(std::move(options)), _record(load(_options.file, _readOnly)), _writer(_options.file) {
     _pending.reserve(16);
     _due.reserve(16);
     activeService() = this;
@@ -185,6 +208,7 @@ void LocalGameService::ensureRunner() {
 }
 
 void LocalGameService::save() {
+    if (_readOnly) return;
     _writer.write(_record.toJson().dump(2) + "\n");
     ensureRunner();
 }

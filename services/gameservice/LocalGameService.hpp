@@ -83,6 +83,7 @@ private:
     std::string now() const;
 
     Options _options;
+    bool _readOnly = false;  // the file could not be kept aside: it must not be replaced
     GameServiceRecord _record;
     SnapshotWriter _writer;
     bool _signedIn = false;

@@ -24,8 +24,9 @@ LocalStore*& activeStore() { return engine::Context::current().get<ActiveStoreSt
 
 StoreRecord load(const std::filesystem::path& file) {
     if (!engine::Storage::exists(file)) return {};
-    auto text = engine::Storage::readFile(file);
-    auto record = text ? StoreRecord::parse(*text) : engine::fail("cannot read it");
+    std::string error;
+    auto text = engine::Storage::readFile(file, 1u << 20, &error);
+    auto record = text ? StoreRecord::parse(*text) : engine::fail(error);
     if (record) return std::move(*record);
     engine::Log::error("Store: " + file.filename().string() + " is unusable (" + record.error() +
                        "); counting no purchases");
@@ -165,10 +166,24 @@ void LocalStore::deliverDue() {
 
 void LocalStore::deliver(const Pending& p) {
     switch (p.answer) {
-        case Answer::PurchaseSucceeded:
-            if (_record.add({p.detail, now()})) _writer.write(_record.toJson().dump(2) + "\n");
+        case Answer::PurchaseSucceeded: {
+            // A purchase is complete only once its record is on disk: announced but lost (a
+            // full disk, a read-only folder), the player would pay and see the ads again.
+            StoreRecord next = _record;
+            if (next.add({p.detail, now()})) {
+                _writer.flush();
+                if (auto written = engine::Storage::writeFileAtomic(_options.file, next.toJson().dump(2) + "\n");
+                    !written) {
+                    engine::Log::error("Store: cannot save " + _options.file.filename().string() + ": " +
+                                       written.error() + "; the purchase is not completed");
+                    game::StoreManager::purchaseFailed("the purchase could not be stored");
+                    break;
+                }
+                _record = std::move(next);
+            }
             game::StoreManager::purchaseSucceeded(p.detail);
             break;
+        }
         case Answer::PurchaseFailed:
             game::StoreManager::purchaseFailed(p.detail);
             break;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/JsonReader.hpp"
+
 namespace services {
 
 bool StoreRecord::owns(std::string_view productId) const {
@@ -31,10 +33,11 @@ nlohmann::json StoreRecord::toJson() const {
 }
 
 engine::Result<StoreRecord> StoreRecord::parse(const std::string& text) {
-    const auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    const auto parsed = engine::JsonReader::parse(text);
+    if (!parsed || !parsed->is_object()) {
         return engine::fail("not a JSON object");
     }
+    const auto& j = *parsed;
     if (!j.contains("version") || !j["version"].is_number_integer() || j["version"].get<int>() != kVersion) {
         return engine::fail("no known version");
     }

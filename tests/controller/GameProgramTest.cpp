@@ -234,6 +234,29 @@ TEST(GameProgram, TheVideoChannelOpensFromTheTitleAndItsBackButtonReturns) {
     EXPECT_EQ(object(scene, "TobbinTVMenu"), nullptr);
 }
 
+TEST(GameProgram, TheVideoChannelsAdLeadsToTheShopThroughItsRemoveAdsButton) {
+    GameRun run;
+    // The embedded tuning makes an ad due at the first clip; the ad's button leads to the shop,
+    // and the shop's back button to the title.
+    const auto input = run.script(
+        "1.5 click tobbinTVButton\n3.0 click videoItem\n4.0 click removeAdsButton\n5.0 click backButton\n");
+    auto r = run.play({"--input", input, "--seconds", "4.5"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("SHOULD SHOW AD"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("showVideo"), std::string::npos) << "the clip started instead";
+    EXPECT_EQ(r.out.find("no active object"), std::string::npos) << r.out;
+    json scene = run.scene();
+    EXPECT_TRUE(active(scene, "ShopMenu"));
+    EXPECT_EQ(object(scene, "TobbinTVMenu"), nullptr);
+    EXPECT_EQ(object(scene, "RewardedAd"), nullptr);
+
+    auto back = run.play({"--input", input, "--seconds", "5.5"});
+    ASSERT_EQ(back.exitCode, 0) << back.err;
+    scene = run.scene();
+    EXPECT_TRUE(active(scene, "TitleMenu"));
+    EXPECT_EQ(object(scene, "ShopMenu"), nullptr);
+}
+
 TEST(GameProgram, AFastClickOnPlayOpensTheReadyPromptWithoutAlsoBeingItsTap) {
     // Press and release in one frame, as a touchpad tap gives: the prompt made by the click
     // must not read that click as the tap that starts the flight.

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/storage/Settings.hpp"
+#include "engine/ui/UIHit.hpp"
 #include "game/ads/AdManager.hpp"
 #include "game/data/GameConfig.hpp"
 #include "game/data/GameSaveManager.hpp"
 #include "game/ui/MessageBus.hpp"
+#include "game/shop/ShopMenu.hpp"
+#include "game/ui/TitleMenu.hpp"
 #include "support/GameScene.hpp"
 
 using game::PostGameMenu;
@@ -171,6 +174,43 @@ TEST_F(RunLifecycle, WhileTheMessageBoxIsUpFiveButtonsIgnoreTapsButKeepFlyingWor
     menu->init(7, 42);
     EXPECT_EQ(menu->yourScoreLabel->string(), "7");
     EXPECT_EQ(menu->bestScoreLabel->string(), "42");
+}
+
+TEST_F(RunLifecycle, WithTheMessageBoxUpATapOnKeepFlyingContinuesAndTapsOnTheOthersDoNothing) {
+    // Real taps through the scene's hit test, on the centre of each button as drawn.
+    auto tapOn = [&](engine::GameObject* o) {
+        engine::InputFrame f;
+        f.pointerPressed = f.pointerHeld = true;
+        f.pointerPosition = engine::View::worldToScreen(o->position().xy());
+        h.frame(f);
+        engine::InputFrame up;
+        up.pointerReleased = true;
+        up.pointerPosition = f.pointerPosition;
+        h.frame(up);
+        run(0.1);
+    };
+    startRun();
+    crash();
+    PostGameMenu* menu = game->postGameMenu.get();
+    menu->showNoConnectionOverlay();
+    for (auto* b : {menu->playAgainButton.get(), menu->shopButton.get(), menu->mainMenuButton.get(),
+                    menu->leaderboardButton.get(), menu->achievementButton.get()}) {
+        SCOPED_TRACE(b->gameObject()->name());
+        // Where the box's own OK button lies over one of them, a tap there is the box's.
+        const auto at = engine::View::worldToScreen(b->gameObject()->position().xy());
+        if (engine::UIHit::buttonAt(*h.scene, at) == menu->okMessageOverlay->okButton->button()) continue;
+        tapOn(b->gameObject());
+        ASSERT_EQ(game->postGameMenu.get(), menu);
+        EXPECT_TRUE(menu->okMessageOverlay);
+        EXPECT_FALSE(game->titleMenu->gameObject()->activeSelf());
+        EXPECT_FALSE(game->shopMenu);
+    }
+    tapOn(menu->keepFlyingButton->gameObject());
+    run(0.2);
+    EXPECT_FALSE(game->postGameMenu) << "keep flying did not react under the box";
+    EXPECT_EQ(save().rewardCap, 2);
+    ASSERT_TRUE(game->readyOverlay);
+    EXPECT_EQ(game->readyOverlay->readyLabel->string(), "Tap to keep flying!");
 }
 
 TEST_F(RunLifecycle, AScoreOfTwentyShowsRateUsOnceThenTheGameOverScreen) {

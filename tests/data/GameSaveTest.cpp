@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
 
 #include "engine/core/Log.hpp"
 #include "engine/storage/Storage.hpp"
@@ -25,6 +27,26 @@ std::string readBytes(const fs::path& p) {
 void writeBytes(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
 }
+// A full disk for as long as it lives: no file of this process may grow past a few bytes.
+// Folder permissions would not do: the tests may run as root.
+class DiskFull {
+public:
+    DiskFull() {
+        _oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+        getrlimit(RLIMIT_FSIZE, &_old);
+        rlimit small = _old;
+        small.rlim_cur = 16;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~DiskFull() {
+        setrlimit(RLIMIT_FSIZE, &_old);
+        std::signal(SIGXFSZ, _oldHandler);
+    }
+
+private:
+    rlimit _old{};
+    void (*_oldHandler)(int) = nullptr;
+};
 // A short text behind its one-byte length prefix.
 std::string framed(const std::string& text) {
     return static_cast<char>(text.size()) + text;
@@ -197,10 +219,15 @@ TEST_F(SaveFile, AnInterruptedWriteLeavesTheOldOrTheNewRecord) {
 TEST_F(SaveFile, AWriteThatFailsIsLoggedAndTheOldFileStays) {
     GameSaveManager::loadData();
     const std::string oldBytes = readBytes(file());
-    fs::create_directory(fs::path(dir) / "gamesave.json.tmp");  // the temporary file cannot be made
     GameSaveManager::gameSave()->score = 5;
-    EXPECT_FALSE(GameSaveManager::saveData());
+    {
+        DiskFull full;
+        EXPECT_FALSE(GameSaveManager::saveData());
+    }
     EXPECT_EQ(readBytes(file()), oldBytes);
+    for (const auto& entry : fs::directory_iterator(dir))  // no temporary file is left behind
+        EXPECT_TRUE(entry.path().filename() == "gamesave.json" || entry.path().filename() == "gamesave.json.bak")
+            << entry.path();
     EXPECT_EQ(log().back().rfind("GameSave write failed: ", 0), 0u) << log().back();
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "reliability/RunChecks.hpp"
 #include "support/Process.hpp"
 
 namespace {
@@ -52,3 +53,47 @@ TEST(StartUpProgram, ACorruptSaveFileStartsCleanly) {
 }
 
 }  // namespace
+
+TEST(StartUpProgram, TheSaveFilesPathIsLoggedInFullForARelativeDataFolder) {
+    const fs::path cwd = test::makeTempDir("fw-start-cwd");
+    const auto r = test::runProgram({"--headless", "--fast", "--seconds", "0.5", "--data-dir", "reldir"}, {}, cwd, 60);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string full = (fs::canonical(cwd) / "reldir" / "gamesave.json").string();
+    EXPECT_NE(r.out.find("LOAD DATA FROM: " + full + "\n"), std::string::npos) << r.out;
+    fs::remove_all(cwd);
+}
+
+TEST(StartUpProgram, FilesNestedAHundredThousandLevelsDeepAreRefusedNotFollowedToACrash) {
+    // Deep enough to overflow an 8 MB stack in a reader that recurses once per level.
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    auto lengthPrefixed = [](const std::string& text) {
+        std::string out;
+        for (std::size_t n = text.size();; n >>= 7) {
+            out += static_cast<char>((n & 0x7f) | (n > 0x7f ? 0x80 : 0));
+            if (n <= 0x7f) break;
+        }
+        return out + text;
+    };
+    struct Case {
+        const char* file;
+        std::string text;
+        bool window;  // the preferences are the window's
+    } cases[] = {
+        {"preferences.json", "{\"other\": " + deep + "}", true},
+        {"gameservice.json", "{\"version\": 1, \"playerId\": " + deep + "}", false},
+        {"store.json", "{\"version\": 1, \"purchases\": " + deep + "}", false},
+        {"gamesave.json", lengthPrefixed(deep), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto dir = test::makeTempDir("fw-deep");
+        std::ofstream(fs::path(dir) / c.file, std::ios::binary) << c.text;
+        std::vector<std::string> args = {"--fast", "--seconds", "0.5", "--data-dir", dir};
+        if (!c.window) args.insert(args.begin(), "--headless");
+        const auto r =
+            test::runProgram(args, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, fs::path(dir), 60);
+        ASSERT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        fs::remove_all(dir);
+    }
+}

@@ -401,12 +401,14 @@ TEST_F(TuningDownload, AGoodFileBecomesTheRecordThroughOnDataLoadComplete) {
     EXPECT_TRUE(log().empty());
 }
 
-TEST_F(TuningDownload, MissingKeysAreBlankNotDefaults) {
+// Switches and counters that are missing read blank; a missing number of the flight or the
+// course would leave the run unplayable, so it takes its default.
+TEST_F(TuningDownload, MissingSwitchesAndCountersAreBlankAndMissingFlightNumbersTakeTheirDefaults) {
     struct Case {
         const char* bucket;
         float gravity;
     };
-    for (const Case c : {Case{"gravity/", 2000}, Case{"empty-object/", 0}}) {
+    for (const Case c : {Case{"gravity/", 2000}, Case{"empty-object/", 1500}}) {
         SCOPED_TRACE(c.bucket);
         harness = std::make_unique<test::SceneHarness>();
         spy = {};
@@ -415,10 +417,18 @@ TEST_F(TuningDownload, MissingKeysAreBlankNotDefaults) {
         EXPECT_EQ(spy.complete, 1);
         EXPECT_EQ(spy.failed, 0);
         ASSERT_NE(m->gameData(), nullptr);
+        const game::GameData defaults = game::GameData::retrieveDefaultGameData();
         game::GameData expected;
         expected.gravity = c.gravity;
+        expected.bouncePower = defaults.bouncePower;
+        expected.fallSpeedX = defaults.fallSpeedX;
+        expected.fallSpeedY = defaults.fallSpeedY;
+        expected.obstacleSpeed = defaults.obstacleSpeed;
+        expected.obstacleStartTime = defaults.obstacleStartTime;
+        expected.obstacleTime = defaults.obstacleTime;
         EXPECT_EQ(*m->gameData(), expected);
-        EXPECT_EQ(m->gameData()->obstacleTime, 0);
+        EXPECT_FALSE(m->gameData()->showAdInGameOverZone);
+        EXPECT_EQ(m->gameData()->gamesPerAdInGameOverZone, 0);
     }
 }
 

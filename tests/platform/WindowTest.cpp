@@ -23,7 +23,7 @@ class Xvfb {
 public:
     static bool installed() { return std::filesystem::exists("/usr/bin/Xvfb"); }
 
-    Xvfb() {
+    explicit Xvfb(const char* screen = "1280x1024x24") {
         int fds[2];
         if (pipe(fds) != 0) return;
         const pid_t pid = fork();
@@ -33,8 +33,8 @@ public:
             dup2(devnull, 1);
             dup2(devnull, 2);
             const std::string fd = std::to_string(fds[1]);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-                  "-nolisten", "tcp", static_cast<char*>(nullptr));
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten",
+                  "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -195,6 +195,28 @@ TEST_F(WindowTest, ALandscapeWindowIsPillarboxedAndTapsMapThroughThePicture) {
     EXPECT_GT(inside[2], 150) << "sky inside the picture";
     EXPECT_NE(pixel(shot, 371, 360), leftBar) << "the picture starts at x = 370";
     EXPECT_EQ(pixel(shot, 368, 360), leftBar);
+}
+
+// A phone's portrait screen: the game takes all of it, upright; --window still gives a window.
+TEST_F(WindowTest, APhoneShapedScreenOpensFullscreenUnlessAWindowSizeIsGiven) {
+    xvfb = std::make_unique<Xvfb>("720x1440x24");
+    ASSERT_TRUE(xvfb->running()) << "Xvfb did not start";
+    auto r =
+        window({"--scene", "Prefabs/Dev/TestScene", "--frames", "5", "--screenshot", dir + "/phone.png"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(log().find("phone-shaped screen (720x1440): fullscreen in portrait"), std::string::npos)
+        << log();
+    auto shot = readPng(dir + "/phone.png");
+    EXPECT_EQ(shot.width, 720);
+    EXPECT_EQ(shot.height, 1440);
+
+    r = window({"--scene", "Prefabs/Dev/TestScene", "--frames", "5", "--window", "360x480", "--screenshot",
+                dir + "/window.png"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(log().find("phone-shaped"), std::string::npos) << log();
+    shot = readPng(dir + "/window.png");
+    EXPECT_EQ(shot.width, 360);
+    EXPECT_EQ(shot.height, 480);
 }
 
 TEST_F(WindowTest, TheWindowSizeIsRememberedBetweenLaunches) {

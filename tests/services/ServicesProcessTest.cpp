@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -195,4 +196,43 @@ TEST_F(ServicesProcessTest, AFlightPastTheThresholdsUnlocksAchievementsInTheServ
     const auto& rookie = file["achievements"]["CgkI9f3Kx2wQEAIQAQ"];
     EXPECT_EQ(rookie["progress"], 100);
     EXPECT_TRUE(rookie["unlockedAt"].is_string());
+}
+
+TEST_F(ServicesProcessTest, AServiceFileItCannotUseWholeIsKeptAsideAndWhatReadsIsKept) {
+    const struct {
+        const char* name;
+        std::function<void(nlohmann::json&)> spoil;
+        const char* logged;
+    } cases[] = {
+        {"one field of a wrong type",
+         [](nlohmann::json& j) { j["leaderboards"]["CgkI9f3Kx2wQEAIQBg"][1]["score"] = "41"; }, "bad leaderboard entry"},
+        {"an achievement of a wrong type", [](nlohmann::json& j) { j["achievements"]["other"] = 7; },
+         "bad achievement other"},
+        {"written by a newer version",
+         [](nlohmann::json& j) {
+             j["version"] = 2;
+             j["wings"] = {{"colour", "red"}};
+         },
+         "written by a newer version (2)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeServiceFile();
+        std::ifstream in(dataDir + "/gameservice.json");
+        auto j = nlohmann::json::parse(in);
+        c.spoil(j);
+        const std::string original = j.dump(2);
+        std::ofstream(dataDir + "/gameservice.json", std::ios::trunc) << original;
+        auto r = run({"--scene", "Prefabs/Services/LeaderboardPreview", "--frames", "10", "--dump-scene", "-"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.out.find(c.logged), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("kept it as gameservice.json.bad"), std::string::npos) << r.out;
+        std::ifstream bad(dataDir + "/gameservice.json.bad");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(bad), {}), original);
+        // The player's best and the other entries that read are still on the board.
+        const auto texts = textsUnder(dumpOf(r), "LeaderboardScreen/");
+        for (const char* t : {"Skye Hopper", "64", "Pilot", "33", "YOUR BEST: 33"})
+            EXPECT_TRUE(contains(texts, t)) << t;
+        std::filesystem::remove(dataDir + "/gameservice.json.bad");
+    }
 }

@@ -210,7 +210,7 @@ TEST_F(LocalStoreTest, TheRecordKeepsOnePurchasePerProductAndRoundTrips) {
     EXPECT_EQ(back->productIds(), record.productIds());
 }
 
-TEST_F(LocalStoreTest, AnUnwritableFolderIsOneLogLineAndThePurchaseStillCounts) {
+TEST_F(LocalStoreTest, AnUnwritableFolderIsOneLogLineAndThePurchaseFails) {
     const auto blocked = dataDir / "blocked";
     std::ofstream(blocked) << "a file where the folder should be";
     game::StoreManager::setProvider(std::make_unique<LocalStore>(
@@ -219,9 +219,12 @@ TEST_F(LocalStoreTest, AnUnwritableFolderIsOneLogLineAndThePurchaseStillCounts) 
     test::StoreEventSpy events;
     game::StoreManager::purchaseRemoveAds();
     store->sheet()->confirm();
-    ASSERT_TRUE(stepUntil([&] { return events.successes == 1; }));
+    // Not kept, not had: the player would otherwise see the ads again at the next start.
+    ASSERT_TRUE(stepUntil([&] { return events.failures.size() == 1; }));
     store->flush();
     harness.frame();
+    EXPECT_EQ(events.successes, 0);
     EXPECT_EQ(logLinesWith("Store: cannot save store.json"), 1);
-    EXPECT_TRUE(game::GameSaveManager::gameSave()->hasRemovedAds);
+    EXPECT_FALSE(game::GameSaveManager::gameSave()->hasRemovedAds);
+    EXPECT_TRUE(store->record().purchases.empty());
 }

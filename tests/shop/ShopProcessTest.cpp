@@ -12,6 +12,7 @@
 #include "engine/storage/Storage.hpp"
 #include "game/data/GameSave.hpp"
 #include "services/store/StoreRecord.hpp"
+#include "reliability/RunChecks.hpp"
 #include "support/Process.hpp"
 
 // The real program, headless, on the shop preview scene: taps from the input script reach the
@@ -191,4 +192,36 @@ TEST_F(ShopProcessTest, TheShopTemplateRendersOnItsOwn) {
     for (const char* t : {"SHOP", "REMOVE ADS", "$1.99", "BUY"})
         EXPECT_TRUE(contains(texts, t)) << t;
     EXPECT_GT(std::filesystem::file_size(screenshot), 0u);
+}
+
+TEST_F(ShopProcessTest, APurchaseThatCannotBeStoredFailsAndTakesNothing) {
+    // A full disk: no file of the game may grow past 64 bytes. Its output goes through a pipe,
+    // which the limit does not reach.
+    std::vector<std::string> args{"bash", "-o", "pipefail", "-c", "prlimit --fsize=64 \"$0\" \"$@\" | cat", FW_BINARY,
+                                  "--headless",   "--fast",     "--scene",
+                                  "Prefabs/Services/ShopPreview", "--seconds", "2",
+                                  "--data-dir",   dataDir,      "--input",
+                                  writeFile("input.txt", "0.3 click buyButton\n1.0 click confirmButton\n"),
+                                  "--dump-scene", "-"};
+    const auto full = test::runCommand(args, {}, dataDir, 60);
+    ASSERT_FALSE(full.timedOut);
+    ASSERT_EQ(full.exitCode, 0) << full.err;
+    const auto texts = textsUnder(nlohmann::json::parse(test::lastJsonLine(full.out), nullptr, false),
+                                  "OKMessageOverlay/");
+    EXPECT_FALSE(contains(texts, "THANK YOU! ADS ARE REMOVED.")) << full.out;
+    EXPECT_TRUE(contains(texts, "PURCHASE FAILED. IF YOU HAVE ALREADY PURCHASED THIS ITEM, TAP ON RESTORE PURCHASES."))
+        << full.out;
+    EXPECT_NE(full.out.find("the purchase is not completed"), std::string::npos) << full.out;
+    EXPECT_FALSE(storeFileOwnsRemoveAds());
+    EXPECT_FALSE(savedHasRemovedAds());
+
+    // With room again, a restore finds nothing to give back: nothing was taken.
+    auto restored = run("0.3 click restoreButton\n", 1.5);
+    ASSERT_EQ(restored.exitCode, 0) << restored.err;
+    const auto log = lines(restored.out);
+    const auto finished = std::find(log.begin(), log.end(), "info: SHOPMENU RESTORE TRANSACTIONS FINISHED");
+    ASSERT_NE(finished, log.end()) << restored.out;
+    ASSERT_NE(finished, log.begin());
+    EXPECT_EQ(*(finished - 1), "info: 0");
+    EXPECT_FALSE(savedHasRemovedAds());
 }

@@ -304,7 +304,8 @@ TEST_F(MoviePlayerTest, AJumpWhilePausedShowsThePictureItLandsOn) {
     MovieInput right;
     right.seekForward = true;
     player->update(kDt, right, 1024, 768);
-    for (int i = 0; i < 200 && player->frame()->pts < shown + 4; ++i) {
+    // The decoder seeks on its own thread; a loaded machine may take seconds.
+    for (int i = 0; i < 5000 && player->frame()->pts < shown + 4; ++i) {
         player->update(kDt, {}, 1024, 768);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -174,7 +174,10 @@ TEST_F(TobbinTVMenuTest, AFailedCatalogueLogsLoadFailedKeepsTheLabelAndBackStill
 }
 
 TEST_F(TobbinTVMenuTest, AnEmptyOrUnreadableCatalogueSaysNoVideosAndOkLeaves) {
-    for (const char* text : {"[]", "{", "<html>NoSuchKey</html>", "[1, 2]", "{\"videos\": []}"}) {
+    // Entries without a clip to play are left out: played, they would open the catalogue itself.
+    for (const char* text : {"[]", "{", "<html>NoSuchKey</html>", "[1, 2]", "{\"videos\": []}", "[{}, {}]",
+                             R"([{"id": "x", "title": "X", "videoURLMP4": "", "thumbnailURL": "thumbs/a.jpg"}])",
+                             R"([{"id": "x", "videoURLMP4": "\"\"", "videoURLMov": "videos/a.mov"}])"}) {
         writeFile(bucketDir / "VideoList.json", text);
         owner = {};
         ASSERT_TRUE(open());
@@ -262,7 +265,6 @@ TEST_F(TobbinTVMenuTest, AddressesTheMoviePlayerMayNotOpenAreRefusedAndTheScreen
                                                 "concat:videos/a.mp4|videos/b.mp4",
                                                 "http://example.com/a.mp4",
                                                 "ftp://example.com/a.mp4",
-                                                "",
                                                 "videos/../../escape.mp4"};
     for (const auto& address : addresses) {
         writeFile(bucketDir / "VideoList.json",

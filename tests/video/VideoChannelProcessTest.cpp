@@ -6,6 +6,7 @@
 
 #include "platform/net/SdlPictureDecoder.hpp"
 #include "support/Process.hpp"
+#include "video/LoopbackBucket.hpp"
 #include "video/VideoTestSupport.hpp"
 
 namespace {
@@ -63,18 +64,21 @@ TEST_F(VideoChannelProcess, HeadlessAChosenClipPlaysToItsEndAndASecondVisitUsesT
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const auto log = lines(first.out);
     EXPECT_EQ(count(log, "VIDEO2"), 1);
-    EXPECT_EQ(count(log, "Thumbnail download: "), 5);
+    // Only the tiles near the one shown fetch their pictures: the first and the two after it.
+    EXPECT_EQ(count(log, "Thumbnail download: "), 3);
     EXPECT_EQ(count(log, "showVideo"), 1);
     EXPECT_EQ(count(log, "setActive3"), 2);  // switched off for the clip, and on after it
     EXPECT_EQ(count(log, "Movie cannot be played"), 0);
     const auto dump = nlohmann::json::parse(test::lastJsonLine(first.out));
     EXPECT_FALSE(activeAt(dump, "TobbinTVMenu/fadeBlack"));
     EXPECT_TRUE(activeAt(dump, "TobbinTVMenu/videoList"));
-    for (const char* id : {"sting", "flight", "crash", "hello", "scenery"})
+    for (const char* id : {"sting", "flight", "crash"})
         EXPECT_EQ(
             test::video::readFile(dataDir / "Images" / (std::string(id) + ".png")),
             test::video::readFile(fs::path(FW_SOURCE_DIR) / "bucket/thumbnails" / (std::string(id) + ".jpg")))
             << id;
+    for (const char* id : {"hello", "scenery"})
+        EXPECT_FALSE(fs::exists(dataDir / "Images" / (std::string(id) + ".png"))) << id;
 
     // Cut off mid-clip, the channel is still switched off.
     auto during = run({"--headless", "--fast", "--seconds", "3"});
@@ -83,7 +87,7 @@ TEST_F(VideoChannelProcess, HeadlessAChosenClipPlaysToItsEndAndASecondVisitUsesT
 
     const auto second = lines(run({"--headless", "--fast", "--seconds", "2"}).out);
     EXPECT_EQ(count(second, "Thumbnail download: "), 0);
-    EXPECT_EQ(count(second, "Thumbnail from the cache: "), 5);
+    EXPECT_EQ(count(second, "Thumbnail from the cache: "), 3);
 }
 
 TEST_F(VideoChannelProcess, HeadlessTheMovieShowsInAScreenshotWithItsControls) {
@@ -159,4 +163,91 @@ TEST_F(VideoChannelProcess, InAWindowTheMoviePlaysLetterboxedInsideTheWindowWith
     const auto log = lines(test::video::readFile(logFile));
     EXPECT_EQ(count(log, "setActive3"), 2);
     EXPECT_EQ(count(log, "Movie cannot be played"), 0);
+}
+
+TEST_F(VideoChannelProcess, ACacheFileThatDoesNotDecodeIsRemovedAndFetchedAnewOnTheNextVisit) {
+    const std::string good = test::video::readFile(fs::path(FW_SOURCE_DIR) / "bucket/thumbnails/sting.jpg");
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"cut", good.substr(0, good.size() / 2)},
+        {"not a picture", "<html>NoSuchKey</html>"},
+        {"empty", ""},
+        {"too small", test::video::readFile(fs::path(FW_SOURCE_DIR) / "assets/Sprites/UI/Buttons/Close.png")},
+    };
+    const fs::path cached = dataDir / "Images" / "sting.png";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dataDir);
+        test::video::writeFile(cached, c.bytes);
+        const auto broken = lines(run({"--headless", "--fast", "--seconds", "1"}).out);
+        EXPECT_EQ(count(broken, "Thumbnail from the cache: "), 1);
+        EXPECT_EQ(count(broken, "Thumbnail cache file removed, it will be fetched again: "), 1);
+        EXPECT_FALSE(fs::exists(cached));
+        const auto next = lines(run({"--headless", "--fast", "--seconds", "1"}).out);
+        EXPECT_EQ(count(next, "Thumbnail download: "), 1);  // the others were cached whole the first time
+        EXPECT_EQ(count(next, "Thumbnail download: file://" + (fs::path(FW_SOURCE_DIR) / "bucket/thumbnails/sting.jpg").string()), 1);
+        EXPECT_EQ(test::video::readFile(cached), good);
+    }
+}
+
+// A catalogue far bigger than any real one, over HTTPS on loopback, where every request is seen.
+TEST(VideoChannelCatalogue, AHugeOrSparseCatalogueIsCutToSizeAndFetchesOnlyTheThumbnailsShown) {
+    const fs::path bucketDir = test::video::tempFolder("fw-big-catalogue");
+    const fs::path work = test::video::tempFolder("fw-big-catalogue-run");
+    test::video::writeFile(bucketDir / "thumbs/t.jpg",
+                           test::video::readFile(fs::path(FW_SOURCE_DIR) / "bucket/thumbnails/flight.jpg"));
+    auto entries = [](int n, const std::string& entry) {
+        std::string text = "[";
+        for (int i = 0; i < n; ++i)
+            text += (i ? "," : "") + entry;
+        return text + "]";
+    };
+    const std::string clip = R"("videoURLMP4": "videos/none.mp4")";
+    const struct {
+        const char* name;
+        std::string catalogue;
+        std::size_t tiles;  // 0: "NO VIDEOS AVAILABLE"
+        int thumbnailRequests;
+        const char* logged;
+    } cases[] = {
+        {"100000 empty entries", entries(100000, "{}"), 0, 0, "Video catalogue: 100000 entries without a clip left out"},
+        {"1000 entries", entries(1000, R"({"id": "v", )" + clip + R"(, "thumbnailURL": "thumbs/t.jpg"})"), 200, 3,
+         "Video catalogue: 800 entries beyond the first 200 dropped"},
+        {"clips without thumbnails", entries(50, "{" + clip + "}"), 50, 0, "VIDEO2"},
+    };
+    test::LoopbackBucket bucket(bucketDir);
+    const fs::path config = work / "settings.json";
+    test::video::writeFile(config, nlohmann::json{{"bucketUrl", bucket.base()}, {"caFile", bucket.caFile()}}.dump());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::video::writeFile(bucketDir / "VideoList.json", c.catalogue);
+        bucket.clearRequests();
+        fs::remove_all(work / "data");
+        // Paced: a catalogue this big is read beside the frames, in wall-clock time.
+        const auto r = test::runGame({"--headless", "--seconds", "2", "--data-dir", (work / "data").string(),
+                                      "--config", config.string(), "--scene", "Prefabs/UI/TobbinTVMenu",
+                                      "--dump-scene", "-"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.out.find(c.logged), std::string::npos);
+        EXPECT_EQ(bucket.requestsFor("/VideoList.json"), 1);
+        EXPECT_EQ(bucket.requestsFor("/thumbs/t.jpg"), c.thumbnailRequests);
+        EXPECT_EQ(bucket.requests().size(), static_cast<std::size_t>(1 + c.thumbnailRequests));
+        const auto dump = nlohmann::json::parse(test::lastJsonLine(r.out));
+        std::size_t tiles = 0;
+        std::string texts;
+        for (const auto& o : dump["objects"]) {
+            const std::string path = o["path"];
+            tiles += path.size() > 9 && path.compare(path.size() - 9, 9, "videoItem") == 0;
+            if (o.contains("text")) texts += o["text"].get<std::string>() + "\n";
+        }
+        if (c.tiles == 0) {
+            EXPECT_NE(texts.find("NO VIDEOS AVAILABLE"), std::string::npos);
+        } else {
+            EXPECT_EQ(tiles, c.tiles);
+        }
+    }
+    fs::remove_all(bucketDir);
+    fs::remove_all(work);
 }
