@@ -27,6 +27,7 @@
 #include "services/attribution/LocalAttribution.hpp"
 #include "services/gameservice/AchievementRow.hpp"
 #include "services/gameservice/AchievementsScreen.hpp"
+#include "services/gameservice/AchievementToast.hpp"
 #include "services/gameservice/GameServicePreview.hpp"
 #include "services/gameservice/GameServiceRunner.hpp"
 #include "services/gameservice/LeaderboardRow.hpp"
@@ -58,6 +59,7 @@ void registerComponents() {
     ComponentRegistry::add<services::LeaderboardRow>("LeaderboardRow");
     ComponentRegistry::add<services::AchievementsScreen>("AchievementsScreen");
     ComponentRegistry::add<services::AchievementRow>("AchievementRow");
+    ComponentRegistry::add<services::AchievementToast>("AchievementToast");
     ComponentRegistry::add<services::GameServicePreview>("GameServicePreview");
     services::registerStoreComponents();
 }

@@ -162,6 +162,10 @@ bool Application::start() {
     return true;
 }
 
+Scene* Application::scene() {
+    return _running ? &_running->scene : nullptr;
+}
+
 bool Application::step() {
     if (!_running || _exitCode != 0) return false;
     Running& r = *_running;

@@ -52,6 +52,8 @@ public:
     bool start();
     bool step();
     int finish();
+    // The running scene between start() and finish(), else null (a host's own queries).
+    Scene* scene();
 
     // The folder holding assets/, config/ and bucket/: the identity's home variable, beside or above the
     // executable, its installed share folder, or the source tree it was built from.

@@ -5,11 +5,12 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/ParseNumber.hpp"
+
 namespace engine {
 namespace {
 bool toDouble(const std::string& s, double& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+    return parseDouble(s, out) && std::isfinite(out);
 }
 template <class I>
 bool toInt(const std::string& s, I& out) {

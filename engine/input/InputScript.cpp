@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/ParseNumber.hpp"
 #include "engine/render/View.hpp"
 #include "engine/storage/Storage.hpp"
 
@@ -31,8 +32,7 @@ std::vector<std::string_view> splitWords(std::string_view line, std::size_t maxW
 }
 
 bool parseNumber(std::string_view s, double& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+    return parseDouble(s, out) && std::isfinite(out);
 }
 }  // namespace
 

@@ -20,7 +20,7 @@ std::optional<Key> keyFromName(std::string_view name) {
                                                   {"m", Key::M},
                                                   {"f11", Key::F11}}};
     for (const auto& n : kNames)
-        if (std::ranges::equal(n.name, name, [](char a, char b) {
+        if (std::equal(n.name.begin(), n.name.end(), name.begin(), name.end(), [](char a, char b) {
                 return a == std::tolower(static_cast<unsigned char>(b));
             }))
             return n.key;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/core/Context.hpp"
+#include "engine/core/Threads.hpp"
 #include "engine/net/HostResolver.hpp"
 
 namespace engine {
@@ -46,9 +47,19 @@ struct Watch {
         }
     }
 
+    // Without threads the caller looks up itself: the resolver of such a build (the browser's
+    // online flag) answers at once.
+    void lookUpHere() {
+        const bool reached = !host.empty() && options.resolver(host);
+        answer.store(reached);
+        lookups.fetch_add(1);
+        lastLookup = std::chrono::steady_clock::now();
+    }
+
     std::atomic<bool> answer{false};
     std::atomic<long long> lookups{0};
     std::condition_variable answered;
+    std::chrono::steady_clock::time_point lastLookup;
 };
 
 // The program's watch, in its context: a context that ends stops it.
@@ -71,6 +82,11 @@ void Connectivity::start(std::string host, Options options) {
     watch->host = std::move(host);
     watch->options = std::move(options);
     Watch* w = watch.get();
+    if constexpr (!kHaveThreads) {
+        w->lookUpHere();
+        state().watch = std::move(watch);
+        return;
+    }
     w->thread = std::thread([w] { w->run(); });
     {
         std::unique_lock lock(w->mutex);
@@ -88,18 +104,25 @@ void Connectivity::stop() {
     }
     w->wake.notify_all();
     // A look-up under way runs to its end; the program is leaving or a test is changing hosts.
-    w->thread.join();
+    if (w->thread.joinable()) w->thread.join();
     w.reset();
 }
 
 bool Connectivity::online() {
-    const Watch* w = current();
+    Watch* w = current();
+    if constexpr (!kHaveThreads) {
+        if (w && std::chrono::steady_clock::now() - w->lastLookup >= w->options.every) w->lookUpHere();
+    }
     return w && w->answer.load();
 }
 
 void Connectivity::refresh() {
     Watch* w = current();
     if (!w) return;
+    if constexpr (!kHaveThreads) {
+        w->lookUpHere();
+        return;
+    }
     {
         std::lock_guard lock(w->mutex);
         w->asked = true;

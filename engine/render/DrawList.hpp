@@ -27,6 +27,10 @@ struct DrawItem {
     float fontPixels = 0;
     float outlinePixels = 0;
     Vec2 shadowPixels;  // offset on screen
+    // Sprite, nine-slice: the borders as fractions of the picture and as screen pixels
+    // ((0, 0): a plain stretch).
+    Vec2 sliceFraction;
+    Vec2 slicePixels;
 };
 
 // A frame's picture: the viewport with its background, the bars around it, and the items in

@@ -63,13 +63,24 @@ void RenderCollector::addGraphic(const Graphic& g, float scale, Vec2 about,
     } else if (const auto* image = dynamic_cast<const Image*>(&g)) {
         const Color color = multiply(image->color, image->stateTint);
         if (!image->showsSomething() || color.a <= 0) return;
-        DrawItem d = toScreen(image->spriteQuad().scaledAbout(about, scale));
+        const Quad quad = image->spriteQuad();
+        DrawItem d = toScreen(quad.scaledAbout(about, scale));
         if (offscreen(d, viewport)) return;
         if (image->picture() && image->stateSprite.empty()) {
             d.picture = image->picture();
             d.source = image->pictureSource();
         } else {
             d.sprite = &image->displayedSprite();
+            if ((image->slice.x > 0 || image->slice.y > 0) && quad.size.x > 0 && quad.size.y > 0) {
+                const Vec2 native = SpriteInfo::nativeSize(image->displayedSprite());
+                const Vec2 rect = image->rectSize();
+                if (native.x > 0 && native.y > 0 && rect.x != 0 && rect.y != 0) {
+                    d.sliceFraction = {image->slice.x / native.x, image->slice.y / native.y};
+                    // Borders follow the object's scale, not the image's stretch.
+                    d.slicePixels = {image->slice.x * d.size.x / std::fabs(rect.x),
+                                     image->slice.y * d.size.y / std::fabs(rect.y)};
+                }
+            }
         }
         d.color = color;
         out.push_back(d);
@@ -99,6 +110,7 @@ void RenderCollector::collect(const Scene& scene, DrawList& out) {
     _world.clear();
 
     bool haveBackground = false;
+    Vec2 cameraOffset;
     uint32_t sequence = 0;
     for (const Component* c : scene.components()) {
         if (!c->isActiveAndEnabled()) continue;
@@ -107,6 +119,9 @@ void RenderCollector::collect(const Scene& scene, DrawList& out) {
                 out.background = camera->backgroundColor;
                 out.bars = camera->barsColor;
                 out.barsBelow = camera->belowColor;
+                // The first camera is the world's: moving its object (a shake) moves the view.
+                const Vec3 p = camera->gameObject()->position();
+                cameraOffset = {p.x, p.y};
                 haveBackground = true;
             }
         if (addEmitter(*c, sequence)) continue;
@@ -127,8 +142,11 @@ void RenderCollector::collect(const Scene& scene, DrawList& out) {
         if (a.order != b.order) return a.order < b.order;
         return a.sequence < b.sequence;
     });
-    for (const auto& k : _world)
+    const Vec2 shift{-cameraOffset.x * out.pixelsPerUnit, cameraOffset.y * out.pixelsPerUnit};
+    for (const auto& k : _world) {
         out.items.push_back(k.item);
+        out.items.back().center = out.items.back().center + shift;
+    }
 
     GuiOrder::collect(scene, _gui, GuiPointer::pressedButton());
     for (const auto& e : _gui)

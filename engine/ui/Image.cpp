@@ -10,7 +10,7 @@ namespace engine {
 void Image::reflect(Reflect<Image>& r) {
     r.field("sprite", &Image::sprite).field("color", &Image::color).field("size", &Image::size);
     r.field("pivot", &Image::pivot).field("preserveAspect", &Image::preserveAspect);
-    r.field("raycastTarget", &Image::raycastTarget);
+    r.field("raycastTarget", &Image::raycastTarget).field("slice", &Image::slice);
 }
 
 void Image::setSprite(const std::string& resourcePath) {

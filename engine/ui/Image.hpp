@@ -19,6 +19,10 @@ public:
     Vec2 pivot{0.5f, 0.5f};  // fractions, x from the left edge, y from the top edge
     bool preserveAspect = false;
     bool raycastTarget = true;
+    // Nine-slice borders in the sprite's own world units (x: left and right, y: top and
+    // bottom): the corners keep their size and only the edges and middle stretch, so a panel
+    // or pill can take any size without its rim getting fat or thin. (0, 0): plain stretch.
+    Vec2 slice;
 
     // Set by a Button on its target image: its state's tint and, when not empty, sprite.
     Color stateTint{1, 1, 1, 1};

@@ -18,6 +18,7 @@
 #include "game/social/LeaderboardIds.hpp"
 #include "game/social/SocialManager.hpp"
 #include "game/ui/MessageBus.hpp"
+#include "game/ui/ScreenFlash.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/util/DisplayMetricsAndroid.hpp"
 
@@ -132,8 +133,11 @@ void Game::onReadyOverlayClick() {
     }
     readyOverlay.reset();
     gameHUD = UIManager::instantiateGameHUD();
-    if (auto* hud = gameHUD.get()) hud->init();
     Player* p = player.get();
+    if (auto* hud = gameHUD.get()) {
+        hud->init();
+        hud->follow(p ? p->gameObject() : nullptr);
+    }
     if (auto* course = obstacleManager.get()) {
         course->init(p ? p->gameObject() : nullptr);
         course->setActive(true);
@@ -142,6 +146,7 @@ void Game::onReadyOverlayClick() {
         p->onFall.subscribe<&Game::onPlayerFall>(this);
         p->onCrash.subscribe<&Game::onPlayerCrash>(this);
         p->setControllerActive(true);
+        p->flap();  // the tap that starts the run is the first climb
     }
     if (auto* course = obstacleManager.get()) course->onObstaclePassed.subscribe<&Game::onObstaclePass>(this);
     MessageBus::onPause().unsubscribe<&Game::onGamePause>(this);
@@ -158,7 +163,11 @@ void Game::setScore(int value) {
 
 void Game::onObstaclePass() {
     score = score + 1;
-    if (auto* hud = gameHUD.get()) hud->updateScore(score);
+    if (auto* hud = gameHUD.get()) {
+        hud->updateScore(score);
+        hud->pop();
+    }
+    AudioManager::instance()->play(AudioIds::point, 1.0f);
     AchievementManager::updateScore(score);
 }
 
@@ -167,9 +176,83 @@ void Game::onGamePause(bool isPause) {
     if (auto* b = background.get()) b->setActive(running);
     if (auto* p = player.get()) p->setActive(running);
     if (auto* course = obstacleManager.get()) course->setActive(running);
+    if (isPause)
+        openPauseMenu();
+    else
+        closePauseMenu();
+}
+
+void Game::pause() {
+    GameHUD* hud = gameHUD.get();
+    if (hud && !hud->isPause) hud->onPauseButtonClick();
+}
+
+void Game::resume() {
+    if (PauseMenu* menu = pauseMenu.get()) menu->resume();
+}
+
+void Game::openPauseMenu() {
+    if (pauseMenu) return;
+    pauseMenu = UIManager::open<PauseMenu>();
+    PauseMenu* menu = pauseMenu.get();
+    if (!menu) return;
+    menu->init();
+    menu->onResume.subscribe<&Game::onPauseMenuResume>(this);
+    menu->onHome.subscribe<&Game::onPauseMenuHome>(this);
+}
+
+void Game::closePauseMenu() {
+    PauseMenu* menu = pauseMenu.get();
+    pauseMenu.reset();
+    if (!menu) return;
+    menu->onResume.unsubscribe<&Game::onPauseMenuResume>(this);
+    menu->onHome.unsubscribe<&Game::onPauseMenuHome>(this);
+    destroyObject(menu);
+}
+
+void Game::onPauseMenuResume() {
+    // The HUD's toggle sends the resume on the bus, which also closes this screen.
+    GameHUD* hud = gameHUD.get();
+    if (hud && hud->isPause)
+        hud->onPauseButtonClick();
+    else
+        onGamePause(false);
+}
+
+void Game::onPauseMenuHome() {
+    closePauseMenu();
+    MessageBus::onPause().unsubscribe<&Game::onGamePause>(this);
+    if (Player* p = player.get()) {
+        p->onFall.unsubscribe<&Game::onPlayerFall>(this);
+        p->onCrash.unsubscribe<&Game::onPlayerCrash>(this);
+    }
+    if (auto* course = obstacleManager.get()) {
+        course->onObstaclePassed.unsubscribe<&Game::onObstaclePass>(this);
+        course->setActive(false);
+    }
+    if (auto* b = background.get()) b->setActive(false);
+    destroyObject(gameHUD.get());
+    gameHUD.reset();
+    // A run left half-way still keeps the best it reached.
+    GameSave* save = GameSaveManager::gameSave();
+    if (save && score > save->score) {
+        save->score = score;
+        GameSaveManager::saveData();
+    }
+    score = 0;
+    sessionScore = 0;
+    toggleBushHack(true);
+    if (auto* t = titleMenu.get()) t->gameObject()->setActive(true);
+    endGame();
+}
+
+void Game::crashBeat() {
+    UIManager::open<ScreenFlash>();
+    if (auto* s = screenShake.get()) s->shake(14.0f, 0.35f);
 }
 
 void Game::onPlayerFall() {
+    crashBeat();
     if (auto* b = background.get()) b->setActive(false);
     if (auto* course = obstacleManager.get()) course->setActive(false);
     destroyObject(gameHUD.get());
@@ -178,6 +261,11 @@ void Game::onPlayerFall() {
 }
 
 void Game::onPlayerCrash() {
+    // With the HUD still up the ground is the first thing touched: this is the hit itself.
+    if (gameHUD)
+        crashBeat();
+    else if (auto* s = screenShake.get())
+        s->shake(8.0f, 0.25f);
     if (Player* p = player.get()) {
         p->onFall.unsubscribe<&Game::onPlayerFall>(this);
         p->onCrash.unsubscribe<&Game::onPlayerCrash>(this);
@@ -190,7 +278,8 @@ void Game::onPlayerCrash() {
     destroyObject(gameHUD.get());
     gameHUD.reset();
     GameSave* save = GameSaveManager::gameSave();
-    if (save && score > save->score) {
+    isNewBest = save && score > save->score;
+    if (isNewBest) {
         save->score = score;
         GameSaveManager::saveData();
     }
@@ -208,7 +297,13 @@ void Game::onPlayerCrash() {
     } else {
         showPostGameMenu();
     }
-    if (AdZonePacing::atMoment(AdZonePacing::Zone::GameOver)) AdManager::showInterstitial(kGameOverAdZone);
+    if (AdZonePacing::atMoment(AdZonePacing::Zone::GameOver)) {
+        // Never over the rate-us question: the ad waits until the player has answered it.
+        if (rateUs)
+            interstitialAfterRateUs = true;
+        else
+            AdManager::showInterstitial(kGameOverAdZone);
+    }
     FlurryController::logEvent(FlurryController::GAME_OVER);
     score = 0;
 }
@@ -219,6 +314,8 @@ void Game::showPostGameMenu() {
     PostGameMenu* menu = postGameMenu.get();
     if (!menu) return;
     menu->init(sessionScore, save ? save->score : sessionScore);
+    if (isNewBest) menu->showNewBest();
+    isNewBest = false;
     if (auto* b = menu->playAgainButton.get()) b->onClick.subscribe<&Game::onPlayAgainButtonClick>(this);
     wireGameOverShop();
     if (auto* b = menu->mainMenuButton.get())
@@ -230,6 +327,10 @@ void Game::onRateUsClosed() {
     if (RateUs* dialog = rateUs.get()) dialog->onViewClosed.unsubscribe<&Game::onRateUsClosed>(this);
     rateUs.reset();
     showPostGameMenu();
+    if (interstitialAfterRateUs) {
+        interstitialAfterRateUs = false;
+        AdManager::showInterstitial(kGameOverAdZone);
+    }
 }
 
 void Game::keepPlaying() {

@@ -7,10 +7,12 @@
 #include "game/flight/Flimbo.hpp"
 #include "game/flight/ObstacleManager.hpp"
 #include "game/flight/Player.hpp"
+#include "game/flight/ScreenShake.hpp"
 #include "game/ui/AdMenu.hpp"
 #include "game/ui/AlmostThereOverlay.hpp"
 #include "game/ui/GameHUD.hpp"
 #include "game/ui/OKMessageOverlay.hpp"
+#include "game/ui/PauseMenu.hpp"
 #include "game/ui/PostGameMenu.hpp"
 #include "game/ui/RateUs.hpp"
 #include "game/ui/ReadyOverlay.hpp"
@@ -50,6 +52,12 @@ public:
     int sessionScore = 0;
     float eventManagerUpdateTime = 0;
     engine::Ref<RateUs> rateUs;
+    engine::Ref<PauseMenu> pauseMenu;
+    engine::Ref<ScreenShake> screenShake;
+    // The run that just ended beat the best score (and the best is above 0).
+    bool isNewBest = false;
+    // The game-over ad that fired while the rate-us dialog was up, shown once it closes.
+    bool interstitialAfterRateUs = false;
 
     // True when the screen's diagonal is 6 inches or more.
     static bool isTablet();
@@ -71,6 +79,13 @@ public:
     void setScore(int value);
     void onObstaclePass();
     void onGamePause(bool isPause);
+    // Pauses a run in flight (as the HUD's pause button does); elsewhere nothing happens.
+    void pause();
+    // On the pause screen: counts 3-2-1, then the run goes on; elsewhere nothing happens.
+    void resume();
+    bool isPaused() const { return pauseMenu.get() != nullptr; }
+    void onPauseMenuResume();
+    void onPauseMenuHome();
     void onPlayerFall();
     void onPlayerCrash();
     void keepPlaying();
@@ -87,7 +102,7 @@ public:
 
     static void reflect(engine::Reflect<Game>& r) {
         r.field("bushHack", &Game::bushHack).field("background", &Game::background);
-        r.field("obstacleManager", &Game::obstacleManager);
+        r.field("obstacleManager", &Game::obstacleManager).field("screenShake", &Game::screenShake);
     }
 
 private:
@@ -97,6 +112,10 @@ private:
     // Destroys the game-over screen; a rewarded ad still out can no longer grant anything.
     void leavePostGameMenu();
     void destroyObject(engine::Component* screen);
+    // The hit: a flash and a shake; the landing after a fall gets a smaller shake.
+    void crashBeat();
+    void openPauseMenu();
+    void closePauseMenu();
     // The shop and video-channel moves, wired from the title screen and the game-over screen.
     void wireTitleNavigation();
     void wireGameOverShop();

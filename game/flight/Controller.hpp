@@ -14,6 +14,8 @@ public:
     virtual void reset() {}
     virtual void update(float /*time*/) {}
     virtual void fall() {}
+    // One climb, as a tap gives it.
+    virtual void flap() {}
     void setActive(bool active) { isActive = active; }
 
     bool isActive = false;

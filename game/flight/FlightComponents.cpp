@@ -8,6 +8,7 @@
 #include "game/flight/ObstacleManager.hpp"
 #include "game/flight/Player.hpp"
 #include "game/flight/PlayerAnimator.hpp"
+#include "game/flight/ScreenShake.hpp"
 
 namespace game {
 
@@ -20,6 +21,7 @@ void registerFlightComponents() {
     ComponentRegistry::add<Ground>("Ground");
     ComponentRegistry::add<Background>("Background");
     ComponentRegistry::add<Flimbo>("Flimbo");
+    ComponentRegistry::add<ScreenShake>("ScreenShake");
 }
 
 }  // namespace game

@@ -1,5 +1,8 @@
 #include "game/flight/Player.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Easing.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/render/View.hpp"
@@ -16,6 +19,11 @@ namespace {
 constexpr AudioIds kCrashVoices[] = {AudioIds::groan, AudioIds::death1,   AudioIds::death2,
                                      AudioIds::blast, AudioIds::grumble1, AudioIds::grumble2,
                                      AudioIds::wumpet};
+// Tilt: degrees per unit of vertical speed, its limits, and how fast it follows (per second).
+constexpr float kTiltPerSpeed = 0.045f;
+constexpr float kTiltUp = 24.0f;
+constexpr float kTiltDown = -32.0f;
+constexpr float kTiltRate = 10.0f;
 }  // namespace
 
 void Player::init() {
@@ -23,6 +31,8 @@ void Player::init() {
     _isActive = true;
     _isReady = false;
     _controller = std::make_unique<UserController>(*gameObject());
+    _tilt = gameObject()->findChild("Tilt");
+    _tiltAngle = 0;
     cachedParticleSystem = gameObject()->getComponentInChildren<engine::ParticleEmitter>();
     animator = gameObject()->getComponentInChildren<PlayerAnimator>();
     if (animator) animator->init();
@@ -43,6 +53,9 @@ void Player::reset() {
     engineLoopAudio = AudioManager::instance()->playLooped(AudioIds::engineLoop, 1.0f);
     gameObject()->scene().tweens().cancelAll(*gameObject());
     gameObject()->setPosition(_initialPosition);
+    _tiltAngle = 0;
+    if (auto* t = _tilt.get()) t->setLocalRotation(0);
+    _engineLoopPaused = false;
     startEntry();
 }
 
@@ -75,8 +88,26 @@ void Player::setControllerActive(bool active) {
     _controller->setActive(active);
 }
 
+void Player::flap() {
+    _controller->flap();
+}
+
 void Player::update() {
-    if (_isActive && !_isDead) _controller->update(engine::Time::deltaTime());
+    if (!_isActive || _isDead) return;
+    const float dt = engine::Time::deltaTime();
+    _controller->update(dt);
+    updateTilt(dt);
+}
+
+void Player::updateTilt(float dt) {
+    engine::GameObject* t = _tilt.get();
+    if (!t) return;
+    // Under control the nose follows the climb; once the engine is lost the fall animation
+    // does the turning, so the tilt eases back to level.
+    const float target =
+        _controller->isActive ? std::clamp(_controller->speedY * kTiltPerSpeed, kTiltDown, kTiltUp) : 0.0f;
+    _tiltAngle += (target - _tiltAngle) * (1.0f - std::exp(-kTiltRate * dt));
+    t->setLocalRotation(_tiltAngle);
 }
 
 void Player::setEmission(bool on) {
@@ -90,12 +121,21 @@ void Player::stopEngineLoop() {
 }
 
 void Player::setActive(bool active) {
+    // The engine hum stops while the game is paused and starts again with it.
+    if (!active && engineLoopAudio) {
+        stopEngineLoop();
+        _engineLoopPaused = true;
+    } else if (active && _engineLoopPaused && !_isDead) {
+        _engineLoopPaused = false;
+        engineLoopAudio = AudioManager::instance()->playLooped(AudioIds::engineLoop, 1.0f);
+    }
     _isActive = active;
     setEmission(active);
     if (animator) animator->pause(!active);
 }
 
 void Player::fall() {
+    _engineLoopPaused = false;
     _controller->fall();
     if (animator) animator->fall();
     setEmission(false);

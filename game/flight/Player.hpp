@@ -26,6 +26,10 @@ public:
     void setActive(bool active);
     void fall();
     void crash();
+    // The first climb of a run, given by the tap that starts it.
+    void flap();
+    // Degrees the picture is turned by (nose up positive).
+    float tilt() const { return _tiltAngle; }
     bool isReady() const { return _isReady; }
     void onTweenComplete();
 
@@ -46,6 +50,7 @@ private:
     void startEntry();
     void setEmission(bool on);
     void stopEngineLoop();
+    void updateTilt(float dt);
 
     std::unique_ptr<Controller> _controller;
     engine::Vec3 _initialPosition;
@@ -53,6 +58,9 @@ private:
     bool _isDead = false;
     bool _isActive = false;
     bool _isReady = false;
+    bool _engineLoopPaused = false;
+    engine::Ref<engine::GameObject> _tilt;
+    float _tiltAngle = 0;
 };
 
 }  // namespace game

@@ -20,6 +20,11 @@ void UserController::fall() {
     speedY = data.fallSpeedY;
 }
 
+void UserController::flap() {
+    AudioManager::instance()->play(AudioIds::engineRev, 1.0f);
+    speedY = GameDataManager::current().bouncePower;
+}
+
 void UserController::updateMouse(float time) {
     // Under gravity the exact step moves by the mean of the speeds at the frame's two ends.
     const float before = speedY;
@@ -27,10 +32,7 @@ void UserController::updateMouse(float time) {
     const float dy = (before + speedY) * 0.5f * time;
     // The kick takes effect from the end of this frame: the climb that follows is the same
     // parabola whatever the frame time.
-    if (engine::Input::pointerDown() && !UIManager::isMouseOnGUI()) {
-        AudioManager::instance()->play(AudioIds::engineRev, 1.0f);
-        speedY = GameDataManager::current().bouncePower;
-    }
+    if (engine::Input::pointerDown() && !UIManager::isMouseOnGUI()) flap();
     engine::GameObject* t = transform.get();
     if (!t) return;
     auto p = t->localPosition();

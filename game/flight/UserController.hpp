@@ -12,6 +12,7 @@ public:
     void reset() override;
     void update(float time) override;
     void fall() override;
+    void flap() override;
 
 private:
     void updateMouse(float time);

@@ -6,6 +6,7 @@
 #include "game/sdk/FlurryController.hpp"
 #include "game/shop/StoreManager.hpp"
 #include "game/ui/ScreenDimension.hpp"
+#include "game/ui/NoteToast.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/util/Util.hpp"
 
@@ -95,6 +96,9 @@ void ShopMenu::onRestoreTransactionsFinished(const std::vector<std::string>& pur
     engine::Log::info(std::to_string(purchaseIdList.size()));
     hideLoadingOverlay();
     engine::Log::info("SHOPMENU RESTORE TRANSACTIONS FINISHED");
+    // An empty answer is news too: a short note, nothing to dismiss.
+    if (purchaseIdList.empty())
+        if (NoteToast* note = UIManager::open<NoteToast>()) note->show(kNothingToRestore);
 }
 
 void ShopMenu::onPurchaseSuccessOkButtonClick() {

@@ -27,6 +27,7 @@ public:
         "PURCHASE FAILED. IF YOU HAVE ALREADY PURCHASED THIS ITEM, TAP ON RESTORE PURCHASES.";
     static constexpr const char* kPurchaseCancelled = "PURCHASE CANCELLED";
     static constexpr const char* kRestoreFailed = "RESTORE PURCHASES FAILED";
+    static constexpr const char* kNothingToRestore = "NO PURCHASES TO RESTORE";
     static constexpr const char* kPurchaseSuccess = "THANK YOU! ADS ARE REMOVED.";
 
     engine::Ref<GUIButton> buyButton;

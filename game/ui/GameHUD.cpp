@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/core/Easing.hpp"
+#include "engine/core/Time.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "game/ads/AdManager.hpp"
 #include "game/ui/MessageBus.hpp"
@@ -33,6 +35,49 @@ void GameHUD::updateScore(int score) {
     auto [end, ec] = std::to_chars(digits, digits + sizeof digits, score);
     if (auto* label = scoreLabel.get())
         label->setText(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+void GameHUD::pop() {
+    _popElapsed = 0;
+}
+
+float GameHUD::scoreScale() const {
+    if (_popElapsed >= kPopSeconds) return 1;
+    // Up fast, settle back with a slight overshoot below rest.
+    const float t = _popElapsed / kPopSeconds;
+    const float swell = t < 0.3f ? t / 0.3f : 1 - (t - 0.3f) / 0.7f;
+    return 1 + (kPopScale - 1) * engine::easing::easeOutQuad(swell);
+}
+
+void GameHUD::follow(engine::GameObject* plane) {
+    _plane = plane;
+    placeMarker();
+}
+
+bool GameHUD::isMarkerShown() const {
+    const engine::GameObject* m = topMarker.get();
+    return m && m->activeSelf();
+}
+
+void GameHUD::placeMarker() {
+    engine::GameObject* marker = topMarker.get();
+    if (!marker) return;
+    const engine::GameObject* plane = _plane.get();
+    const float top = ScreenDimension::screenTop();
+    const bool above = plane && plane->position().y - kPlaneHalfHeight > top;
+    if (marker->activeSelf() != above) marker->setActive(above);
+    if (!above) return;
+    const engine::Vec3 p = marker->position();
+    marker->setPosition({plane->position().x, top, p.z});
+}
+
+void GameHUD::update() {
+    pollBackKey();
+    placeMarker();
+    if (_popElapsed >= kPopSeconds) return;
+    _popElapsed += engine::Time::deltaTime();
+    const float s = scoreScale();
+    if (auto* label = scoreLabel.get()) label->gameObject()->setLocalScale({s, s, 1});
 }
 
 void GameHUD::onPauseButtonClick() {

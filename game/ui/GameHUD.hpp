@@ -21,6 +21,10 @@ public:
     bool isPause = false;
     std::string pauseSprite;
     std::string playSprite;
+    engine::Ref<engine::GameObject> topMarker;
+    static constexpr float kPlaneHalfHeight = 45;  // the plane's picture above and below its centre
+    static constexpr float kPopSeconds = 0.22f;
+    static constexpr float kPopScale = 1.45f;
 
     void init();
     // Shows the score as a plain decimal number; allocates nothing.
@@ -28,6 +32,16 @@ public:
     void onPauseButtonClick();
     // The pause button in the top-left corner, the score on the top edge.
     void place();
+    // A short swell of the score, for a point just scored.
+    void pop();
+    // The score's scale now (1 at rest).
+    float scoreScale() const;
+
+    // Shows the marker on the top edge whenever `plane` is entirely above it.
+    void follow(engine::GameObject* plane);
+    bool isMarkerShown() const;
+
+    void update() override;
 
     void onDisable() override;
     void onScreenResize() override;
@@ -41,7 +55,13 @@ public:
         r.field("pauseButtonHandler", &GameHUD::pauseButtonHandler)
             .field("scoreHandler", &GameHUD::scoreHandler);
         r.field("pauseSprite", &GameHUD::pauseSprite).field("playSprite", &GameHUD::playSprite);
+        r.field("topMarker", &GameHUD::topMarker);
     }
+
+private:
+    void placeMarker();
+    float _popElapsed = kPopSeconds;  // at rest
+    engine::Ref<engine::GameObject> _plane;
 };
 
 }  // namespace game

@@ -1,15 +1,19 @@
 #include "game/ui/PostGameMenu.hpp"
 
+#include <functional>
 #include <string>
 
+#include "engine/core/Easing.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "game/ads/AdManager.hpp"
+#include "game/audio/AudioManager.hpp"
 #include "game/controller/Game.hpp"
 #include "game/data/GameSaveManager.hpp"
 #include "game/social/SocialManager.hpp"
+#include "game/ui/ButtonRow.hpp"
 #include "game/ui/ScreenDimension.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/util/Util.hpp"
@@ -26,6 +30,11 @@ void PostGameMenu::init(int yourScore, int bestScore) {
     const GameSave* save = GameSaveManager::gameSave();
     if (save && save->hasRemovedAds)
         if (auto* b = shopButton.get()) b->gameObject()->setActive(false);
+    const auto objectOf = [](GUIButton* b) { return b ? b->gameObject() : nullptr; };
+    centreRow({objectOf(leaderboardButton.get()), objectOf(shopButton.get()), objectOf(achievementButton.get())},
+              kBottomRowSpacing);
+    if (engine::GameObject* crown = bestCrown.get()) crown->setActive(bestScore > 0);
+    if (engine::GameObject* tag = newBestTag.get()) tag->setActive(false);
     if (engine::GameObject* line = copyright.get()) {
         const engine::Vec3 p = line->position();
         line->setPosition({p.x, ScreenDimension::screenBottom(), p.z});
@@ -41,13 +50,67 @@ void PostGameMenu::init(int yourScore, int bestScore) {
         }
     }
     if (auto* c = crossPromo.get()) c->open(0.75f);
+    slideIn();
+}
+
+void PostGameMenu::slideIn() {
+    _landed = false;
+    applyInteractable();
+    engine::Ref<PostGameMenu> self = this;
+    bool moving = false;
+    for (engine::GameObject* part : {panel.get(), bottomRow.get()}) {
+        if (!part) continue;
+        const engine::Vec3 p = part->localPosition();
+        part->setLocalPosition({p.x, p.y + kSlideDistance, p.z});
+        // One completion is enough: both parts move together.
+        std::function<void()> done;
+        if (!moving)
+            done = [self] {
+                if (PostGameMenu* m = self.get()) m->onLanded();
+            };
+        gameObject()->scene().tweens().moveBy(*part, {0, -kSlideDistance, 0}, kSlideSeconds, 0,
+                                              engine::easing::easeOutBack, std::move(done));
+        moving = true;
+    }
+    if (!moving) onLanded();
+}
+
+void PostGameMenu::onLanded() {
+    _landed = true;
+    applyInteractable();
+    if (_newBest)
+        if (engine::GameObject* tag = newBestTag.get()) {
+            tag->setActive(true);
+            AudioManager::instance()->play(AudioIds::newBest, 1.0f);
+        }
+}
+
+void PostGameMenu::showNewBest() {
+    _newBest = true;
+    if (_landed) onLanded();
+}
+
+bool PostGameMenu::isShowingNewBest() const {
+    const engine::GameObject* tag = newBestTag.get();
+    return tag && tag->activeInHierarchy();
+}
+
+void PostGameMenu::applyInteractable() {
+    // While the panel moves the buttons are switched off without greying them: they simply
+    // do not take taps yet. Interactable stays the message-box protocol's.
+    for (auto* b : {playAgainButton.get(), shopButton.get(), mainMenuButton.get(), leaderboardButton.get(),
+                    achievementButton.get()})
+        if (b) {
+            b->setEnabled(isEnabled);
+            if (engine::Button* button = b->button()) button->setEnabled(_landed);
+        }
+    if (auto* b = keepFlyingButton.get())
+        if (engine::Button* button = b->button()) button->setEnabled(_landed);
 }
 
 void PostGameMenu::setEnabled(bool enabled) {
     isEnabled = enabled;
-    for (auto* b : {playAgainButton.get(), shopButton.get(), mainMenuButton.get(), leaderboardButton.get(),
-                    achievementButton.get()})
-        if (b) b->setEnabled(enabled);
+    applyInteractable();
 }
 
 void PostGameMenu::fixCrossPromoPerDevice() {

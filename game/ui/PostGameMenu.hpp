@@ -19,6 +19,11 @@ public:
     static constexpr const char* kNoConnection = "NO INTERNET CONNECTION";
     static constexpr float kPlayAgainShift = 120;
     static constexpr float kTabletCrossPromoY = 145;
+    static constexpr const char* kNewBest = "NEW BEST!";
+    // The panel drops in from above the screen and takes taps once it has landed.
+    static constexpr float kSlideSeconds = 0.4f;
+    static constexpr float kSlideDistance = 1200;
+    static constexpr float kBottomRowSpacing = 165;
 
     // True from each new game until a continue has been granted.
 
@@ -33,6 +38,10 @@ public:
     engine::Ref<engine::GameObject> copyright;
     engine::Ref<CrossPromotion> crossPromo;
     engine::Ref<OKMessageOverlay> okMessageOverlay;
+    engine::Ref<engine::GameObject> panel;
+    engine::Ref<engine::GameObject> bottomRow;
+    engine::Ref<engine::GameObject> newBestTag;
+    engine::Ref<engine::GameObject> bestCrown;
 
     void init(int yourScore, int bestScore);
     // Stores the flag, then sets play again, shop, main menu, leaderboard and achievements.
@@ -43,6 +52,10 @@ public:
     void onAchievementButtonClick();
     void showNoConnectionOverlay();
     void onNoConnectionOverlayOkButtonClick();
+    // The run set a new best: the tag, its sparkles and its sound, once the panel has landed.
+    void showNewBest();
+    bool hasLanded() const { return _landed; }
+    bool isShowingNewBest() const;
 
     void onDisable() override;
     // Back goes to the title as the menu button does; Enter plays again.
@@ -60,9 +73,12 @@ public:
         r.field("yourScoreLabel", &PostGameMenu::yourScoreLabel)
             .field("bestScoreLabel", &PostGameMenu::bestScoreLabel);
         r.field("copyright", &PostGameMenu::copyright).field("crossPromo", &PostGameMenu::crossPromo);
+        r.field("panel", &PostGameMenu::panel).field("bottomRow", &PostGameMenu::bottomRow);
+        r.field("newBestTag", &PostGameMenu::newBestTag).field("bestCrown", &PostGameMenu::bestCrown);
     }
 public:
     static bool& canKeepFlying() { return s().canKeepFlying; }
+
 private:
     struct State {
         bool canKeepFlying = true;
@@ -70,6 +86,12 @@ private:
     static State& s() { return engine::Context::current().get<State>(); }
 
     engine::Ref<engine::Canvas> _keepFlyingLift;  // keep flying's place above the message box
+    void slideIn();
+    void onLanded();
+    // The buttons take taps once the panel has landed, and then as setEnabled says.
+    void applyInteractable();
+    bool _landed = false;
+    bool _newBest = false;
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "game/ads/AdManager.hpp"
 #include "game/data/GameSaveManager.hpp"
 #include "game/social/SocialManager.hpp"
+#include "game/ui/ButtonRow.hpp"
 #include "game/ui/ScreenDimension.hpp"
 #include "game/ui/UIManager.hpp"
 
@@ -57,6 +58,7 @@ void TitleMenu::init() {
     animator = gameObject()->getComponent<engine::Animator>();
     if (auto* a = animator.get()) a->setTrigger("OnStart");
     showRemoveAdButton();
+    showBestScore();
     SocialManager::init();
     SocialManager::authenticate();
 }
@@ -70,6 +72,15 @@ void TitleMenu::onEnable() {
     setEnabled(true);
     showRemoveAdButton();
     showSoundState();
+    showBestScore();
+}
+
+void TitleMenu::showBestScore() {
+    const GameSave* save = GameSaveManager::gameSave();
+    const int best = save ? save->score : 0;
+    if (engine::GameObject* o = bestScore.get()) o->setActive(best > 0);
+    if (best <= 0) return;
+    if (auto* l = bestScoreLabel.get()) l->setText("BEST " + std::to_string(best));
 }
 
 void TitleMenu::onDisable() {
@@ -89,10 +100,10 @@ void TitleMenu::showRemoveAdButton() {
     const GameSave* save = GameSaveManager::gameSave();
     if (!save || !save->hasRemovedAds) return;
     if (auto* shop = shopButton.get()) shop->gameObject()->setActive(false);
-    if (auto* more = moreAppsButton.get()) {
-        const engine::Vec3 p = more->gameObject()->localPosition();
-        more->gameObject()->setLocalPosition({0, p.y, p.z});
-    }
+    // The row closes up about the middle: more apps and the video channel side by side.
+    const auto objectOf = [](GUIButton* b) { return b ? b->gameObject() : nullptr; };
+    centreRow({objectOf(shopButton.get()), objectOf(moreAppsButton.get()), objectOf(tobbinTVButton.get())},
+              kRowSpacing);
 }
 
 void TitleMenu::onAnimationEnded() {

@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.hpp"
 #include "engine/core/Event.hpp"
 #include "engine/core/Handle.hpp"
+#include "engine/ui/TextLabel.hpp"
 #include "game/ui/CrossPromotion.hpp"
 #include "game/ui/GUIButton.hpp"
 #include "game/ui/UIMenu.hpp"
@@ -16,6 +17,7 @@ namespace game {
 // cross-promotion banner, a sound toggle, and the quit question on the back key.
 class TitleMenu : public UIMenu {
 public:
+    static constexpr float kRowSpacing = 190;
     static constexpr std::string_view kTemplate = "Prefabs/UI/TitleMenu";
     static constexpr float kTitleScale = 0.85f;
     static constexpr const char* kQuitQuestion = "ARE YOU SURE YOU WANT TO QUIT THE APP?";
@@ -31,6 +33,8 @@ public:
     engine::Ref<engine::Animator> animator;
     engine::Ref<YesNoMessageOverlay> yesNoMessageOverlay;
     engine::Ref<CrossPromotion> crossPromo;
+    engine::Ref<engine::GameObject> bestScore;
+    engine::Ref<engine::TextLabel> bestScoreLabel;
 
     void init();
     // Sets the four buttons' interactable state; the back key stays live.
@@ -42,6 +46,8 @@ public:
     void onQuitAppNoButtonClick();
     void onMoreAppsButtonClick();
     void onSoundButtonClick();
+    // "BEST n" under the buttons once there is a best above 0.
+    void showBestScore();
 
     void awake() override;
     // The key poll, and the sound button following the mute state however it changed (M).
@@ -56,6 +62,7 @@ public:
         r.field("moreAppsButton", &TitleMenu::moreAppsButton)
             .field("tobbinTVButton", &TitleMenu::tobbinTVButton);
         r.field("soundButton", &TitleMenu::soundButton).field("crossPromo", &TitleMenu::crossPromo);
+        r.field("bestScore", &TitleMenu::bestScore).field("bestScoreLabel", &TitleMenu::bestScoreLabel);
         r.method("onAnimationEnded", &TitleMenu::onAnimationEnded);
     }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Threads.hpp"
 #include "platform/sdl/OutlineSurface.hpp"
 #include "platform/sdl/ScaledSurface.hpp"
 
@@ -60,6 +61,8 @@ ArtPreparer::Prepared ArtPreparer::shrink(SurfacePtr surface, float scale) {
 }
 
 void ArtPreparer::request(const std::string& resourcePath, const std::filesystem::path& file, float scale) {
+    // Without threads the art is made when it is needed.
+    if constexpr (!engine::kHaveThreads) return;
     {
         std::lock_guard lock(_mutex);
         auto queued = std::find_if(_queue.begin(), _queue.end(), [&](const Job& j) { return j.path == resourcePath; });

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <string_view>
+#include <utility>
 
 #include "engine/render/SpriteInfo.hpp"
 #include "engine/ui/Text.hpp"
@@ -199,18 +200,86 @@ void SdlRenderer::drawSprite(const engine::DrawItem& item) {
         sprite.linear = !exact;
         SDL_SetTextureScaleMode(t, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
+    if (!exact && item.angle == 0 && flip == 0 && (item.slicePixels.x > 0 || item.slicePixels.y > 0)) {
+        drawSliced(t, sprite.width, sprite.height, dst, item);
+        return;
+    }
     if (item.angle == 0 && flip == 0)
         SDL_RenderCopyF(_renderer, t, nullptr, &dst);
     else
         copy(_renderer, t, dst, item.angle, item.center, static_cast<SDL_RendererFlip>(flip));
 }
 
+void SdlRenderer::drawSliced(SDL_Texture* t, int width, int height, const SDL_FRect& dst,
+                             const engine::DrawItem& item) {
+    // Source borders in texels, never more than half the picture.
+    const int sx = std::clamp(static_cast<int>(std::lround(item.sliceFraction.x * static_cast<float>(width))), 0,
+                              width / 2);
+    const int sy = std::clamp(static_cast<int>(std::lround(item.sliceFraction.y * static_cast<float>(height))),
+                              0, height / 2);
+    // A rectangle too small for the borders shrinks them evenly, so round ends stay round.
+    float fit = 1;
+    if (item.slicePixels.x > dst.w * 0.5f) fit = std::min(fit, dst.w * 0.5f / item.slicePixels.x);
+    if (item.slicePixels.y > dst.h * 0.5f) fit = std::min(fit, dst.h * 0.5f / item.slicePixels.y);
+    const float dx = std::round(item.slicePixels.x * fit);
+    const float dy = std::round(item.slicePixels.y * fit);
+    // Spans of the three columns and rows, source and screen; where the borders meet (a pill)
+    // the middle stretches the picture's centre line.
+    const auto middle = [](int border, int size) {
+        return size - 2 * border > 0 ? std::pair{border, size - border} : std::pair{size / 2, size / 2 + 1};
+    };
+    const auto [mx0, mx1] = middle(sx, width);
+    const auto [my0, my1] = middle(sy, height);
+    const int srcX[3][2] = {{0, sx}, {mx0, mx1}, {width - sx, width}};
+    const int srcY[3][2] = {{0, sy}, {my0, my1}, {height - sy, height}};
+    const float dstX[4] = {dst.x, dst.x + dx, dst.x + dst.w - dx, dst.x + dst.w};
+    const float dstY[4] = {dst.y, dst.y + dy, dst.y + dst.h - dy, dst.y + dst.h};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            const SDL_Rect src{srcX[col][0], srcY[row][0], srcX[col][1] - srcX[col][0], srcY[row][1] - srcY[row][0]};
+            const SDL_FRect to{dstX[col], dstY[row], dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]};
+            if (src.w <= 0 || src.h <= 0 || to.w <= 0 || to.h <= 0) continue;
+            SDL_RenderCopyF(_renderer, t, &src, &to);
+        }
+}
+
+int SdlRenderer::fittedTextPixels(const engine::Text& text, int pixels, float outlineRatio, int wrap,
+                                  int boxHeight) {
+    uint64_t key = std::hash<std::string>{}(text.string()) ^ (std::hash<std::string>{}(text.font) << 1);
+    for (const uint64_t v : {static_cast<uint64_t>(pixels), static_cast<uint64_t>(wrap),
+                             static_cast<uint64_t>(boxHeight), static_cast<uint64_t>(text.alignment)})
+        key = (key ^ v) * 0x100000001b3ull;
+    if (auto it = _fits.find(key); it != _fits.end()) return it->second;
+    int p = pixels;
+    for (int attempt = 0; attempt < 16 && p > 1; ++attempt) {
+        const int outline = static_cast<int>(std::lround(static_cast<float>(p) * outlineRatio));
+        const auto* r = _texts.get({&text.string(), &text.font, p, outline, wrap, text.alignment}, _frame);
+        TTF_Font* font = _fonts.get(text.font, p);
+        if (!r || !font) break;
+        if (r->height <= std::max(boxHeight, TTF_FontHeight(font)) + 1) break;
+        p = std::max(1, static_cast<int>(static_cast<float>(p) * 0.92f));
+    }
+    if (_fits.size() > 4096) _fits.clear();  // texts that come and go (timers, names) never pile up
+    _fits.emplace(key, p);
+    return p;
+}
+
 void SdlRenderer::drawText(const engine::DrawItem& item) {
     const engine::Text& text = *item.text;
-    const int pixels = std::max(1, static_cast<int>(std::lround(item.fontPixels)));
+    int pixels = std::max(1, static_cast<int>(std::lround(item.fontPixels)));
     const float s = item.fontPixels / static_cast<float>(pixels);
-    const int outline = static_cast<int>(std::lround(item.outlinePixels / s));
+    int outline = static_cast<int>(std::lround(item.outlinePixels / s));
     const int wrap = item.size.x > 0 ? static_cast<int>(std::lround(item.size.x / s)) : 0;
+    if (wrap > 0 && item.size.y > 0) {
+        // Too long for its box: a smaller size rather than lines spilling out of the plate.
+        const int fitted = fittedTextPixels(text, pixels, static_cast<float>(outline) / static_cast<float>(pixels),
+                                            wrap, static_cast<int>(std::lround(item.size.y / s)));
+        if (fitted < pixels) {
+            outline = static_cast<int>(std::lround(static_cast<float>(outline) * static_cast<float>(fitted) /
+                                                   static_cast<float>(pixels)));
+            pixels = fitted;
+        }
+    }
     const auto* r = _texts.get({&text.string(), &text.font, pixels, outline, wrap, text.alignment}, _frame);
     if (!r) return;
     const float w = static_cast<float>(r->width) * s, h = static_cast<float>(r->height) * s;
@@ -248,7 +317,7 @@ GlyphAtlas* SdlRenderer::atlas(const std::string& font, int pixels, int outlineP
     return _atlases.back().atlas.get();
 }
 
-void SdlRenderer::drawLabel(const engine::DrawItem& item) {
+void SdlRenderer::drawLabel(const engine::DrawItem& item, bool fitted) {
     const engine::Text& text = *item.text;
     const std::string& str = text.string();
     const int pixels = std::max(1, static_cast<int>(std::lround(item.fontPixels)));
@@ -281,6 +350,21 @@ void SdlRenderer::drawLabel(const engine::DrawItem& item) {
     const float lineSkip = static_cast<float>(a->lineSkip()) * s;
     const float blockHeight =
         static_cast<float>(_lineWidths.size() - 1) * lineSkip + static_cast<float>(a->height()) * s;
+    if (!fitted && item.size.x > 0) {
+        // Wider than its box (or, over several lines, taller): drawn smaller to fit.
+        const float widest = *std::max_element(_lineWidths.begin(), _lineWidths.end());
+        float k = widest > item.size.x ? item.size.x / widest : 1.0f;
+        if (_lineWidths.size() > 1 && item.size.y > 0 && blockHeight > item.size.y)
+            k = std::min(k, item.size.y / blockHeight);
+        if (k < 1) {
+            engine::DrawItem smaller = item;
+            smaller.fontPixels = std::floor(item.fontPixels * k);
+            smaller.outlinePixels = item.outlinePixels * k;
+            smaller.shadowPixels = item.shadowPixels * k;
+            if (smaller.fontPixels >= 1) drawLabel(smaller, true);
+            return;
+        }
+    }
     const float top = item.center.y - blockHeight * 0.5f;
     const float o = static_cast<float>(a->outlinePixels()) * s;
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/DrawList.hpp"
@@ -40,8 +41,13 @@ public:
 
 private:
     void drawSprite(const engine::DrawItem& item);
+    void drawSliced(SDL_Texture* t, int width, int height, const SDL_FRect& dst, const engine::DrawItem& item);
     void drawText(const engine::DrawItem& item);
-    void drawLabel(const engine::DrawItem& item);
+    // The largest pixel size, at most `pixels`, at which the wrapped text stays inside a box
+    // `boxHeight` pixels high (a single line always fits). Worked out once per text and size.
+    int fittedTextPixels(const engine::Text& text, int pixels, float outlineRatio, int wrap, int boxHeight);
+    // `fitted`: already shrunk once, draw as it is.
+    void drawLabel(const engine::DrawItem& item, bool fitted = false);
     GlyphAtlas* atlas(const std::string& font, int pixels, int outlinePixels);
 
     struct TtfLibrary {
@@ -63,6 +69,7 @@ private:
     std::vector<SDL_Vertex> _vertices;
     std::vector<int> _indices;
     std::vector<float> _lineWidths;
+    std::unordered_map<uint64_t, int> _fits;
     uint64_t _frame = 0;
     bool _software = false;
 };

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Threads.hpp"
 #include "engine/storage/Storage.hpp"
 
 namespace services {
@@ -25,7 +26,9 @@ std::string isoTime(std::chrono::system_clock::time_point at) {
 }  // namespace
 
 AnalyticsLog::AnalyticsLog(std::filesystem::path file, std::chrono::milliseconds flushInterval, Clock clock)
-    : _file(std::move(file)), _interval(flushInterval), _clock(clock), _thread([this] { run(); }) {}
+    : _file(std::move(file)), _interval(flushInterval), _clock(clock) {
+    if constexpr (engine::kHaveThreads) _thread = std::thread([this] { run(); });
+}
 
 AnalyticsLog::~AnalyticsLog() {
     {
@@ -33,7 +36,7 @@ AnalyticsLog::~AnalyticsLog() {
         _stop = true;
     }
     _wake.notify_one();
-    _thread.join();
+    if (_thread.joinable()) _thread.join();
 }
 
 void AnalyticsLog::install() {
@@ -59,9 +62,19 @@ void AnalyticsLog::logEvent(std::string_view event) {
     }
     if (!failure.empty())
         engine::Log::error("Analytics: cannot append to " + _file.string() + ": " + failure);
+    if constexpr (!engine::kHaveThreads) flush();
 }
 
 void AnalyticsLog::flush() {
+    if constexpr (!engine::kHaveThreads) {
+        std::string lines;
+        lines.swap(_buffer);
+        if (lines.empty()) return;
+        const bool ok = append(lines);
+        if (!ok && !_failing) _failureLogged = false;
+        _failing = !ok;
+        return;
+    }
     std::unique_lock lock(_mutex);
     const uint64_t ticket = ++_requested;
     _wake.notify_one();

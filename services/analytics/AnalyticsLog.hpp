@@ -57,7 +57,7 @@ private:
     bool _failing = false;  // the last append failed
     bool _failureLogged = false;
     std::string _failure;
-    std::thread _thread;  // last, so it starts once the rest exists
+    std::thread _thread;  // started last, once the rest exists (none where there are no threads)
 };
 
 }  // namespace services

@@ -10,6 +10,7 @@
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/Templates.hpp"
+#include "services/gameservice/AchievementToast.hpp"
 #include "engine/storage/Settings.hpp"
 #include "engine/storage/Storage.hpp"
 #include "services/gameservice/AchievementsScreen.hpp"
@@ -111,6 +112,7 @@ void LocalGameService::reportProgress(const std::string& achievementId, double p
     if (progress >= 100 && !state.unlocked()) {
         state.unlockedAt = now();
         changed = true;
+        announce(_options.catalogue.findAchievement(achievementId)->title);
     }
     if (changed) save();
     answer(done, true);
@@ -173,6 +175,28 @@ void LocalGameService::showAchievementsUI() {
     }
     screen->init(_options.catalogue, _record);
     _achievementsScreen = screen;
+}
+
+void LocalGameService::announce(const std::string& title) {
+    if (AchievementToast* toast = _toast.get()) {
+        toast->show(title);
+        return;
+    }
+    engine::Scene* scene = engine::Scene::current();
+    if (!scene) return;
+    engine::GameObject* root = engine::Templates::instantiate(*scene, AchievementToast::resourcePath);
+    AchievementToast* toast = root ? root->getComponent<AchievementToast>() : nullptr;
+    if (!toast) {
+        engine::Log::error("Game service: cannot show the unlock banner");
+        if (root) scene->destroy(root);
+        return;
+    }
+    toast->show(title);
+    _toast = toast;
+}
+
+AchievementToast* LocalGameService::toast() const {
+    return _toast.get();
 }
 
 void LocalGameService::answer(Completion done, bool success) {

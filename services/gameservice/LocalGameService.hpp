@@ -16,6 +16,7 @@ namespace services {
 class GameServiceRunner;
 class LeaderboardScreen;
 class AchievementsScreen;
+class AchievementToast;
 
 // The game service of a device without one: a local player profile, achievements and a
 // leaderboard kept in a file of the data folder, and the service's own screens drawn by the
@@ -67,6 +68,8 @@ public:
     // The open screens, if any.
     LeaderboardScreen* leaderboardScreen() const;
     AchievementsScreen* achievementsScreen() const;
+    // The unlock banner while it is up.
+    AchievementToast* toast() const;
 
     // The made-up pilots a new leaderboard starts with.
     static std::vector<LeaderboardEntry> seedPilots();
@@ -78,6 +81,8 @@ private:
         bool success;
     };
     void answer(Completion done, bool success);
+    // Announces a first unlock as the platform would, over whatever is on screen.
+    void announce(const std::string& title);
     void ensureRunner();
     void save();
     std::string now() const;
@@ -92,6 +97,7 @@ private:
     engine::Ref<GameServiceRunner> _runner;
     engine::Ref<LeaderboardScreen> _leaderboardScreen;
     engine::Ref<AchievementsScreen> _achievementsScreen;
+    engine::Ref<AchievementToast> _toast;
 };
 
 }  // namespace services

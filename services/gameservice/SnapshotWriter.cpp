@@ -2,12 +2,14 @@
 
 #include <utility>
 
+#include "engine/core/Threads.hpp"
 #include "engine/storage/Storage.hpp"
 
 namespace services {
 
-SnapshotWriter::SnapshotWriter(std::filesystem::path file)
-    : _file(std::move(file)), _thread([this] { run(); }) {}
+SnapshotWriter::SnapshotWriter(std::filesystem::path file) : _file(std::move(file)) {
+    if constexpr (engine::kHaveThreads) _thread = std::thread([this] { run(); });
+}
 
 SnapshotWriter::~SnapshotWriter() {
     {
@@ -15,10 +17,17 @@ SnapshotWriter::~SnapshotWriter() {
         _stop = true;
     }
     _wake.notify_one();
-    _thread.join();
+    if (_thread.joinable()) _thread.join();
 }
 
 void SnapshotWriter::write(std::string text) {
+    if constexpr (!engine::kHaveThreads) {
+        const auto written = engine::Storage::ensureDir(_file.parent_path())
+                                 ? engine::Storage::writeFileAtomic(_file, text)
+                                 : engine::fail("cannot create " + _file.parent_path().string());
+        if (!written) _error = written.error();
+        return;
+    }
     {
         std::lock_guard lock(_mutex);
         _pending = std::move(text);

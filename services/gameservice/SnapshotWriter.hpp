@@ -37,7 +37,7 @@ private:
     std::optional<std::string> _error;
     bool _writing = false;
     bool _stop = false;
-    std::thread _thread;  // last, so it starts once the rest exists
+    std::thread _thread;  // started last, once the rest exists (none where there are no threads)
 };
 
 }  // namespace services

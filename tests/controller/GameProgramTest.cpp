@@ -234,13 +234,55 @@ TEST(GameProgram, TheVideoChannelOpensFromTheTitleAndItsBackButtonReturns) {
     EXPECT_EQ(object(scene, "TobbinTVMenu"), nullptr);
 }
 
+// The pause screen in the real program, stopped at three moments of one scripted game: paused,
+// counting down, and flying again.
+TEST(GameProgram, ThePauseButtonShowsThePauseScreenAndResumeCountsBackIntoTheRun) {
+    struct Case {
+        double seconds;
+        bool paused;
+        const char* digit;  // the count shown, if any
+    };
+    for (const Case c : {Case{3.9, true, nullptr}, Case{4.3, true, "3"}, Case{6.8, false, nullptr}}) {
+        GameRun run;
+        const auto input = run.script(
+            "1.5 click playButton\n"
+            "3.2 tap\n"
+            "3.5 click pauseButton\n"
+            "4.0 click resumeButton\n"
+            "6.3 tap\n");
+        auto r = run.play({"--input", input, "--seconds", std::to_string(c.seconds)});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const json scene = run.scene();
+        EXPECT_EQ(active(scene, "PauseMenu"), c.paused) << c.seconds;
+        if (c.paused) {
+            const json* title = object(scene, "PauseMenu/Panel/title");
+            ASSERT_NE(title, nullptr);
+            EXPECT_EQ((*title)["text"], "PAUSED");
+            EXPECT_EQ(active(scene, "PauseMenu/countdownLabel"), c.digit != nullptr) << c.seconds;
+            if (c.digit) {
+                EXPECT_EQ((*object(scene, "PauseMenu/countdownLabel"))["text"], c.digit);
+            }
+        } else {
+            EXPECT_TRUE(active(scene, "GameHUD")) << "the run did not go on after the count";
+        }
+    }
+}
+
 TEST(GameProgram, TheVideoChannelsAdLeadsToTheShopThroughItsRemoveAdsButton) {
     GameRun run;
-    // The embedded tuning makes an ad due at the first clip; the ad's button leads to the shop,
-    // and the shop's back button to the title.
+    // A copy of the embedded bucket whose tuning makes an ad due at every clip (the shipped one
+    // waits for the third); the ad's button leads to the shop, the shop's back button to the
+    // title.
+    const fs::path bucket = fs::path(run.dir) / "bucket";
+    fs::copy(fs::path(FW_SOURCE_DIR) / "bucket", bucket, fs::copy_options::recursive);
+    json tuning = json::parse(std::ifstream(bucket / "update.txt"));
+    tuning["videosBeforeFirstAdInVideoLoadZone"] = 1;
+    tuning["videosPerAdInVideoLoadZone"] = 1;  // the second run has the first ad on record
+    std::ofstream(bucket / "update.txt") << tuning.dump();
+    const auto settings = run.config({{"bucketUrl", bucket.string() + "/"}});
     const auto input = run.script(
         "1.5 click tobbinTVButton\n3.0 click videoItem\n4.0 click removeAdsButton\n5.0 click backButton\n");
-    auto r = run.play({"--input", input, "--seconds", "4.5"});
+    auto r = run.play({"--config", settings, "--input", input, "--seconds", "4.5"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("SHOULD SHOW AD"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("showVideo"), std::string::npos) << "the clip started instead";
@@ -250,7 +292,7 @@ TEST(GameProgram, TheVideoChannelsAdLeadsToTheShopThroughItsRemoveAdsButton) {
     EXPECT_EQ(object(scene, "TobbinTVMenu"), nullptr);
     EXPECT_EQ(object(scene, "RewardedAd"), nullptr);
 
-    auto back = run.play({"--input", input, "--seconds", "5.5"});
+    auto back = run.play({"--config", settings, "--input", input, "--seconds", "5.5"});
     ASSERT_EQ(back.exitCode, 0) << back.err;
     scene = run.scene();
     EXPECT_TRUE(active(scene, "TitleMenu"));

@@ -4,6 +4,7 @@
 #include "engine/ui/UIHit.hpp"
 #include "game/ads/AdManager.hpp"
 #include "game/data/GameConfig.hpp"
+#include "game/data/GameDataManager.hpp"
 #include "game/data/GameSaveManager.hpp"
 #include "game/ui/MessageBus.hpp"
 #include "game/shop/ShopMenu.hpp"
@@ -80,6 +81,7 @@ TEST_F(RunLifecycle, OnlyAHigherScoreIsSavedAndBeforeTheScreenShowsIt) {
 }
 
 TEST_F(RunLifecycle, TheGameOverZoneComesDueAtTheFirstGameOverThenEveryFifth) {
+    game::GameDataManager::instance()->loadDefaultGameData();  // the built-in rhythm, not the shipped one
     std::vector<int> due;
     for (int i = 1; i <= 11; ++i) {
         const bool before = save().hasShownAdInGameOverZone;

@@ -42,11 +42,19 @@ TEST_F(TitleAndReady, TheTitleShowsAtEightyFivePercentAndBackgroundingItChangesN
     EXPECT_TRUE(game->titleMenu->playButton->isActive());
 }
 
-TEST_F(TitleAndReady, WithAdsRemovedTheShopGoesAndMoreAppsMovesToTheMiddle) {
+TEST_F(TitleAndReady, WithAdsRemovedTheShopGoesAndTheRowClosesUpAboutTheMiddle) {
+    game::TitleMenu* title = game->titleMenu.get();
+    const float y = title->tobbinTVButton->gameObject()->localPosition().y;
     game::GameSaveManager::gameSave()->hasRemovedAds = true;
-    game->titleMenu->showRemoveAdButton();
-    EXPECT_FALSE(game->titleMenu->shopButton->gameObject()->activeSelf());
-    EXPECT_FLOAT_EQ(game->titleMenu->moreAppsButton->gameObject()->localPosition().x, 0);
+    title->showRemoveAdButton();
+    title->showRemoveAdButton();  // applied again on every showing: the same place
+    EXPECT_FALSE(title->shopButton->gameObject()->activeSelf());
+    const engine::Vec3 more = title->moreAppsButton->gameObject()->localPosition();
+    const engine::Vec3 video = title->tobbinTVButton->gameObject()->localPosition();
+    EXPECT_FLOAT_EQ(more.x, -video.x);
+    EXPECT_FLOAT_EQ(video.x - more.x, game::TitleMenu::kRowSpacing);
+    EXPECT_FLOAT_EQ(more.y, y);
+    EXPECT_FLOAT_EQ(video.y, y);
 }
 
 TEST_F(TitleAndReady, CrossPromotionStaysHiddenWhenOffAndShowsAfterTheEntryWhenOn) {

@@ -37,15 +37,35 @@ TEST(GameDataRecord, ANewRecordIsBlankAndEachDefaultRecordIsNew) {
     EXPECT_FALSE(b.showCrossPromotion);
 }
 
-// The live tuning differs from the built-in defaults in one switch: no interstitial at launch.
-TEST(GameDataRecord, TheEmbeddedTuningFileIsTheDefaultsWithoutTheLaunchInterstitial) {
+// The live tuning is the built-in defaults paced for a player: no interstitial at launch, the
+// first game-over ad after the 3rd game over, the video-load ad before the 3rd clip and every 3rd.
+TEST(GameDataRecord, TheEmbeddedTuningFileIsTheDefaultsPacedForAPlayer) {
     const auto text = engine::Storage::readFile(fs::path(FW_SOURCE_DIR) / "bucket/update.txt");
     ASSERT_TRUE(text);
     const auto parsed = GameData::parse(*text);
     ASSERT_TRUE(parsed) << parsed.error();
     GameData expected = GameData::retrieveDefaultGameData();
     expected.showAdInTitleMenuZone = false;
+    expected.gamesBeforeFirstAdInGameOverZone = 3;
+    expected.videosBeforeFirstAdInVideoLoadZone = 3;
+    expected.videosPerAdInVideoLoadZone = 3;
     EXPECT_EQ(*parsed, expected);
+
+    // The moments (1-based, over one launch of a new installation) at which each zone fires.
+    struct Case {
+        AdZonePacing::Zone zone;
+        std::vector<int> fires;
+    };
+    for (const Case& c : {Case{AdZonePacing::Zone::GameOver, {3, 8, 13}},
+                          Case{AdZonePacing::Zone::VideoLoad, {3, 6, 9, 12}},
+                          Case{AdZonePacing::Zone::TitleMenu, {}}}) {
+        GameSave save;
+        int32_t counter = 0;
+        std::vector<int> fires;
+        for (int moment = 1; moment <= 13; ++moment)
+            if (AdZonePacing::apply(c.zone, *parsed, save, counter)) fires.push_back(moment);
+        EXPECT_EQ(fires, c.fires) << static_cast<int>(c.zone);
+    }
 }
 
 TEST(GameDataRecord, ParseKeepsKnownKeysOnlyAndRefusesWrongTypes) {

@@ -526,7 +526,11 @@ TEST_F(TuningDownload, TheEmbeddedBucketServesTheLiveTuningFromAFile) {
     EXPECT_EQ(spy.complete, 1);
     ASSERT_NE(m->gameData(), nullptr);
     game::GameData live = game::GameData::retrieveDefaultGameData();
-    live.showAdInTitleMenuZone = false;  // the shipped tuning's one change: no interstitial at launch
+    // The shipped tuning's changes: no interstitial at launch, ads paced for a player.
+    live.showAdInTitleMenuZone = false;
+    live.gamesBeforeFirstAdInGameOverZone = 3;
+    live.videosBeforeFirstAdInVideoLoadZone = 3;
+    live.videosPerAdInVideoLoadZone = 3;
     EXPECT_EQ(*m->gameData(), live);
 }
 

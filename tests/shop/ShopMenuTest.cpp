@@ -267,6 +267,7 @@ TEST_F(ShopMenuTest, AFinishedRestoreWithTwoIdsLogsTwoThenFinishedAndLeavesTheSh
     auto saved = savedRecord();
     ASSERT_TRUE(saved.ok()) << saved.error();
     EXPECT_TRUE(saved->hasRemovedAds) << "the restore found the removal of ads";
+    EXPECT_EQ(shop->gameObject()->scene().findByPathSuffix("NoteToast"), nullptr) << "found: no note";
 }
 
 TEST_F(ShopMenuTest, ARestoreThatFindsNothingLeavesTheAdsOn) {
@@ -278,6 +279,15 @@ TEST_F(ShopMenuTest, ARestoreThatFindsNothingLeavesTheAdsOn) {
     EXPECT_EQ(logLinesWith("SHOPMENU RESTORE TRANSACTIONS FINISHED"), 1);
     EXPECT_FALSE(savedRecord()->hasRemovedAds);
     EXPECT_FALSE(game::GameSaveManager::gameSave()->hasRemovedAds);
+    // A passing note says so; nothing to dismiss, the shop stays usable, and it goes by itself.
+    engine::Scene& scene = shop->gameObject()->scene();
+    engine::GameObject* note = scene.findByPathSuffix("NoteToast/Plate/message");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->getComponent<engine::Text>()->string(), ShopMenu::kNothingToRestore);
+    EXPECT_TRUE(messageBoxes().empty());
+    EXPECT_TRUE(shop->isEnabled);
+    EXPECT_TRUE(buttonsInteractable(shop));
+    EXPECT_TRUE(stepUntil([&] { return scene.findByPathSuffix("NoteToast") == nullptr; }));
 }
 
 TEST_F(ShopMenuTest, AConfirmedPurchaseRemovesTheAdsInTheSaveFileAndThanksThePlayer) {

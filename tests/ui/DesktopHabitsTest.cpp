@@ -85,7 +85,13 @@ TEST_F(DesktopHabits, InFlightBackAndPPauseAndTheSameKeyResumes) {
         run(0.5);
         EXPECT_EQ(plane->gameObject()->position().y, at.y) << "the flight stands still";
         key(k);
+        // The same key starts the 3-2-1; the flight goes on when it ends.
+        ASSERT_TRUE(game->pauseMenu) << static_cast<int>(k);
+        EXPECT_TRUE(game->pauseMenu->isCountingDown());
+        EXPECT_EQ(plane->gameObject()->position().y, at.y);
+        run(game::PauseMenu::kCountStepSeconds * 3 + 0.05);
         EXPECT_FALSE(game->gameHUD->isPause);
+        EXPECT_FALSE(game->isPaused());
         run(0.2);
         EXPECT_NE(plane->gameObject()->position().y, at.y) << "and goes on";
     }

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace engine {
+
+// Whether this build can start threads. A browser build without shared memory cannot; its
+// files live in memory there (the page stores them later), so work meant for a writer thread
+// runs at once on the caller's thread.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+inline constexpr bool kHaveThreads = false;
+#else
+inline constexpr bool kHaveThreads = true;
+#endif
+
+}  // namespace engine
