@@ -9,6 +9,7 @@
 #include "game/ui/NoteToast.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/util/Util.hpp"
+#include "game/ui/MessageBox.hpp"
 
 namespace game {
 
@@ -143,20 +144,13 @@ void ShopMenu::onOkButtonClick() {
 
 template <auto Handler>
 void ShopMenu::showMessage(const char* message) {
-    okMessageOverlay = UIManager::instantiateOkMessageOverlay();
-    OKMessageOverlay* box = okMessageOverlay.get();
-    if (!box) {
-        // The template's own line says why; the shop must not stay locked behind nothing.
-        setEnabled(true);
-        return;
-    }
-    box->init(message);
-    if (GUIButton* ok = box->okButton.get()) ok->onClick.subscribe<Handler>(this);
+    okMessageOverlay = MessageBox::showOk<Handler>(message, this);
+    // The template's own line says why there is none; the shop must not stay locked behind nothing.
+    if (!okMessageOverlay) setEnabled(true);
 }
 
 void ShopMenu::destroyMessage() {
-    if (OKMessageOverlay* box = okMessageOverlay.get()) box->gameObject()->scene().destroy(box->gameObject());
-    okMessageOverlay.reset();
+    MessageBox::close(okMessageOverlay);
 }
 
 void ShopMenu::addListeners() {

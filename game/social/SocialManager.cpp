@@ -7,6 +7,7 @@
 #include "game/ui/GUIButton.hpp"
 #include "game/ui/OKMessageOverlay.hpp"
 #include "game/ui/UIManager.hpp"
+#include "game/ui/MessageBox.hpp"
 
 namespace game {
 
@@ -63,16 +64,11 @@ void SocialManager::reportScoreComplete(bool success) {
 }
 
 void SocialManager::myDebug(const std::string& msg) {
-    okMessageOverlay().reset();
-    OKMessageOverlay* box = UIManager::instantiateOkMessageOverlay();
-    if (!box) return;
-    okMessageOverlay() = box;
-    if (engine::Text* text = box->message.get()) text->setText(msg);
-    if (GUIButton* ok = box->okButton.get()) ok->onClick.subscribe<&SocialManager::closeDebug>();
+    okMessageOverlay() = MessageBox::showOk<&SocialManager::closeDebug>(msg);
 }
 
 void SocialManager::closeDebug() {
-    if (OKMessageOverlay* box = okMessageOverlay().get()) box->gameObject()->scene().destroy(box->gameObject());
+    MessageBox::close(okMessageOverlay());
 }
 
 void SocialManager::setService(std::unique_ptr<GameServiceProvider> service) {

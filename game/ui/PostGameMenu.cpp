@@ -17,6 +17,7 @@
 #include "game/ui/ScreenDimension.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/util/Util.hpp"
+#include "game/ui/MessageBox.hpp"
 
 namespace game {
 
@@ -142,11 +143,8 @@ void PostGameMenu::onAchievementButtonClick() {
 
 void PostGameMenu::showNoConnectionOverlay() {
     setEnabled(false);
-    okMessageOverlay = UIManager::instantiateOkMessageOverlay();
+    okMessageOverlay = MessageBox::showOk<&PostGameMenu::onNoConnectionOverlayOkButtonClick>(kNoConnection, this);
     if (OKMessageOverlay* box = okMessageOverlay.get()) {
-        box->init(kNoConnection);
-        if (auto* ok = box->okButton.get())
-            ok->onClick.subscribe<&PostGameMenu::onNoConnectionOverlayOkButtonClick>(this);
         // The box's dim takes every tap beneath it, but keep flying stays usable while it is up:
         // lift that one button above the box, drawn and hit-tested there.
         if (GUIButton* keep = keepFlyingButton.get()) {
@@ -161,13 +159,8 @@ void PostGameMenu::showNoConnectionOverlay() {
 }
 
 void PostGameMenu::onNoConnectionOverlayOkButtonClick() {
-    OKMessageOverlay* box = okMessageOverlay.get();
-    if (box)
-        if (auto* ok = box->okButton.get())
-            ok->onClick.unsubscribe<&PostGameMenu::onNoConnectionOverlayOkButtonClick>(this);
     setEnabled(true);
-    if (box) gameObject()->scene().destroy(box->gameObject());
-    okMessageOverlay.reset();
+    MessageBox::close(okMessageOverlay);
     // Back into the screen's own order.
     if (engine::Canvas* lift = _keepFlyingLift.get()) lift->sortingOrder = 0;
 }
@@ -180,7 +173,7 @@ void PostGameMenu::onDisable() {
 void PostGameMenu::onDestroy() {
     AdManager::clearBanner();
     // A box this screen opened goes with it.
-    if (OKMessageOverlay* box = okMessageOverlay.get()) gameObject()->scene().destroy(box->gameObject());
+    MessageBox::close(okMessageOverlay);
 }
 
 }  // namespace game

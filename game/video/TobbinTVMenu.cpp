@@ -13,6 +13,7 @@
 #include "game/sdk/FlurryController.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/util/Util.hpp"
+#include "game/ui/MessageBox.hpp"
 
 namespace game {
 namespace {
@@ -45,12 +46,7 @@ void TobbinTVMenu::initVideoList() {
 }
 
 void TobbinTVMenu::showMessage(const std::string& text) {
-    okMessageOverlay = UIManager::instantiateOkMessageOverlay();
-    OKMessageOverlay* box = okMessageOverlay.get();
-    if (!box) return;
-    box->init(text);
-    if (GUIButton* ok = box->okButton.get())
-        ok->onClick.subscribe<&TobbinTVMenu::onNoConnectionOverlayOkButtonClick>(this);
+    okMessageOverlay = MessageBox::showOk<&TobbinTVMenu::onNoConnectionOverlayOkButtonClick>(text, this);
 }
 
 void TobbinTVMenu::showNoConnectionOverlay() {
@@ -58,11 +54,7 @@ void TobbinTVMenu::showNoConnectionOverlay() {
 }
 
 void TobbinTVMenu::onNoConnectionOverlayOkButtonClick() {
-    if (OKMessageOverlay* box = okMessageOverlay.get()) {
-        if (GUIButton* ok = box->okButton.get())
-            ok->onClick.unsubscribe<&TobbinTVMenu::onNoConnectionOverlayOkButtonClick>(this);
-        destroyObjectOf(box);
-    }
+    MessageBox::close(okMessageOverlay);
     onBackButtonClicked();
 }
 

@@ -108,7 +108,9 @@ bool ArtPreparer::idle() {
 
 void ArtPreparer::run() {
     // Background work: on a busy machine the frames come first.
+#ifdef SYS_gettid
     setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
     std::unique_lock lock(_mutex);
     for (;;) {
         _wake.wait(lock, [&] { return _stop || !_queue.empty(); });
