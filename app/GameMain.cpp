@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "engine/app/EngineComponents.hpp"
+#include "engine/net/Connectivity.hpp"
 #include "engine/scene/ComponentRegistry.hpp"
 #include "engine/scene/Templates.hpp"
+#include "engine/storage/Settings.hpp"
 #include "game/ads/AdManager.hpp"
 #include "game/audio/AudioManager.hpp"
 #include "game/autopilot/Autopilot.hpp"
@@ -106,6 +108,7 @@ void uninstallServices() {
 
 engine::GameHooks hooks() {
     engine::GameHooks h;
+    h.start = [] { engine::Connectivity::start(engine::Settings::string("connectivityHost")); };
     h.identity = identity();
     h.registerComponents = &registerComponents;
     h.shutdown = &uninstallServices;

@@ -68,10 +68,9 @@ EMSCRIPTEN_KEEPALIVE const char* fw_web_locate(const char* path) {
 int main(int argc, char** argv) try {
     std::vector<std::string> args(argv + 1, argv + argc);
     const std::string program = app::identity().programName;
-    std::string error;
-    auto options = engine::Options::parse(args, error);
+    auto options = engine::Options::parse(args);
     if (!options) {
-        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), options.error().c_str());
         ended();
         return 2;
     }

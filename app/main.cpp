@@ -10,10 +10,9 @@
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     const std::string program = app::identity().programName;
-    std::string error;
-    auto options = engine::Options::parse(args, error);
+    auto options = engine::Options::parse(args);
     if (!options) {
-        std::fprintf(stderr, "%s: %s (see --help)\n", program.c_str(), error.c_str());
+        std::fprintf(stderr, "%s: %s (see --help)\n", program.c_str(), options.error().c_str());
         return 2;
     }
     if (options->help) {

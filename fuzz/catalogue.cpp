@@ -12,10 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Context context;  // each input starts from a fresh program state
     using game::VideoData;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::string error;
-    const auto list = VideoData::parseCatalogue(text, &error);
+    const auto list = VideoData::parseCatalogue(text);
     if (!list) {
-        FUZZ_CHECK(!error.empty());
+        FUZZ_CHECK(!list.error().empty());
         return 0;
     }
     // Every consumer strips the quotes before use.

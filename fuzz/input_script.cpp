@@ -13,10 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Context context;  // each input starts from a fresh program state
     using engine::InputScript;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::string error;
-    auto script = InputScript::parse(text, error);
+    auto script = InputScript::parse(text);
     if (!script) {
-        FUZZ_CHECK(!error.empty());
+        FUZZ_CHECK(!script.error().empty());
         return 0;
     }
     double last = 0;

@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
+// FuzzTargets.inc, written by the build from its list of targets, holds FW_FUZZ_TARGET(name)
+// for each.
 extern "C" {
-int fw_fuzz_save(const uint8_t*, size_t);
-int fw_fuzz_tuning(const uint8_t*, size_t);
-int fw_fuzz_catalogue(const uint8_t*, size_t);
-int fw_fuzz_settings(const uint8_t*, size_t);
-int fw_fuzz_input_script(const uint8_t*, size_t);
+#define FW_FUZZ_TARGET(name) int fw_fuzz_##name(const uint8_t*, size_t);
+#include "FuzzTargets.inc"
+#undef FW_FUZZ_TARGET
 }
 
 namespace {
@@ -23,11 +23,11 @@ struct Target {
     std::string_view name;
     int (*run)(const uint8_t*, size_t);
 };
-const Target kTargets[] = {{"save", fw_fuzz_save},
-                           {"tuning", fw_fuzz_tuning},
-                           {"catalogue", fw_fuzz_catalogue},
-                           {"settings", fw_fuzz_settings},
-                           {"input_script", fw_fuzz_input_script}};
+const Target kTargets[] = {
+#define FW_FUZZ_TARGET(name) {#name, fw_fuzz_##name},
+#include "FuzzTargets.inc"
+#undef FW_FUZZ_TARGET
+};
 
 // Documents nested 200,000 levels deep (400 KB, under the 1 MB text cap), in the places the
 // readers look: the fuzzer's inputs stay a few KB and never get deep enough to show a reader

@@ -12,10 +12,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Context context;  // each input starts from a fresh program state
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::string error;
-    const auto d = game::GameData::parse(text, &error);
+    const auto d = game::GameData::parse(text);
     if (!d) {
-        FUZZ_CHECK(!error.empty());
+        FUZZ_CHECK(!d.error().empty());
         return 0;
     }
     // The flight uses these as they come: a NaN or infinity must never get through.

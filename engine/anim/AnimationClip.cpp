@@ -203,8 +203,10 @@ std::shared_ptr<const AnimationClip> AnimationClip::load(std::string_view resour
     auto it = c.find(resourcePath);
     if (it == c.end()) {
         CacheEntry entry;
-        if (auto data = readJsonAsset(resourcePath, "clip", entry.error))
+        if (auto data = readJsonAsset(resourcePath, "clip"))
             entry.clip = parse(*data, resourcePath, &entry.error);
+        else
+            entry.error = data.error();
         it = c.emplace(std::string(resourcePath), std::move(entry)).first;
     }
     if (!it->second.clip && error) *error = it->second.error;

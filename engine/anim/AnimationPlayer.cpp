@@ -13,7 +13,7 @@ void AnimationPlayer::awake() {
         if (auto clip = AnimationClip::load(path, &error))
             addClip(std::move(clip));
         else
-            Log::write("Animation error: " + error + " for the animation player on " + gameObject()->path());
+            Log::error("Animation error: " + error + " for the animation player on " + gameObject()->path());
     }
     if (playAutomatically && !_entries.empty()) play(_entries.front().clip->name());
 }
@@ -38,7 +38,7 @@ std::size_t AnimationPlayer::find(std::string_view name) const {
 std::size_t AnimationPlayer::findOrLog(std::string_view name) const {
     const std::size_t i = find(name);
     if (i == kNone)
-        Log::write("Animation error: the animation player on " + gameObject()->path() + " has no clip \"" +
+        Log::error("Animation error: the animation player on " + gameObject()->path() + " has no clip \"" +
                    std::string(name) + "\"");
     return i;
 }

@@ -19,7 +19,7 @@ void Animator::setController(std::string_view resourcePath) {
     if (resourcePath != controller) controller = std::string(resourcePath);
     std::string error;
     auto data = AnimatorController::load(controller, &error);
-    if (!data) Log::write("Animation error: " + error + " for the animator on " + gameObject()->path());
+    if (!data) Log::error("Animation error: " + error + " for the animator on " + gameObject()->path());
     setController(std::move(data));
 }
 
@@ -41,7 +41,7 @@ const std::string& Animator::currentState() const {
 void Animator::play(std::string_view stateName) {
     const auto state = _controller ? _controller->findState(stateName) : std::nullopt;
     if (!state) {
-        Log::write("Animation error: the animator on " + gameObject()->path() + " has no state \"" +
+        Log::error("Animation error: the animator on " + gameObject()->path() + " has no state \"" +
                    std::string(stateName) + "\"");
         return;
     }
@@ -51,7 +51,7 @@ void Animator::play(std::string_view stateName) {
 void Animator::setTrigger(std::string_view name) {
     const auto trigger = _controller ? _controller->findTrigger(name) : std::nullopt;
     if (!trigger) {
-        Log::write("Animation error: no transition of the animator on " + gameObject()->path() +
+        Log::error("Animation error: no transition of the animator on " + gameObject()->path() +
                    " uses the trigger \"" + std::string(name) + "\"");
         return;
     }

@@ -126,7 +126,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::parse(const Json& 
     }
     // A missing clip degrades one state, not the machine; said once, as the controller is cached.
     for (const auto& m : missingClips)
-        Log::write("Animation error: " + m);
+        Log::error("Animation error: " + m);
     return controller;
 }
 
@@ -136,8 +136,10 @@ std::shared_ptr<const AnimatorController> AnimatorController::load(std::string_v
     auto it = c.find(resourcePath);
     if (it == c.end()) {
         CacheEntry entry;
-        if (auto data = readJsonAsset(resourcePath, "controller", entry.error))
+        if (auto data = readJsonAsset(resourcePath, "controller"))
             entry.controller = parse(*data, resourcePath, &entry.error);
+        else
+            entry.error = data.error();
         it = c.emplace(std::string(resourcePath), std::move(entry)).first;
     }
     if (!it->second.controller && error) *error = it->second.error;

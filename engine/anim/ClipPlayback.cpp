@@ -28,7 +28,7 @@ void ClipPlayback::start(GameObject& root, std::shared_ptr<const AnimationClip> 
         const auto& curve = _clip->curves()[i];
         GameObject* target = root.find(curve.path);
         if (!target) {
-            Log::write("Animation error: clip \"" + _clip->name() + "\" animates \"" + curve.path +
+            Log::error("Animation error: clip \"" + _clip->name() + "\" animates \"" + curve.path +
                        "\", which is not below " + root.path());
             continue;
         }
@@ -37,7 +37,7 @@ void ClipPlayback::start(GameObject& root, std::shared_ptr<const AnimationClip> 
             curve.property == AnimationClip::Property::Sprite) {
             auto* graphic = target->getComponent<Graphic>();
             if (!graphic)
-                Log::write("Animation error: clip \"" + _clip->name() + "\" animates the graphic of " +
+                Log::error("Animation error: clip \"" + _clip->name() + "\" animates the graphic of " +
                            target->path() + ", which has none");
             _bindings[i].graphic = graphic;
         }
@@ -126,7 +126,7 @@ bool ClipPlayback::fire(float from, float to, bool includeFrom, const Component&
         }
         if (!received && !_warnedNoReceiver) {
             _warnedNoReceiver = true;
-            Log::write("Animation error: no component on " + root->path() + " has a method \"" +
+            Log::error("Animation error: no component on " + root->path() + " has a method \"" +
                        event.function + "\" (clip \"" + _clip->name() + "\")");
         }
     }

@@ -11,6 +11,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/net/Connectivity.hpp"
 #include "engine/net/Http.hpp"
 #include "engine/platform/Device.hpp"
 #include "engine/render/View.hpp"
@@ -35,7 +36,7 @@ std::filesystem::path executableDir() {
     return ec ? std::filesystem::current_path() : exe.parent_path();
 }
 // One line on standard error, named after the program.
-void fail(const std::string& message) {
+void printError(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", Identity::current().programName.c_str(), message.c_str());
 }
 }  // namespace
@@ -100,25 +101,26 @@ bool Application::start() {
     std::optional<std::filesystem::path> overrides;
     if (_options.config) overrides = *_options.config;
     if (!Settings::load(root / "config/settings.json", overrides, error)) {
-        fail(error);
+        printError(error);
         _exitCode = 2;
         return false;
     }
     std::optional<InputScript> script;
     if (_options.input) {
-        script = InputScript::load(*_options.input, error);
-        if (!script) {
-            fail(error);
+        auto loaded = InputScript::load(*_options.input);
+        if (!loaded) {
+            printError(loaded.error());
             _exitCode = 2;
             return false;
         }
+        script = std::move(loaded).take();
     }
 
     Storage::setDataDir(_options.dataDir ? std::filesystem::path(*_options.dataDir) : Storage::defaultDataDir());
     Storage::ensureDir(Storage::dataDir());
     if (_options.log) {
         if (!Log::toFile(*_options.log)) {
-            fail("cannot write the log file " + *_options.log);
+            printError("cannot write the log file " + *_options.log);
             _exitCode = 2;
             return false;
         }
@@ -127,7 +129,7 @@ bool Application::start() {
     if (_options.seed) Random::seed(*_options.seed);
 
     if (!_backend->init(_options, error)) {
-        fail(error);
+        printError(error);
         _exitCode = 1;
         return false;
     }
@@ -136,13 +138,14 @@ bool Application::start() {
     Device::setBackend(_backend->device());
     Device::resetQuit();
     Time::reset();
+    if (_hooks.start) _hooks.start();
 
     _running = std::make_unique<Running>();
     Running& r = *_running;
     r.script = std::move(script);
     if (_options.scene) {
         if (!Templates::instantiate(r.scene, *_options.scene, nullptr, &error)) {
-            fail(error);
+            printError(error);
             _exitCode = 1;
             return false;
         }
@@ -202,7 +205,7 @@ int Application::finish() {
         std::string error;
         Scene& scene = _running->scene;
         if (_options.screenshot && !_backend->screenshot(scene, *_options.screenshot, error)) {
-            fail(error);
+            printError(error);
             _exitCode = 1;
         }
         if (_options.dumpScene) {
@@ -211,8 +214,8 @@ int Application::finish() {
                 std::fwrite(text.data(), 1, text.size(), stdout);
                 std::fputc('\n', stdout);
                 std::fflush(stdout);
-            } else if (!Storage::writeOutputFile(*_options.dumpScene, text + "\n", &error)) {
-                fail(error);
+            } else if (auto written = Storage::writeOutputFile(*_options.dumpScene, text + "\n"); !written) {
+                printError(written.error());
                 _exitCode = 1;
             }
         }
@@ -220,6 +223,7 @@ int Application::finish() {
     _running.reset();
     if (_hooks.shutdown) _hooks.shutdown();
     Http::shutdown();
+    Connectivity::stop();
     if (_backendUp) {
         Device::setBackend(nullptr);
         Audio::setDevice(nullptr);

@@ -20,6 +20,8 @@ struct GameHooks {
     Identity identity;
     // Component types the templates may name, registered in the program's context at start.
     std::function<void()> registerComponents;
+    // Once the settings are read, before any scene is built (the game's or --scene's).
+    std::function<void()> start;
     std::function<void(Scene&)> buildScene;
     // Reads the scene and adds its presses to this frame's input (--autopilot).
     std::function<void(Scene&, InputFrame&)> autopilot;

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "engine/core/Result.hpp"
 
 namespace engine {
 
@@ -33,7 +34,7 @@ struct Options {
     bool version = false;
 
     // Parses argv; on a bad argument returns nullopt with a one-line message.
-    static std::optional<Options> parse(const std::vector<std::string>& args, std::string& error);
+    static Result<Options> parse(const std::vector<std::string>& args);
     static std::string usage(std::string_view program);
 };
 

@@ -1,6 +1,18 @@
 #include "engine/core/JsonReader.hpp"
 
 namespace engine {
+namespace {
+// The parser's own message for a broken text, without an exception leaving the parser.
+struct ErrorKeepingReader : nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
+    using json_sax_dom_parser::json_sax_dom_parser;
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& e) {
+        error = e.what();
+        return false;
+    }
+    std::string error;
+};
+}  // namespace
 
 int JsonReader::depth(std::string_view text, int limit) {
     int level = 0, deepest = 0;
@@ -34,17 +46,12 @@ int JsonReader::depth(std::string_view text, int limit) {
     return deepest;
 }
 
-std::optional<nlohmann::json> JsonReader::parse(std::string_view text, std::string* error) {
-    if (depth(text) > kMaxDepth) {
-        if (error) *error = "nested more than " + std::to_string(kMaxDepth) + " levels deep";
-        return std::nullopt;
-    }
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {  // no exception leaves a read
-        if (error) *error = e.what();
-        return std::nullopt;
-    }
+Result<nlohmann::json> JsonReader::parse(std::string_view text) {
+    if (depth(text) > kMaxDepth) return fail("nested more than " + std::to_string(kMaxDepth) + " levels deep");
+    nlohmann::json root;
+    ErrorKeepingReader reader(root, false);
+    if (!nlohmann::json::sax_parse(text, &reader)) return fail(reader.error);
+    return root;
 }
 
 }  // namespace engine

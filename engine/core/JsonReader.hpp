@@ -1,9 +1,10 @@
 #pragma once
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/Result.hpp"
 
 namespace engine {
 
@@ -15,9 +16,9 @@ class JsonReader {
 public:
     static constexpr int kMaxDepth = 64;
 
-    // The value, or nullopt with the reason (the parser's message, or "nested more than 64
+    // The value, or the reason it cannot be had (the parser's message, or "nested more than 64
     // levels deep").
-    static std::optional<nlohmann::json> parse(std::string_view text, std::string* error = nullptr);
+    static Result<nlohmann::json> parse(std::string_view text);
     // The deepest nesting of arrays and objects in the text, strings skipped; stops counting
     // once past `limit`.
     static int depth(std::string_view text, int limit = kMaxDepth);

@@ -11,26 +11,53 @@ struct LogState {
     std::FILE* file = nullptr;
     bool capturing = false;
     std::vector<std::string> lines;
+    std::vector<Log::Entry> entries;
 };
 LogState& state() { return Context::current().get<LogState>(); }
+
+void put(std::FILE* to, std::string_view prefix, std::string_view text) {
+    std::fwrite(prefix.data(), 1, prefix.size(), to);
+    std::fwrite(text.data(), 1, text.size(), to);
+    std::fputc('\n', to);
+    std::fflush(to);
+}
 }  // namespace
 
-void Log::write(std::string_view line) {
-    auto& s = state();
-    if (s.toStdout) {
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
+std::string_view Log::prefix(LogLevel level) {
+    switch (level) {
+        case LogLevel::error:
+            return "error: ";
+        case LogLevel::warning:
+            return "warning: ";
+        case LogLevel::info:
+            break;
     }
-    if (s.file) {
-        std::fwrite(line.data(), 1, line.size(), s.file);
-        std::fputc('\n', s.file);
-        std::fflush(s.file);
-    }
-    if (s.capturing) s.lines.emplace_back(line);
+    return "info: ";
 }
 
-void Log::toStdout(bool on) { state().toStdout = on; }
+void Log::write(LogLevel level, std::string_view text) {
+    auto& s = state();
+    if (s.toStdout) put(stdout, prefix(level), text);
+    if (s.file) put(s.file, prefix(level), text);
+    if (s.capturing) {
+        s.lines.emplace_back(text);
+        s.entries.push_back({level, std::string(text)});
+    }
+}
+
+void Log::error(std::string_view text) {
+    write(LogLevel::error, text);
+}
+void Log::warning(std::string_view text) {
+    write(LogLevel::warning, text);
+}
+void Log::info(std::string_view text) {
+    write(LogLevel::info, text);
+}
+
+void Log::toStdout(bool on) {
+    state().toStdout = on;
+}
 
 bool Log::toFile(const std::string& path) {
     closeFile();
@@ -46,14 +73,22 @@ void Log::closeFile() {
 void Log::startCapture() {
     state().capturing = true;
     state().lines.clear();
+    state().entries.clear();
 }
 
 std::vector<std::string> Log::stopCapture() {
     state().capturing = false;
+    state().entries.clear();
     return std::move(state().lines);
 }
 
-const std::vector<std::string>& Log::captured() { return state().lines; }
+const std::vector<std::string>& Log::captured() {
+    return state().lines;
+}
+
+const std::vector<Log::Entry>& Log::capturedEntries() {
+    return state().entries;
+}
 
 bool Log::capturedContains(std::string_view needle) {
     for (const auto& l : state().lines)

@@ -36,7 +36,7 @@ bool parseNumber(std::string_view s, double& out) {
 }
 }  // namespace
 
-std::optional<InputScript> InputScript::parse(std::string_view text, std::string& error) {
+Result<InputScript> InputScript::parse(std::string_view text) {
     using Kind = Event::Kind;
     InputScript script;
     int lineNo = 0;
@@ -50,8 +50,7 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
         auto first = line.find_first_not_of(" \t");
         if (first == std::string_view::npos || line[first] == '#') continue;
         auto fail = [&](const std::string& why) {
-            error = "input script line " + std::to_string(lineNo) + ": " + why;
-            return std::nullopt;
+            return engine::fail("input script line " + std::to_string(lineNo) + ": " + why);
         };
         auto words = splitWords(line, 2);
         if (words.size() < 2) return fail("expected TIME COMMAND");
@@ -106,14 +105,11 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
     return script;
 }
 
-std::optional<InputScript> InputScript::load(const std::string& file, std::string& error) {
+Result<InputScript> InputScript::load(const std::string& file) {
     std::string refused;
     const auto text = Storage::readFile(file, kMaxBytes, &refused);
-    if (!text) {
-        error = "cannot read input script " + file + " (" + refused + ")";
-        return std::nullopt;
-    }
-    return parse(*text, error);
+    if (!text) return fail("cannot read input script " + file + " (" + refused + ")");
+    return parse(*text);
 }
 
 void InputScript::feed(InputFrame& frame, double now, const Hooks& hooks) {
@@ -159,7 +155,7 @@ void InputScript::feed(InputFrame& frame, double now, const Hooks& hooks) {
             case Kind::Click: {
                 auto p = hooks.locate ? hooks.locate(e.path) : std::nullopt;
                 if (!p) {
-                    Log::write("input script: no active object \"" + e.path + "\" to click");
+                    Log::info("input script: no active object \"" + e.path + "\" to click");
                     break;
                 }
                 pressAt(*p);

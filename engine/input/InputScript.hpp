@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "engine/core/Result.hpp"
 
 #include "engine/core/Math.hpp"
 #include "engine/input/Input.hpp"
@@ -37,8 +38,8 @@ public:
         std::function<void(const std::string& handler, const std::string& text)> message;
     };
 
-    static std::optional<InputScript> parse(std::string_view text, std::string& error);
-    static std::optional<InputScript> load(const std::string& file, std::string& error);
+    static Result<InputScript> parse(std::string_view text);
+    static Result<InputScript> load(const std::string& file);
 
     // Applies every event due at game time `now` to this frame's input.
     void feed(InputFrame& frame, double now, const Hooks& hooks);

@@ -1,5 +1,6 @@
 #include "engine/net/HttpRequest.hpp"
 
+#include "engine/net/Connectivity.hpp"
 #include "engine/net/Http.hpp"
 #include "engine/net/PictureDecoder.hpp"
 
@@ -17,8 +18,8 @@ std::span<const uint8_t> HttpRequest::bytes() const {
 }
 
 PictureResult HttpRequest::picture() const {
-    if (!_done) return {std::nullopt, "request not finished"};
-    if (failed()) return {std::nullopt, _error};
+    if (!_done) return fail("request not finished");
+    if (failed()) return fail(_error);
     return PictureDecoder::decodeChecked(_body);
 }
 
@@ -39,6 +40,8 @@ void HttpRequest::finish(long status, std::vector<uint8_t> body, std::string err
     }
     if (error.empty() && _status >= 400) error = "HTTP status " + std::to_string(_status);
     _error = std::move(error);
+    // Whatever the outcome, the network may have come or gone: look again soon.
+    if (_url.rfind("file:", 0) != 0) Connectivity::refresh();
 }
 
 }  // namespace engine

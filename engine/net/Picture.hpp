@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.hpp"
+
 namespace engine {
 
 // A decoded picture: 8-bit RGBA rows, top row first, no padding.
@@ -14,9 +16,7 @@ struct Picture {
     std::vector<uint8_t> rgba;
 };
 
-struct PictureResult {
-    std::optional<Picture> picture;
-    std::string error;  // set when picture is empty
-};
+// A decoded picture, or why there is none.
+using PictureResult = Result<Picture>;
 
 }  // namespace engine

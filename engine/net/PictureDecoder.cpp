@@ -83,17 +83,16 @@ std::optional<PictureSize> PictureDecoder::headerSize(std::span<const uint8_t> b
 
 PictureResult PictureDecoder::decodeChecked(std::span<const uint8_t> bytes) {
     const auto size = headerSize(bytes);
-    if (!size) return {std::nullopt, "not a PNG or JPEG picture"};
+    if (!size) return fail("not a PNG or JPEG picture");
     if (size->width > Picture::kMaxSide || size->height > Picture::kMaxSide)
-        return {std::nullopt, "picture of " + std::to_string(size->width) + "x" +
-                                  std::to_string(size->height) + " is larger than " +
-                                  std::to_string(Picture::kMaxSide) + "x" +
-                                  std::to_string(Picture::kMaxSide)};
-    if (!complete(bytes, pngSize(bytes).has_value())) return {std::nullopt, "the picture's data ends early"};
-    if (!installed()) return {std::nullopt, "no picture decoder installed"};
+        return fail("picture of " + std::to_string(size->width) + "x" + std::to_string(size->height) +
+                    " is larger than " + std::to_string(Picture::kMaxSide) + "x" +
+                    std::to_string(Picture::kMaxSide));
+    if (!complete(bytes, pngSize(bytes).has_value())) return fail("the picture's data ends early");
+    if (!installed()) return fail("no picture decoder installed");
     PictureResult r = installed()->decode(bytes);
-    if (r.picture && (r.picture->width != size->width || r.picture->height != size->height))
-        return {std::nullopt, "picture size differs from its header"};
+    if (r && (r->width != size->width || r->height != size->height))
+        return fail("picture size differs from its header");
     return r;
 }
 

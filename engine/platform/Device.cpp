@@ -16,7 +16,8 @@ void Device::setBackend(DeviceBackend* b) { backend() = b; }
 
 void Device::openUrl(const std::string& url) {
     if (backend()) backend()->openUrl(url);
-    else Log::write("open link: " + url);
+    else
+        Log::info("open link: " + url);
 }
 
 void Device::setAutorotateToLandscapeLeft(bool allowed) {

@@ -25,7 +25,7 @@ std::string_view SortingLayer::name() const {
 
 SortingLayer SortingLayer::named(std::string_view name) {
     if (auto layer = fromName(name)) return *layer;
-    Log::write("unknown sorting layer \"" + std::string(name) + "\", using Default");
+    Log::warning("unknown sorting layer \"" + std::string(name) + "\", using Default");
     return SortingLayer();
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/core/JsonReader.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/net/PictureDecoder.hpp"
 #include "engine/scene/Templates.hpp"
 #include "engine/storage/Storage.hpp"
 
@@ -21,20 +22,15 @@ struct Cache {
 };
 Cache& cache() { return Context::current().get<Cache>(); }
 
-uint32_t bigEndian32(const unsigned char* p) {
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
-}
-
-// Width and height sit in the IHDR chunk right after the 8-byte signature.
+// Width and height sit in the IHDR chunk right after the 8-byte signature: the first 24 bytes
+// are all the picture header reader needs.
 std::optional<Vec2> readPngSize(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    unsigned char header[24];
+    uint8_t header[24];
     if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
-    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    for (int i = 0; i < 8; ++i)
-        if (header[i] != kSignature[i]) return std::nullopt;
-    if (header[12] != 'I' || header[13] != 'H' || header[14] != 'D' || header[15] != 'R') return std::nullopt;
-    return Vec2{static_cast<float>(bigEndian32(header + 16)), static_cast<float>(bigEndian32(header + 20))};
+    const auto size = PictureDecoder::headerSize(header);
+    if (!size) return std::nullopt;
+    return Vec2{static_cast<float>(size->width), static_cast<float>(size->height)};
 }
 }  // namespace
 
@@ -44,12 +40,12 @@ float SpriteInfo::pixelsPerUnit() {
     c.pixelsPerUnit = kDefaultPixelsPerUnit;
     const auto file = Templates::assetPath("Sprites/art", ".json");
     if (auto text = Storage::readFile(file)) {
-        const auto j = JsonReader::parse(*text).value_or(nlohmann::json());
+        const auto j = JsonReader::parse(*text).valueOr(nlohmann::json());
         if (j.is_object() && j.contains("pixelsPerUnit") && j["pixelsPerUnit"].is_number() &&
             j["pixelsPerUnit"].get<float>() > 0) {
             c.pixelsPerUnit = j["pixelsPerUnit"].get<float>();
         } else {
-            Log::write("sprite scale: " + file.string() + " has no positive pixelsPerUnit, using 1.5");
+            Log::warning("sprite scale: " + file.string() + " has no positive pixelsPerUnit, using 1.5");
         }
     }
     return *c.pixelsPerUnit;
@@ -63,7 +59,7 @@ Vec2 SpriteInfo::pixelSize(const std::string& resourcePath) {
         if (auto read = readPngSize(Templates::assetPath(resourcePath, ".png")))
             size = *read;
         else
-            Log::write("missing sprite \"" + resourcePath + "\"");
+            Log::error("missing sprite \"" + resourcePath + "\"");
     }
     sizes.emplace(resourcePath, size);
     return size;

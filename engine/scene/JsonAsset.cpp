@@ -8,23 +8,18 @@
 
 namespace engine {
 
-std::optional<nlohmann::json> readJsonAsset(std::string_view resourcePath, std::string_view kind,
-                                            std::string& error) {
+Result<nlohmann::json> readJsonAsset(std::string_view resourcePath, std::string_view kind) {
     const auto file = Templates::assetPath(resourcePath, ".json");
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        error =
-            "missing " + std::string(kind) + " \"" + std::string(resourcePath) + "\" (" + file.string() + ")";
-        return std::nullopt;
+        return fail("missing " + std::string(kind) + " \"" + std::string(resourcePath) + "\" (" +
+                    file.string() + ")");
     }
     std::stringstream text;
     text << in.rdbuf();
     auto data = JsonReader::parse(text.str());
-    if (!data) {
-        error = std::string(kind) + " \"" + std::string(resourcePath) + "\" is not valid JSON";
-        return std::nullopt;
-    }
-    return data;
+    if (!data) return fail(std::string(kind) + " \"" + std::string(resourcePath) + "\" is not valid JSON");
+    return std::move(*data);
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include "engine/core/Result.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -10,7 +11,6 @@ namespace engine {
 // Reads the JSON file of an asset by resource path ("Animations/Hill_Anim" is
 // assets/Animations/Hill_Anim.json). On failure returns nothing and says why, naming the
 // asset as `kind` ("clip", "controller").
-std::optional<nlohmann::json> readJsonAsset(std::string_view resourcePath, std::string_view kind,
-                                            std::string& error);
+Result<nlohmann::json> readJsonAsset(std::string_view resourcePath, std::string_view kind);
 
 }  // namespace engine

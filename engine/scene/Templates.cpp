@@ -247,7 +247,7 @@ GameObject* Templates::instantiateData(Scene& scene, const Json& data, GameObjec
     GameObject* root = builder.build(data, parent);
     if (root && builder.finish()) return root;
     builder.abandon();
-    Log::write("Template error: " + builder.error());
+    Log::error("Template error: " + builder.error());
     if (error) *error = builder.error();
     return nullptr;
 }
@@ -257,7 +257,7 @@ GameObject* Templates::instantiate(Scene& scene, std::string_view resourcePath, 
     std::string err;
     const Json* data = load(resourcePath, &err);
     if (!data) {
-        Log::write("Template error: " + err);
+        Log::error("Template error: " + err);
         if (error) *error = err;
         return nullptr;
     }

@@ -33,32 +33,32 @@ bool sameKind(const Settings::Json& a, const Settings::Json& b) {
     if (a.is_null() || b.is_null()) return a.is_null() || b.is_string() || a.is_string();
     return a.type() == b.type();
 }
-std::optional<Settings::Json> readJson(const std::filesystem::path& file, std::string& error) {
+Result<Settings::Json> readJson(const std::filesystem::path& file) {
     // Settings are a few kilobytes; a device or a FIFO named here must not hang the start.
     std::string refused;
     auto text = Storage::readFile(file, 1u << 20, &refused);
-    if (!text) {
-        error = "cannot read settings file " + file.string() + " (" + refused + ")";
-        return std::nullopt;
-    }
-    std::string why;
-    auto j = JsonReader::parse(*text, &why);
-    if (!j || !j->is_object()) {
-        error = "settings file " + file.string() + " is not a JSON object" + (j ? "" : ": " + why);
-        return std::nullopt;
-    }
+    if (!text) return fail("cannot read settings file " + file.string() + " (" + refused + ")");
+    auto j = JsonReader::parse(*text);
+    if (!j || !j->is_object())
+        return fail("settings file " + file.string() + " is not a JSON object" + (j ? "" : ": " + j.error()));
     return std::move(*j);
 }
 }  // namespace
 
 bool Settings::load(const std::filesystem::path& defaults, const std::optional<std::filesystem::path>& overrides,
                     std::string& error) {
-    auto base = readJson(defaults, error);
-    if (!base) return false;
+    auto base = readJson(defaults);
+    if (!base) {
+        error = base.error();
+        return false;
+    }
     values() = std::move(*base);
     if (!overrides) return true;
-    auto extra = readJson(*overrides, error);
-    if (!extra) return false;
+    auto extra = readJson(*overrides);
+    if (!extra) {
+        error = extra.error();
+        return false;
+    }
     return apply(*extra, overrides->string(), error);
 }
 

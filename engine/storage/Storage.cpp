@@ -93,7 +93,7 @@ std::optional<std::string> Storage::readFile(const std::filesystem::path& file, 
                                              std::string* error) {
     auto refuse = [&](const std::string& why) -> std::optional<std::string> {
         if (error) *error = why;
-        else Log::write("File refused: " + file.string() + ": " + why);
+        else Log::warning("File refused: " + file.string() + ": " + why);
         return std::nullopt;
     };
     // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
@@ -141,11 +141,12 @@ std::optional<std::string> Storage::readFile(const std::filesystem::path& file, 
     return bytes;
 }
 
-bool Storage::writeFileAtomic(const std::filesystem::path& file, std::string_view bytes, std::string* error) {
-    auto fail = [&](const char* what) {
-        if (error) *error = std::string(what) + " " + file.string() + ": " + std::strerror(errno);
-        return false;
+Result<void> Storage::writeFileAtomic(const std::filesystem::path& file, std::string_view bytes) {
+    // The cause is read before the clean-up calls below can change errno.
+    auto failed = [&](const char* what, int cause) {
+        return engine::fail(std::string(what) + " " + file.string() + ": " + std::strerror(cause));
     };
+    auto fail = [&](const char* what) { return failed(what, errno); };
     const auto dir = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
     if (!ensureDir(dir)) return fail("cannot make the folder of");
     std::filesystem::path tmp;
@@ -157,84 +158,72 @@ bool Storage::writeFileAtomic(const std::filesystem::path& file, std::string_vie
     }
     if (fd < 0) return fail("cannot create");
     if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
-        const int e = errno;
+        const int cause = errno;
         ::close(fd);
         ::unlink(tmp.c_str());
-        errno = e;
-        return fail("cannot write");
+        return failed("cannot write", cause);
     }
     if (::close(fd) != 0) {
+        const int cause = errno;
         ::unlink(tmp.c_str());
-        return fail("cannot close");
+        return failed("cannot close", cause);
     }
     if (::rename(tmp.c_str(), file.c_str()) != 0) {
-        const int e = errno;
+        const int cause = errno;
         ::unlink(tmp.c_str());
-        errno = e;
-        return fail("cannot replace");
+        return failed("cannot replace", cause);
     }
     const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
-    return true;
+    return {};
 }
 
-bool Storage::appendFile(const std::filesystem::path& file, std::string_view bytes, std::string* error) {
-    auto fail = [&](const std::string& what) {
-        if (error) *error = what + " " + file.string();
-        return false;
-    };
+Result<void> Storage::appendFile(const std::filesystem::path& file, std::string_view bytes) {
+    auto failed = [&](const std::string& what) { return engine::fail(what + " " + file.string()); };
     const auto dir = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-    if (!ensureDir(dir)) return fail("cannot make the folder of");
+    if (!ensureDir(dir)) return failed("cannot make the folder of");
     const int fd =
         ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-    if (fd < 0) return fail(errno == ELOOP ? "refused a link at" : std::string("cannot open (") + std::strerror(errno) + ")");
+    if (fd < 0)
+        return failed(errno == ELOOP ? "refused a link at" : std::string("cannot open (") + std::strerror(errno) + ")");
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return fail("refused what is not a regular file at");
+        return failed("refused what is not a regular file at");
     }
     const bool ok = writeAll(fd, bytes);
     const int e = errno;
     ::close(fd);
-    if (!ok) return fail(std::string("cannot write (") + std::strerror(e) + ")");
-    return true;
+    if (!ok) return failed(std::string("cannot write (") + std::strerror(e) + ")");
+    return {};
 }
 
-bool Storage::writeOutputFile(const std::filesystem::path& file, std::string_view bytes, std::string* error) {
+Result<void> Storage::writeOutputFile(const std::filesystem::path& file, std::string_view bytes) {
     struct stat st {};
-    if (::lstat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return writeFileAtomic(file, bytes, error);
+    if (::lstat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return writeFileAtomic(file, bytes);
     struct stat target {};
     const bool resolves = ::stat(file.c_str(), &target) == 0;
     if (S_ISLNK(st.st_mode) && (!resolves || S_ISREG(target.st_mode))) {
         // Through the link to the file it names (a dangling link names the file to make).
         std::error_code ec;
         const auto real = std::filesystem::weakly_canonical(file, ec);
-        if (ec) {
-            if (error) *error = "cannot follow " + file.string() + ": " + ec.message();
-            return false;
-        }
-        return writeFileAtomic(real, bytes, error);
+        if (ec) return engine::fail("cannot follow " + file.string() + ": " + ec.message());
+        return writeFileAtomic(real, bytes);
     }
-    if (resolves && S_ISDIR(target.st_mode)) {
-        if (error) *error = file.string() + " is a folder";
-        return false;
-    }
+    if (resolves && S_ISDIR(target.st_mode)) return engine::fail(file.string() + " is a folder");
     // A device or a FIFO: written in place. Opened without blocking so a FIFO nobody reads
     // fails at once instead of waiting for good.
     const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        if (error) *error = "cannot open " + file.string() + ": " + std::strerror(errno);
-        return false;
-    }
+    if (fd < 0) return engine::fail("cannot open " + file.string() + ": " + std::strerror(errno));
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const bool ok = writeAll(fd, bytes);
     const int e = errno;
     ::close(fd);
-    if (!ok && error) *error = "cannot write " + file.string() + ": " + std::strerror(e);
-    return ok;
+    if (!ok) return engine::fail("cannot write " + file.string() + ": " + std::strerror(e));
+    return {};
 }
 
 }  // namespace engine

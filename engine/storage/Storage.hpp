@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Result.hpp"
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -34,16 +35,14 @@ public:
     // never through a link), flushes it to disk, renames it over the target and flushes the
     // folder: a crash leaves the old file or the new one, never neither, and a link standing
     // at the target's name is replaced, not written through.
-    static bool writeFileAtomic(const std::filesystem::path& file, std::string_view bytes,
-                                std::string* error = nullptr);
+    static Result<void> writeFileAtomic(const std::filesystem::path& file, std::string_view bytes);
     // Adds to the end of a regular file, creating it if missing; a link, a FIFO or a device at
     // the name is refused.
-    static bool appendFile(const std::filesystem::path& file, std::string_view bytes, std::string* error = nullptr);
+    static Result<void> appendFile(const std::filesystem::path& file, std::string_view bytes);
     // For a file the user named: a missing or regular target is replaced atomically; a link to a
     // regular file has its target replaced so; anything else that exists (a device, a FIFO, a
     // link to one) is written in place, as a shell's redirection would.
-    static bool writeOutputFile(const std::filesystem::path& file, std::string_view bytes,
-                                std::string* error = nullptr);
+    static Result<void> writeOutputFile(const std::filesystem::path& file, std::string_view bytes);
 };
 
 }  // namespace engine

@@ -9,7 +9,7 @@ bool ButtonCall::invoke() const {
     GameObject* o = target.get();
     Component* c = o ? o->getComponent(type) : nullptr;
     if (c && ComponentRegistry::invoke(*c, method)) return true;
-    Log::write("button: cannot call " + type + "." + method +
+    Log::error("button: cannot call " + type + "." + method +
                (o ? " on " + o->path() : " on a destroyed object"));
     return false;
 }

@@ -22,7 +22,7 @@ void Movie::finish(std::string error) {
     if (_done) return;
     _done = true;
     _error = std::move(error);
-    if (!_error.empty()) Log::write("Movie cannot be played: " + _url + " (" + _error + ")");
+    if (!_error.empty()) Log::error("Movie cannot be played: " + _url + " (" + _error + ")");
     MoviePlayer::finished(*this);
 }
 

@@ -51,7 +51,7 @@ void AdManager::callbackSet() {
 
 void AdManager::showInterstitial(const std::string& _adzone) {
     callbackSet();
-    engine::Log::write(_adzone);
+    engine::Log::info(_adzone);
     if (AdProvider* p = provider()) p->showInterstitial(_adzone);
 }
 
@@ -67,7 +67,7 @@ void AdManager::showBanner(const std::string& _position, AdZones _adzone) {
 }
 
 void AdManager::showBanner(const std::string& _position, const std::string& _adzone) {
-    engine::Log::write("SHOW BANNER ->  " + _adzone);
+    engine::Log::info("SHOW BANNER ->  " + _adzone);
     if (hasRemovedAds()) return;
     if (!bannerCallbackSet()) bannerCallbackSet() = true;
     if (AdProvider* p = provider()) p->showBanner(_position, _adzone);
@@ -81,7 +81,7 @@ void AdManager::showRewarded(const std::string& _adzone) {
 void AdManager::forceShowAD(adType, const std::string&) {}
 
 void AdManager::hideBanner() {
-    engine::Log::write("HIDE BANNER");
+    engine::Log::info("HIDE BANNER");
 }
 
 void AdManager::clearBanner() {

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/render/View.hpp"
 #include "engine/scene/GameObject.hpp"
@@ -49,7 +50,8 @@ Autopilot::~Autopilot() {
                               {"lastPoolSize", _report->lastPoolSize},
                               {"windowSeconds", kReportWindow},
                               {"windowPeaks", _report->windows}};
-    engine::Storage::writeFileAtomic(_report->file, j.dump() + "\n");
+    if (auto written = engine::Storage::writeFileAtomic(_report->file, j.dump() + "\n"); !written)
+        engine::Log::error("soak report not written: " + written.error());
 }
 
 void Autopilot::sample(engine::Scene& scene) {

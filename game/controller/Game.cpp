@@ -45,7 +45,7 @@ void Game::toggleBushHack(bool state) {
 }
 
 void Game::awake() {
-    engine::Log::write("FUSE AD SESSION STARTED LISTENER");
+    engine::Log::info("FUSE AD SESSION STARTED LISTENER");
     AdManager::setCallbacks();
     SDKHandler::StartOneSignal();
     AppsFlyerLayer::Init();
@@ -58,7 +58,7 @@ void Game::start() {
     titleMenu = UIManager::instantiateTitleMenu();
     toggleBushHack(true);
     AudioManager::instance()->play(AudioIds::introMusic, 1.0f);
-    engine::Log::write("GAME START");
+    engine::Log::info("GAME START");
     GameSaveManager::loadData();
     GameDataManager* data = GameDataManager::instance();
     data->onDataLoadComplete.subscribe<&Game::StartPlugins>(this);
@@ -334,7 +334,7 @@ void Game::onRateUsClosed() {
 }
 
 void Game::keepPlaying() {
-    engine::Log::write("send show rewarded");
+    engine::Log::info("send show rewarded");
     AdManager::onRewardedKeepFlyingHidden().unsubscribe<&Game::onKeepPlayingComplete>(this);
     AdManager::onRewardedKeepFlyingHidden().subscribe<&Game::onKeepPlayingComplete>(this);
     AdManager::showRewarded(kKeepFlyingZone);
@@ -344,7 +344,7 @@ void Game::onKeepPlayingComplete() {
     AdManager::onRewardedKeepFlyingHidden().unsubscribe<&Game::onKeepPlayingComplete>(this);
     // A close that arrives after the player left the game-over screen grants nothing.
     if (!postGameMenu || !player) return;
-    engine::Log::write("keep on playing execute");
+    engine::Log::info("keep on playing execute");
     toggleBushHack(false);
     destroyObject(postGameMenu.get());
     postGameMenu.reset();

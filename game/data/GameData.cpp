@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/JsonReader.hpp"
+
 namespace game {
 namespace {
 using Field = std::variant<float GameData::*, bool GameData::*, int32_t GameData::*>;
@@ -98,11 +99,10 @@ const PlayableRange kPlayable[] = {
 };
 }  // namespace
 
-std::optional<GameData> GameData::parsePlayable(std::string_view json, std::vector<std::string>& notes,
-                                                std::string* error) {
-    auto record = parse(json, error);
+engine::Result<GameData> GameData::parsePlayable(std::string_view json, std::vector<std::string>& notes) {
+    auto record = parse(json);
     if (!record) return record;
-    const auto keys = engine::JsonReader::parse(json).value_or(nlohmann::json::object());
+    const auto keys = engine::JsonReader::parse(json).valueOr(nlohmann::json::object());
     const GameData defaults = retrieveDefaultGameData();
     for (const auto& r : kPlayable) {
         const float v = (*record).*r.field;
@@ -146,23 +146,18 @@ GameData GameData::retrieveDefaultGameData() {
     return d;
 }
 
-std::optional<GameData> GameData::parse(std::string_view json, std::string* error) {
-    auto fail = [&](std::string why) -> std::optional<GameData> {
-        if (error) *error = std::move(why);
-        return std::nullopt;
-    };
-    if (json.empty()) return fail("empty body");
-    std::string parseError;
-    const auto parsed = engine::JsonReader::parse(json, &parseError);
-    if (!parsed) return fail(parseError);
-    const auto& root = *parsed;
-    if (!root.is_object()) return fail(std::string("expected a JSON object, got ") + root.type_name());
+engine::Result<GameData> GameData::parse(std::string_view json) {
+    if (json.empty()) return engine::fail("empty body");
+    auto parsed = engine::JsonReader::parse(json);
+    if (!parsed) return engine::fail(parsed.error());
+    const nlohmann::json& root = *parsed;
+    if (!root.is_object()) return engine::fail(std::string("expected a JSON object, got ") + root.type_name());
     GameData record;
     for (const auto& [name, field] : kFields) {
         const auto it = root.find(name);
         if (it == root.end()) continue;
         std::string why;
-        if (!assign(record, field, *it, why)) return fail(std::string(name) + ": " + why);
+        if (!assign(record, field, *it, why)) return engine::fail(std::string(name) + ": " + why);
     }
     return record;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Result.hpp"
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,13 +35,12 @@ struct GameData {
     // Reads one JSON object: keys that name a field overwrite it, other keys are ignored, absent
     // fields stay blank. Empty text, text that is not a JSON object, a value of the wrong JSON
     // type and a number that is not finite as the field's type give no record and an error.
-    static std::optional<GameData> parse(std::string_view json, std::string* error = nullptr);
+    static engine::Result<GameData> parse(std::string_view json);
     // A record to play with: each number of the flight and the course (gravity, bounce power,
     // the fall speeds, the obstacles' speed, start time and interval) that is missing from the
     // file, zero where zero cannot play, of the wrong sign or absurd takes its built-in default,
     // and `notes` gets one line naming the key. Switches and counters keep their reading.
-    static std::optional<GameData> parsePlayable(std::string_view json, std::vector<std::string>& notes,
-                                                 std::string* error = nullptr);
+    static engine::Result<GameData> parsePlayable(std::string_view json, std::vector<std::string>& notes);
 
     bool operator==(const GameData&) const = default;
 };

@@ -33,11 +33,11 @@ std::string GameDataManager::url() {
     return engine::AddressPolicy::bucketUrl() + std::string(kFileName);
 }
 
-std::optional<GameData> GameDataManager::parseGameData(std::string_view json, std::string* error) {
+engine::Result<GameData> GameDataManager::parseGameData(std::string_view json) {
     std::vector<std::string> notes;
-    auto record = GameData::parsePlayable(json, notes, error);
+    auto record = GameData::parsePlayable(json, notes);
     for (const auto& line : notes)
-        engine::Log::write(line);
+        engine::Log::warning(line);
     return record;
 }
 
@@ -69,11 +69,10 @@ engine::Routine GameDataManager::download() {
         }
         co_await engine::waitSeconds(engine::Time::deltaTime());
     }
-    std::string error = request->error();
-    std::optional<GameData> record;
-    if (error.empty()) record = parseGameData(request->text(), &error);
+    auto record = request->failed() ? engine::Result<GameData>(engine::fail(request->error()))
+                                    : parseGameData(request->text());
     if (!record) {
-        engine::Log::write("GameData download failed: " + error);
+        engine::Log::warning("GameData download failed: " + record.error());
         onDownloadFailed();
         co_return;
     }
@@ -82,7 +81,7 @@ engine::Routine GameDataManager::download() {
 }
 
 void GameDataManager::onDownloadFailed() {
-    engine::Log::write("COULDN'T DOWNLOAD GAME DATA");
+    engine::Log::warning("COULDN'T DOWNLOAD GAME DATA");
     loadDefaultGameData();
     onDataLoadFailed.raise();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Result.hpp"
 #include "engine/core/Context.hpp"
 #include <optional>
 #include <string>
@@ -35,7 +36,7 @@ public:
     void loadDefaultGameData();
     // Puts a record in place without loading (tests and tools).
     void setGameDataForTests(const GameData& data) { _gameData = data; }
-    static std::optional<GameData> parseGameData(std::string_view json, std::string* error = nullptr);
+    static engine::Result<GameData> parseGameData(std::string_view json);
     // The address of the remote tuning file: the bucket's "update.txt".
     static std::string url();
 

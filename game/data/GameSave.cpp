@@ -32,27 +32,23 @@ bool readInt(const nlohmann::json& v, int32_t& out) {
 }
 }  // namespace
 
-std::optional<GameSave> GameSave::parseJSonToGameSave(std::string_view json, std::string* error) {
-    auto fail = [&](std::string why) -> std::optional<GameSave> {
-        if (error) *error = std::move(why);
-        return std::nullopt;
-    };
-    if (json.empty()) return fail("empty text");
+engine::Result<GameSave> GameSave::parseJSonToGameSave(std::string_view json) {
+    if (json.empty()) return engine::fail("empty text");
     const auto parsed = engine::JsonReader::parse(json);
-    if (!parsed) return fail("not JSON");
+    if (!parsed) return engine::fail("not JSON");
     const auto& root = *parsed;
-    if (!root.is_object()) return fail("not a JSON object");
+    if (!root.is_object()) return engine::fail("not a JSON object");
     GameSave s;
     for (const auto& [name, field] :
          {std::pair{"score", &GameSave::score}, std::pair{"rewardCap", &GameSave::rewardCap}}) {
         const auto it = root.find(name);
         if (it != root.end() && !readInt(*it, s.*field))
-            return fail(std::string(name) + ": expected an integer");
+            return engine::fail(std::string(name) + ": expected an integer");
     }
     for (const auto& [name, field] : kFlags) {
         const auto it = root.find(name);
         if (it == root.end()) continue;
-        if (!it->is_boolean()) return fail(std::string(name) + ": expected true or false");
+        if (!it->is_boolean()) return engine::fail(std::string(name) + ": expected true or false");
         s.*field = it->get<bool>();
     }
     return s;
@@ -80,25 +76,21 @@ std::string GameSave::encodeFile(const GameSave& gameSave) {
     return bytes + text;
 }
 
-std::optional<GameSave> GameSave::decodeFile(std::string_view bytes, std::string* error) {
-    auto fail = [&](std::string why) -> std::optional<GameSave> {
-        if (error) *error = std::move(why);
-        return std::nullopt;
-    };
+engine::Result<GameSave> GameSave::decodeFile(std::string_view bytes) {
     uint64_t length = 0;
     std::size_t i = 0;
     for (int shift = 0;; shift += 7) {
-        if (i >= bytes.size()) return fail(bytes.empty() ? "empty file" : "truncated length prefix");
-        if (i == 5) return fail("length prefix longer than 5 bytes");
+        if (i >= bytes.size()) return engine::fail(bytes.empty() ? "empty file" : "truncated length prefix");
+        if (i == 5) return engine::fail("length prefix longer than 5 bytes");
         const auto b = static_cast<uint8_t>(bytes[i++]);
         length |= static_cast<uint64_t>(b & 0x7f) << shift;
         if (!(b & 0x80)) break;
     }
     if (length > bytes.size() - i)
-        return fail("length prefix says " + std::to_string(length) + " bytes, the file holds " +
+        return engine::fail("length prefix says " + std::to_string(length) + " bytes, the file holds " +
                     std::to_string(bytes.size() - i));
     // Bytes after the text are not read, as a length-prefixed string reader would not.
-    return parseJSonToGameSave(bytes.substr(i, static_cast<std::size_t>(length)), error);
+    return parseJSonToGameSave(bytes.substr(i, static_cast<std::size_t>(length)));
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Result.hpp"
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -24,7 +25,7 @@ struct GameSave {
     // Keys that name a field overwrite it, other keys are ignored, absent fields keep their
     // initial values. Empty text, text that is not a JSON object and a value of the wrong JSON
     // type give no record and an error.
-    static std::optional<GameSave> parseJSonToGameSave(std::string_view json, std::string* error = nullptr);
+    static engine::Result<GameSave> parseJSonToGameSave(std::string_view json);
     // Compact JSON with the keys in the file's order: score, hasRemovedAds, hasShownApptentive,
     // hasShownAdInTitleMenu, hasShownAdInGameOverZone, hasShownAdInVideoLoadZone,
     // hasShownRateUs, rewardCap.
@@ -32,7 +33,7 @@ struct GameSave {
 
     // The file's bytes: the text's length as a 7-bit variable-length prefix, then the text.
     static std::string encodeFile(const GameSave& gameSave);
-    static std::optional<GameSave> decodeFile(std::string_view bytes, std::string* error = nullptr);
+    static engine::Result<GameSave> decodeFile(std::string_view bytes);
 
     bool operator==(const GameSave&) const = default;
 };

@@ -15,16 +15,12 @@ struct CurrentState {
 std::optional<GameSave>& current() { return engine::Context::current().get<CurrentState>().value; }
 // Far more than any record; a bigger file is not ours.
 constexpr std::size_t kMaxFileBytes = 64u << 10;
-std::optional<GameSave> readSave(const std::filesystem::path& file, std::string& why,
-                                 std::optional<std::string>* bytesOut = nullptr) {
+engine::Result<GameSave> readSave(const std::filesystem::path& file, std::optional<std::string>* bytesOut = nullptr) {
     std::string refused;
     auto bytes = engine::Storage::readFile(file, kMaxFileBytes, &refused);
     if (bytesOut) *bytesOut = bytes;
-    if (!bytes) {
-        why = "cannot be read (" + refused + ")";
-        return std::nullopt;
-    }
-    return GameSave::decodeFile(*bytes, &why);
+    if (!bytes) return engine::fail("cannot be read (" + refused + ")");
+    return GameSave::decodeFile(*bytes);
 }
 std::string fullPath(const std::filesystem::path& p) {
     std::error_code ec;
@@ -58,17 +54,17 @@ void GameSaveManager::reset() {
 
 void GameSaveManager::loadData() {
     const auto path = filePath();
-    engine::Log::write("LOAD DATA FROM: " + fullPath(path));
+    engine::Log::info("LOAD DATA FROM: " + fullPath(path));
     std::error_code ec;
     // A dangling link counts as present: it is moved aside below, not written through.
     if (!std::filesystem::is_symlink(path, ec) && !engine::Storage::exists(path)) {
         initGameSave();
         return;
     }
-    engine::Log::write("should not be here?");
-    std::string why;
+    engine::Log::info("should not be here?");
     std::optional<std::string> bytes;
-    if (auto loaded = readSave(path, why, &bytes)) {
+    const auto loaded = readSave(path, &bytes);
+    if (loaded) {
         current() = *loaded;
         return;
     }
@@ -77,14 +73,14 @@ void GameSaveManager::loadData() {
     // start cut short here would find no file and put a new record over the last good copy.
     // What is not a regular file of ours (a link, a FIFO) is only moved aside, never read.
     if (bytes) {
-        engine::Storage::writeFileAtomic(badPath(), *bytes);
+        // A copy that fails leaves only the log line below to tell of the bad file.
+        (void)engine::Storage::writeFileAtomic(badPath(), *bytes);
     } else {
         std::filesystem::rename(path, badPath(), ec);
     }
-    std::string unused;
-    const auto backup = readSave(backupPath(), unused);
+    const auto backup = readSave(backupPath());
     current() = backup ? *backup : GameSave{};
-    engine::Log::write("Save file " + path.string() + " " + why + "; kept it as " +
+    engine::Log::error("Save file " + path.string() + " " + loaded.error() + "; kept it as " +
                        badPath().filename().string() +
                        (backup ? " and restored the last good copy" : " and started a new record"));
     saveData();
@@ -92,18 +88,18 @@ void GameSaveManager::loadData() {
 
 void GameSaveManager::initGameSave() {
     current() = GameSave{};
-    engine::Log::write("New GameSave: " + GameSave::parseGameSaveToJSon(*current()));
+    engine::Log::info("New GameSave: " + GameSave::parseGameSaveToJSon(*current()));
     saveData();
 }
 
 bool GameSaveManager::saveData() {
     if (!current()) return false;
     const std::string bytes = GameSave::encodeFile(*current());
-    std::string error;
     // The main file first: once it holds the new record the backup may follow it.
-    if (!engine::Storage::writeFileAtomic(filePath(), bytes, &error) ||
-        !engine::Storage::writeFileAtomic(backupPath(), bytes, &error)) {
-        engine::Log::write("GameSave write failed: " + error);
+    auto written = engine::Storage::writeFileAtomic(filePath(), bytes);
+    if (written) written = engine::Storage::writeFileAtomic(backupPath(), bytes);
+    if (!written) {
+        engine::Log::error("GameSave write failed: " + written.error());
         return false;
     }
     return true;

@@ -70,7 +70,7 @@ void AppsFlyerTrackerCallbacks::onInAppBillingFailure(const std::string& error) 
 }
 
 void AppsFlyerTrackerCallbacks::print(std::string_view msg) {
-    engine::Log::write(msg);
+    engine::Log::info(msg);
 }
 
 bool AppsFlyerTrackerCallbacks::receiveMessage(std::string_view handler, const std::string& text) {
@@ -101,12 +101,12 @@ void AppsFlyerTrackerCallbacks::sendMessage(const std::string& handler, const st
     engine::Scene* scene = engine::Scene::current();
     AppsFlyerTrackerCallbacks* tracker = scene ? findTracker(*scene) : nullptr;
     if (!tracker) {
-        engine::Log::write("Attribution message " + handler + " dropped: no " + objectName + " object");
+        engine::Log::warning("Attribution message " + handler + " dropped: no " + objectName + " object");
         return;
     }
     if (!tracker->receiveMessage(handler, text))
-        engine::Log::write("Attribution message dropped: " + std::string(objectName) + " has no handler " +
-                           handler);
+        engine::Log::warning("Attribution message dropped: " + std::string(objectName) + " has no handler " +
+                             handler);
 }
 
 }  // namespace game

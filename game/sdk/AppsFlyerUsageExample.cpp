@@ -17,7 +17,7 @@ AppsFlyerUsageExample::~AppsFlyerUsageExample() {
 }
 
 void AppsFlyerUsageExample::conversionDataSuccess(const std::string& data) {
-    engine::Log::write(data);
+    engine::Log::info(data);
 }
 
 }  // namespace game

@@ -21,7 +21,7 @@ const std::string& SDKHandler::FLURRY_ID_ANDROID() {
 void SDKHandler::StartOneSignal() {
     s().googleProjectId = GameConfig::googleProjectNumber();
     s().flurry = FLURRY_ID_ANDROID();
-    engine::Log::write("OneSignal initialized?");
+    engine::Log::info("OneSignal initialized?");
     if (s().push) s().push->start(ONE_SIGNAL_ID(), *s().googleProjectId, &OneSignalController::HandleNotification);
     startAnalytics();
 }

@@ -62,7 +62,7 @@ void ShopMenu::startStoreRequest(StoreRequest request) {
 
 void ShopMenu::onPurchaseSucceeded() {
     hideLoadingOverlay();
-    engine::Log::write("SHOPMENU PURCHASE SUCCEEDED");
+    engine::Log::info("SHOPMENU PURCHASE SUCCEEDED");
     if (okMessageOverlay) return;
     // Held until OK, which leaves the shop: nothing else here is worth a tap now.
     setEnabled(false);
@@ -71,20 +71,20 @@ void ShopMenu::onPurchaseSucceeded() {
 
 void ShopMenu::onPurchaseFailed(const std::string&) {
     hideLoadingOverlay();
-    engine::Log::write("SHOPMENU PURCHASED FAILED");
+    engine::Log::warning("SHOPMENU PURCHASED FAILED");
     FlurryController::logEvent(FlurryController::PURCHASE_FAIL);
     showFailureMessage(kPurchaseFailed);
 }
 
 void ShopMenu::onPurchaseCancelled(const std::string&) {
     hideLoadingOverlay();
-    engine::Log::write("SHOPMENU PURCHASE CANCELLED");
+    engine::Log::info("SHOPMENU PURCHASE CANCELLED");
     showFailureMessage(kPurchaseCancelled);
 }
 
 void ShopMenu::onRestoreTransactionsFailed() {
     hideLoadingOverlay();
-    engine::Log::write("SHOPMENU RESTORE TRANSACTIONS FAILED");
+    engine::Log::warning("SHOPMENU RESTORE TRANSACTIONS FAILED");
     showFailureMessage(kRestoreFailed);
 }
 
@@ -94,9 +94,9 @@ void ShopMenu::showFailureMessage(const char* message) {
 }
 
 void ShopMenu::onRestoreTransactionsFinished(const std::vector<std::string>& purchaseIdList) {
-    engine::Log::write(std::to_string(purchaseIdList.size()));
+    engine::Log::info(std::to_string(purchaseIdList.size()));
     hideLoadingOverlay();
-    engine::Log::write("SHOPMENU RESTORE TRANSACTIONS FINISHED");
+    engine::Log::info("SHOPMENU RESTORE TRANSACTIONS FINISHED");
     // An empty answer is news too: a short note, nothing to dismiss.
     if (purchaseIdList.empty())
         if (NoteToast* note = UIManager::open<NoteToast>()) note->show(kNothingToRestore);

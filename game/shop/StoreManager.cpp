@@ -17,7 +17,7 @@ StoreProduct StoreManager::removeAdsProduct() {
 
 void StoreManager::purchaseRemoveAds() {
     if (!s().provider) {
-        engine::Log::write("Store: no store service; the purchase fails");
+        engine::Log::warning("Store: no store service; the purchase fails");
         purchaseFailed("no store service");
         return;
     }
@@ -26,7 +26,7 @@ void StoreManager::purchaseRemoveAds() {
 
 void StoreManager::restoreTransactions() {
     if (!s().provider) {
-        engine::Log::write("Store: no store service; the restore fails");
+        engine::Log::warning("Store: no store service; the restore fails");
         restoreTransactionsFailed();
         return;
     }
@@ -36,7 +36,7 @@ void StoreManager::restoreTransactions() {
 void StoreManager::grantRemoveAds() {
     GameSave* save = GameSaveManager::gameSave();
     if (!save) {
-        engine::Log::write("Store: no save record to mark the removal of ads in");
+        engine::Log::error("Store: no save record to mark the removal of ads in");
         return;
     }
     save->hasRemovedAds = true;
@@ -46,7 +46,7 @@ void StoreManager::grantRemoveAds() {
 
 void StoreManager::purchaseSucceeded(const std::string& productId) {
     if (productId != removeAdsProduct().id) {
-        engine::Log::write("Store: a purchase of an unknown product was reported");
+        engine::Log::warning("Store: a purchase of an unknown product was reported");
         purchaseFailed("unknown product");
         return;
     }

@@ -20,11 +20,11 @@ bool SocialManager::isAuthenticated() {
 }
 
 void SocialManager::init() {
-    engine::Log::write("Social Manager init");
+    engine::Log::info("Social Manager init");
 }
 
 void SocialManager::authenticate() {
-    engine::Log::write("Social auth");
+    engine::Log::info("Social auth");
     if (s().service) s().service->authenticate(&SocialManager::authenticationComplete);
 }
 

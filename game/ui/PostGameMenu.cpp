@@ -119,7 +119,7 @@ void PostGameMenu::fixCrossPromoPerDevice() {
 }
 
 void PostGameMenu::fixCrossPromo() {
-    engine::Log::write("isTablet fix crossPromo");
+    engine::Log::info("isTablet fix crossPromo");
     CrossPromotion* c = crossPromo.get();
     engine::GameObject* parent = c ? c->gameObject()->parent() : nullptr;
     if (!parent) return;

@@ -2,21 +2,21 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
-#include "engine/net/HostResolver.hpp"
+#include "engine/net/Connectivity.hpp"
 #include "engine/net/Ping.hpp"
 #include "engine/scene/Layers.hpp"
-#include "engine/storage/Settings.hpp"
+#include "game/ui/LayerNames.hpp"
 
 namespace game {
 
 bool Util::HasInternet() {
-    return engine::HostResolver::resolves(engine::Settings::string("connectivityHost"));
+    return engine::Connectivity::online();
 }
 
 int32_t Util::uiLayerMask() {
     if (s().uiLayerMask == 0) {
         // An unknown layer is -1, whose low five bits make the mask the sign bit.
-        const int layer = engine::Layers::nameToLayer("UI");
+        const int layer = engine::Layers::nameToLayer(LayerNames::UI);
         s().uiLayerMask = static_cast<int32_t>(uint32_t{1} << (static_cast<uint32_t>(layer) & 31u));
     }
     return s().uiLayerMask;
@@ -24,13 +24,13 @@ int32_t Util::uiLayerMask() {
 
 std::optional<std::map<std::string, std::string>> Util::createDictionary(std::span<const std::string> args) {
     if (args.size() % 2 != 0) {
-        engine::Log::write("Util Error: createDictionary requires an even number of arguments!");
+        engine::Log::error("Util Error: createDictionary requires an even number of arguments!");
         return std::nullopt;
     }
     std::map<std::string, std::string> dictionary;
     for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
         if (!dictionary.emplace(args[i], args[i + 1]).second) {
-            engine::Log::write("Util Error: createDictionary got the key \"" + args[i] + "\" twice!");
+            engine::Log::error("Util Error: createDictionary got the key \"" + args[i] + "\" twice!");
             return std::nullopt;
         }
     }

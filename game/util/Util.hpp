@@ -20,8 +20,8 @@ public:
     static constexpr float rayDistance = 150.0f;
     static constexpr float kPingTimeLimit = 1.5f;
 
-    // Looks up the connectivityHost setting through the system resolver (blocking, no cache,
-    // no connection opened): true when it resolves.
+    // Whether the connectivityHost setting resolved at the last look-up, which the network side
+    // makes off the main thread (at start, every few seconds and after each request). Never blocks.
     static bool HasInternet();
 
     // One element of a non-empty set, each with equal chance, from the shared generator.

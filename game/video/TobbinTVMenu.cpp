@@ -66,13 +66,13 @@ void TobbinTVMenu::onBackButtonClicked() {
 }
 
 engine::Routine TobbinTVMenu::downloadVideoList() {
-    engine::Log::write("VIDEO2");
+    engine::Log::info("VIDEO2");
     const auto address =
         engine::AddressPolicy::bucketFile(VideoData::kCatalogueName, engine::HttpOptions::kTextLimit);
     const auto request = engine::Http::get(address.url, address.options);
     co_await engine::waitForRequest(request);
     if (request->failed()) {
-        engine::Log::write("LOAD FAILED");
+        engine::Log::warning("LOAD FAILED");
         co_return;
     }
     // A catalogue of a few kilobytes reads in a fraction of a millisecond, in this frame as
@@ -100,14 +100,14 @@ void TobbinTVMenu::finishReading() {
 
 void TobbinTVMenu::setupVideos(VideoCatalogue catalogue) {
     if (catalogue.withoutClip > 0)
-        engine::Log::write("Video catalogue: " + std::to_string(catalogue.withoutClip) +
-                           " entries without a clip left out");
+        engine::Log::warning("Video catalogue: " + std::to_string(catalogue.withoutClip) +
+                             " entries without a clip left out");
     if (catalogue.beyondCap > 0)
-        engine::Log::write("Video catalogue: " + std::to_string(catalogue.beyondCap) + " entries beyond the first " +
-                           std::to_string(VideoCatalogue::kMaxVideos) + " dropped");
+        engine::Log::warning("Video catalogue: " + std::to_string(catalogue.beyondCap) +
+                             " entries beyond the first " + std::to_string(VideoCatalogue::kMaxVideos) + " dropped");
     auto& list = catalogue.list;
     if (!list || list->empty()) {
-        engine::Log::write(list ? "Video catalogue: no videos" : "Video catalogue unreadable: " + catalogue.error);
+        engine::Log::warning(list ? "Video catalogue: no videos" : "Video catalogue unreadable: " + catalogue.error);
         showMessage("NO VIDEOS AVAILABLE");
         return;
     }
@@ -123,7 +123,7 @@ void TobbinTVMenu::onVideoListClick(VideoData videoData) {
     if (_waitingForAd || (_movie && !_movie->isDone())) return;
     if (engine::GameObject* f = fadeBlack.get()) f->setActive(true);
     if (AdZonePacing::atMoment(AdZonePacing::Zone::VideoLoad)) {
-        engine::Log::write("SHOULD SHOW AD");
+        engine::Log::info("SHOULD SHOW AD");
         downloadedVideoData = std::move(videoData);
         _waitingForAd = true;
         if (AdManager::provider()) {
@@ -153,27 +153,27 @@ void TobbinTVMenu::onAdClosed() {
     AdManager::onRemoveAdsChosen().unsubscribe<&TobbinTVMenu::onAdRemoveAdsChosen>(this);
     if (!_waitingForAd) return;
     _waitingForAd = false;
-    engine::Log::write("ON AD CLOSED");
+    engine::Log::info("ON AD CLOSED");
     if (engine::GameObject* f = fadeBlack.get()) f->setActive(true);
     showVideo(downloadedVideoData);
 }
 
 void TobbinTVMenu::showVideo(VideoData videoData) {
     FlurryController::logEvent(std::string(FlurryController::VIDEO) + videoData.title);
-    engine::Log::write("showVideo");
+    engine::Log::info("showVideo");
     if (engine::GameObject* f = fadeBlack.get()) f->setActive(true);
-    engine::Log::write("fadeBlack");
+    engine::Log::info("fadeBlack");
     setActive(false);
     startRoutine(playVideo(VideoData::removeQuotes(videoData.videoURLMP4)));
 }
 
 void TobbinTVMenu::setActive(bool isActive) {
-    engine::Log::write("setActive");
+    engine::Log::info("setActive");
     if (GUIButton* back = backButton.get()) back->setEnabled(isActive);
-    engine::Log::write("setActive2");
+    engine::Log::info("setActive2");
     if (VideoList* carousel = videoList.get(); carousel && !carousel->videoItemList.empty())
         carousel->setActive(isActive);
-    engine::Log::write("setActive3");
+    engine::Log::info("setActive3");
 }
 
 engine::Routine TobbinTVMenu::playVideo(std::string videoURL) {
@@ -194,7 +194,7 @@ engine::Routine TobbinTVMenu::playVideo(std::string videoURL) {
         _movie = engine::MoviePlayer::play(address->url, options);
         co_await engine::waitForMovie(_movie);
     } else {
-        engine::Log::write("Movie cannot be played: " + videoURL + " (" + why + ")");
+        engine::Log::error("Movie cannot be played: " + videoURL + " (" + why + ")");
     }
     co_await engine::waitSeconds(0.5f);
 

@@ -18,13 +18,11 @@ std::string VideoData::catalogueUrl() {
     return engine::AddressPolicy::bucketUrl() + std::string(kCatalogueName);
 }
 
-std::optional<std::vector<VideoData>> VideoData::parseCatalogue(std::string_view json, std::string* error) {
+engine::Result<std::vector<VideoData>> VideoData::parseCatalogue(std::string_view json) {
     const bool tooDeep = engine::JsonReader::depth(json) > kMaxDepth;
-    const auto parsed = tooDeep ? std::nullopt : engine::JsonReader::parse(json);
-    if (!parsed || !parsed->is_array()) {
-        if (error) *error = tooDeep ? "nested too deeply" : !parsed ? "not JSON" : "not a JSON array";
-        return std::nullopt;
-    }
+    if (tooDeep) return engine::fail("nested too deeply");
+    const auto parsed = engine::JsonReader::parse(json);
+    if (!parsed || !parsed->is_array()) return engine::fail(!parsed ? "not JSON" : "not a JSON array");
     const auto& doc = *parsed;
     std::vector<VideoData> list;
     list.reserve(doc.size());
@@ -43,8 +41,11 @@ std::optional<std::vector<VideoData>> VideoData::parseCatalogue(std::string_view
 
 VideoCatalogue VideoCatalogue::read(std::string_view json) {
     VideoCatalogue c;
-    auto all = VideoData::parseCatalogue(json, &c.error);
-    if (!all) return c;
+    auto all = VideoData::parseCatalogue(json);
+    if (!all) {
+        c.error = all.error();
+        return c;
+    }
     c.list.emplace();
     c.list->reserve(std::min(all->size(), kMaxVideos));
     for (auto& v : *all) {

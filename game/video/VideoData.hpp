@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Result.hpp"
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,8 +28,7 @@ struct VideoData {
     // The records in display order. Entries that are not objects are skipped, missing keys
     // read as empty, non-string values as their JSON text. Text that is not a JSON array, or
     // nests deeper than kMaxDepth, gives none and an error.
-    static std::optional<std::vector<VideoData>> parseCatalogue(std::string_view json,
-                                                                std::string* error = nullptr);
+    static engine::Result<std::vector<VideoData>> parseCatalogue(std::string_view json);
 
     bool operator==(const VideoData&) const = default;
 };

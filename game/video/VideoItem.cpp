@@ -80,7 +80,7 @@ void VideoItem::init(VideoData videoData, bool fetchNow) {
                                                                     engine::HttpOptions::kPictureLimit, &why)) {
             _remoteAddress = std::move(*checked);
         } else {
-            engine::Log::write("Thumbnail refused: " + why);
+            engine::Log::warning("Thumbnail refused: " + why);
             _refused = true;
         }
     }
@@ -101,7 +101,7 @@ void VideoItem::loadImage(const VideoData& videoData) {
     }
     const auto file = cachePath(videoData.id);
     if (engine::Storage::exists(file)) {
-        engine::Log::write("Thumbnail from the cache: " + file.string());
+        engine::Log::info("Thumbnail from the cache: " + file.string());
         _imageAddress = engine::AddressPolicy::localFile(file, engine::HttpOptions::kPictureLimit);
         _haveToCacheImage = false;
     } else {
@@ -110,7 +110,7 @@ void VideoItem::loadImage(const VideoData& videoData) {
             _imageAddress = {};
         } else {
             _imageAddress = _remoteAddress;
-            engine::Log::write("Thumbnail download: " + _imageAddress.url);
+            engine::Log::info("Thumbnail download: " + _imageAddress.url);
         }
         _haveToCacheImage = true;
     }
@@ -133,42 +133,42 @@ engine::Routine VideoItem::fetchImage() {
     if (engine::GameObject* icon = loadingIcon.get()) icon->setActive(false);
     _isActive = true;
     if (download->failed()) {
-        engine::Log::write("Thumbnail not loaded: " + download->error());
+        engine::Log::warning("Thumbnail not loaded: " + download->error());
         if (!_haveToCacheImage) forgetCacheFile();
         showImage(nullptr);
         co_return;
     }
     engine::PictureResult picture = download->picture();
-    if (!picture.picture) engine::Log::write("Thumbnail not shown: " + picture.error);
+    if (!picture) engine::Log::warning("Thumbnail not shown: " + picture.error());
     // A cache file that is no usable picture would be used unchanged at every visit: it goes,
     // and the next visit fetches the picture anew.
-    const bool usable = picture.picture && picture.picture->width >= imageSizeX && picture.picture->height >= imageSizeY;
+    const bool usable = picture && picture->width >= imageSizeX && picture->height >= imageSizeY;
     if (!_haveToCacheImage && !usable) forgetCacheFile();
     // Only a picture goes into the cache: a cache file is never replaced, so a broken or
     // oversized answer kept there would stay broken for good.
-    if (_haveToCacheImage && picture.picture) cacheImage(_videoData.id, *download);
-    showImage(picture.picture ? &*picture.picture : nullptr);
+    if (_haveToCacheImage && picture) cacheImage(_videoData.id, *download);
+    showImage(picture ? &*picture : nullptr);
 }
 
 void VideoItem::cacheImage(const std::string& id, const engine::HttpRequest& download) {
     const auto file = cachePath(id);
     if (engine::Storage::exists(file)) return;
     if (!engine::Storage::ensureDir(cacheFolder())) {
-        engine::Log::write("Thumbnail not cached: cannot make " + cacheFolder().string());
+        engine::Log::error("Thumbnail not cached: cannot make " + cacheFolder().string());
         return;
     }
     const auto bytes = download.bytes();
-    std::string error;
-    if (!engine::Storage::writeFileAtomic(
-            file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error))
-        engine::Log::write("Thumbnail not cached: " + error);
+    if (auto written = engine::Storage::writeFileAtomic(
+            file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        !written)
+        engine::Log::error("Thumbnail not cached: " + written.error());
 }
 
 void VideoItem::forgetCacheFile() {
     const auto file = cachePath(_videoData.id);
     std::error_code ec;
     if (std::filesystem::remove(file, ec))
-        engine::Log::write("Thumbnail cache file removed, it will be fetched again: " + file.string());
+        engine::Log::warning("Thumbnail cache file removed, it will be fetched again: " + file.string());
 }
 
 void VideoItem::showImage(engine::Picture* picture) {
@@ -177,7 +177,7 @@ void VideoItem::showImage(engine::Picture* picture) {
     img->setSprite("");
     if (!picture) return;
     if (picture->width < imageSizeX || picture->height < imageSizeY) {
-        engine::Log::write("Thumbnail not shown: smaller than 767x555");
+        engine::Log::warning("Thumbnail not shown: smaller than 767x555");
         return;
     }
     // This download's own pixels, whatever became of the cache file.

@@ -9,12 +9,12 @@ namespace platform {
 
 engine::PictureResult SdlPictureDecoder::decode(std::span<const uint8_t> bytes) const {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) return {std::nullopt, SDL_GetError()};
+    if (!rw) return engine::fail(SDL_GetError());
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);
-    if (!loaded) return {std::nullopt, std::string("cannot decode the picture: ") + IMG_GetError()};
+    if (!loaded) return engine::fail(std::string("cannot decode the picture: ") + IMG_GetError());
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
-    if (!rgba) return {std::nullopt, SDL_GetError()};
+    if (!rgba) return engine::fail(SDL_GetError());
     engine::Picture p;
     p.width = rgba->w;
     p.height = rgba->h;
@@ -27,7 +27,7 @@ engine::PictureResult SdlPictureDecoder::decode(std::span<const uint8_t> bytes) 
                     row);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
-    return {std::move(p), {}};
+    return p;
 }
 
 }  // namespace platform

@@ -16,10 +16,10 @@ TTF_Font* FontCache::get(const std::string& resourcePath, int pixels) {
         if (!engine::Storage::exists(file)) continue;
         found = true;
         font.reset(TTF_OpenFont(file.string().c_str(), pixels));
-        if (!font) engine::Log::write("font \"" + resourcePath + "\" cannot be opened: " + TTF_GetError());
+        if (!font) engine::Log::error("font \"" + resourcePath + "\" cannot be opened: " + TTF_GetError());
         break;
     }
-    if (!found) engine::Log::write("missing font \"" + resourcePath + "\"");
+    if (!found) engine::Log::error("missing font \"" + resourcePath + "\"");
     _fonts.push_back(Entry{resourcePath, pixels, std::move(font)});
     return _fonts.back().font.get();
 }

@@ -66,12 +66,12 @@ engine::ClipId MixerAudioDevice::loadClip(const std::string& resourcePath) {
     if (!_open) return -1;
     auto file = engine::findClipFile(resourcePath);
     if (!file) {
-        engine::Log::write("missing sound \"" + resourcePath + "\"");
+        engine::Log::error("missing sound \"" + resourcePath + "\"");
         return -1;
     }
     Mix_Chunk* chunk = Mix_LoadWAV(file->string().c_str());
     if (!chunk) {
-        engine::Log::write("sound \"" + resourcePath + "\" cannot be decoded: " + Mix_GetError());
+        engine::Log::error("sound \"" + resourcePath + "\" cannot be decoded: " + Mix_GetError());
         return -1;
     }
     const double length = _bytesPerSecond > 0 ? static_cast<double>(chunk->alen) / _bytesPerSecond : 0;
@@ -105,7 +105,7 @@ engine::VoiceId MixerAudioDevice::play(engine::ClipId clip, float volume, bool l
     }
     Mix_Volume(channel, mixerVolume(volume));
     if (Mix_PlayChannel(channel, _clips[static_cast<std::size_t>(clip)].chunk, loop ? -1 : 0) < 0) {
-        engine::Log::write(std::string("sound cannot play: ") + Mix_GetError());
+        engine::Log::warning(std::string("sound cannot play: ") + Mix_GetError());
         return -1;
     }
     if (_paused) Mix_Pause(channel);

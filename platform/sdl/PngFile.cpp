@@ -45,7 +45,9 @@ bool writePngFile(SDL_Surface* surface, const std::string& file, std::string& er
         error = std::string("cannot encode the picture: ") + IMG_GetError();
         return false;
     }
-    return engine::Storage::writeOutputFile(file, bytes, &error);
+    auto written = engine::Storage::writeOutputFile(file, bytes);
+    if (!written) error = written.error();
+    return written.ok();
 }
 
 }  // namespace platform

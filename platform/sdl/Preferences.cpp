@@ -12,7 +12,7 @@ Preferences Preferences::load(const std::filesystem::path& file) {
     if (!text) return p;
     auto parsed = engine::JsonReader::parse(*text);
     if (!parsed || !parsed->is_object()) {
-        engine::Log::write("preferences: " + file.string() + " is not a JSON object, using defaults");
+        engine::Log::warning("preferences: " + file.string() + " is not a JSON object, using defaults");
         return p;
     }
     auto& j = *parsed;
@@ -32,14 +32,14 @@ Preferences Preferences::load(const std::filesystem::path& file) {
     return p;
 }
 
-bool Preferences::save(const std::filesystem::path& file, std::string* error) const {
+engine::Result<void> Preferences::save(const std::filesystem::path& file) const {
     nlohmann::json j = _other;
     if (window)
         j["window"] = {
             {"x", window->x}, {"y", window->y}, {"width", window->width}, {"height", window->height}};
     j["fullscreen"] = fullscreen;
     j["muted"] = muted;
-    return engine::Storage::writeFileAtomic(file, j.dump(2) + "\n", error);
+    return engine::Storage::writeFileAtomic(file, j.dump(2) + "\n");
 }
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Result.hpp"
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -18,7 +19,7 @@ public:
 
     // A missing or unreadable file gives the defaults (an unreadable one with a log line).
     static Preferences load(const std::filesystem::path& file);
-    bool save(const std::filesystem::path& file, std::string* error = nullptr) const;
+    engine::Result<void> save(const std::filesystem::path& file) const;
 
     std::optional<Placement> window;
     bool fullscreen = false;

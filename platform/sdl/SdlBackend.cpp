@@ -110,7 +110,7 @@ bool SdlBackend::init(const engine::Options& options, std::string& error) {
         return false;
     }
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        engine::Log::write(std::string("no gamepads: ") + SDL_GetError());
+        engine::Log::info(std::string("no gamepads: ") + SDL_GetError());
     IMG_Init(IMG_INIT_PNG);
 
     _preferences = Preferences::load(preferencesFile());
@@ -132,8 +132,8 @@ bool SdlBackend::init(const engine::Options& options, std::string& error) {
         // A phone: the whole screen, upright; --window still opens a window of its size.
         SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        engine::Log::write("phone-shaped screen (" + std::to_string(desktop.w) + "x" +
-                           std::to_string(desktop.h) + "): fullscreen in portrait");
+        engine::Log::info("phone-shaped screen (" + std::to_string(desktop.w) + "x" +
+                          std::to_string(desktop.h) + "): fullscreen in portrait");
     }
     _window.reset(SDL_CreateWindow("Flying Wumpet", rect.x, rect.y, rect.w, rect.h, flags));
     if (!_window) {
@@ -149,15 +149,15 @@ bool SdlBackend::init(const engine::Options& options, std::string& error) {
         _sdlRenderer.reset(
             SDL_CreateRenderer(_window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
         if (!_sdlRenderer) {
-            engine::Log::write(std::string("no accelerated renderer (") + SDL_GetError() +
-                               "), drawing in software");
+            engine::Log::warning(std::string("no accelerated renderer (") + SDL_GetError() +
+                                 "), drawing in software");
         } else if (!chosen && emulatesGpu(_sdlRenderer.get())) {
             // OpenGL emulated on the CPU costs about three times SDL's own 2D software renderer.
-            engine::Log::write("OpenGL runs in software here; drawing with SDL's software renderer instead");
+            engine::Log::info("OpenGL runs in software here; drawing with SDL's software renderer instead");
             _sdlRenderer.reset();
         }
     } else {
-        engine::Log::write("no graphics device; drawing with SDL's software renderer");
+        engine::Log::info("no graphics device; drawing with SDL's software renderer");
     }
     if (!_sdlRenderer) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // straight to the window, not through GL
@@ -179,13 +179,13 @@ bool SdlBackend::init(const engine::Options& options, std::string& error) {
     // The art starts on its way now, while the scene is built and the sounds load.
     _renderer->prepareAllArt(engine::View::pixelsPerUnit() / engine::SpriteInfo::pixelsPerUnit());
     rememberPlacement();
-    engine::Log::write("window: " + std::to_string(_pixelWidth) + "x" + std::to_string(_pixelHeight) +
-                       " pixels, " + info.name + " renderer, " +
-                       (_sleepPacing ? "paced by sleeping" : "vsync"));
+    engine::Log::info("window: " + std::to_string(_pixelWidth) + "x" + std::to_string(_pixelHeight) +
+                      " pixels, " + info.name + " renderer, " +
+                      (_sleepPacing ? "paced by sleeping" : "vsync"));
 
     std::string audioError;
     _haveMixer = _mixer.open(audioError);
-    if (!_haveMixer) engine::Log::write(audioError + "; playing silently");
+    if (!_haveMixer) engine::Log::warning(audioError + "; playing silently");
     audio()->setMuted(_preferences.muted);
 
     _frameStatsOn = options.frameStats;
@@ -198,7 +198,7 @@ void SdlBackend::shutdown() {
     if (!_window) return;
     if (_frameStatsOn) {
         for (const std::string& line : {_frameStats.summary(), _frameStats.figures()}) {
-            engine::Log::write(line);
+            engine::Log::info(line);
             std::printf("%s\n", line.c_str());
         }
         std::fflush(stdout);
@@ -220,7 +220,7 @@ void SdlBackend::updateScreenSize() {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(_sdlRenderer.get(), &w, &h) != 0 || w <= 0 || h <= 0) return;
     if (_pixelWidth != 0 && (w != _pixelWidth || h != _pixelHeight))
-        engine::Log::write("window: now " + std::to_string(w) + "x" + std::to_string(h) + " pixels");
+        engine::Log::info("window: now " + std::to_string(w) + "x" + std::to_string(h) + " pixels");
     _pixelWidth = w;
     _pixelHeight = h;
     engine::View::setScreen(w, h);
@@ -247,8 +247,8 @@ void SdlBackend::rememberPlacement() {
 void SdlBackend::savePreferences() {
     // The title screen's sound button mutes the device too; keep whichever happened last.
     if (engine::AudioDevice* a = audio()) _preferences.muted = a->muted();
-    std::string error;
-    if (!_preferences.save(preferencesFile(), &error)) engine::Log::write("preferences not saved: " + error);
+    if (auto saved = _preferences.save(preferencesFile()); !saved)
+        engine::Log::error("preferences not saved: " + saved.error());
 }
 
 void SdlBackend::toggleFullscreen() {
@@ -436,7 +436,7 @@ void SdlBackend::notePresent(Clock::time_point now) {
     std::sort(sorted.begin(), sorted.end());
     if (sorted[sorted.size() / 2] < 0.7 * _refreshPeriod) {
         _sleepPacing = true;
-        engine::Log::write("vsync does not pace frames here; sleeping between frames instead");
+        engine::Log::info("vsync does not pace frames here; sleeping between frames instead");
     }
 }
 
@@ -482,7 +482,8 @@ engine::AudioDevice* SdlBackend::audio() {
 }
 
 void SdlBackend::openUrl(const std::string& url) {
-    if (SDL_OpenURL(url.c_str()) != 0) engine::Log::write("cannot open link " + url + ": " + SDL_GetError());
+    if (SDL_OpenURL(url.c_str()) != 0)
+        engine::Log::warning("cannot open link " + url + ": " + SDL_GetError());
 }
 
 void SdlBackend::setLandscapeAllowed(bool left, bool right) {

@@ -47,13 +47,13 @@ void TextureCache::prepareAll() {
 
 void TextureCache::make(Sprite& sprite, const std::string& resourcePath, ArtPreparer::Prepared prepared) {
     if (!prepared.surface) {
-        engine::Log::write("sprite \"" + resourcePath + "\" " + prepared.error);
+        engine::Log::error("sprite \"" + resourcePath + "\" " + prepared.error);
         sprite.scale = prepared.scale;
         return;
     }
     TexturePtr texture{SDL_CreateTextureFromSurface(_renderer, prepared.surface.get())};
     if (!texture) {
-        engine::Log::write("sprite \"" + resourcePath + "\": " + SDL_GetError());
+        engine::Log::error("sprite \"" + resourcePath + "\": " + SDL_GetError());
         return;
     }
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);

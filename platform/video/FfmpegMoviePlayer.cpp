@@ -109,7 +109,7 @@ void FfmpegMoviePlayer::updateOpening(Session& s) {
             break;
     }
     if (const auto note = s.decoder->note(); !note.empty())
-        engine::Log::write("Movie " + s.movie->url() + ": " + note);
+        engine::Log::info("Movie " + s.movie->url() + ": " + note);
     s.movie->setPictureSize(static_cast<int>(s.decoder->width() * s.decoder->pixelAspect() + 0.5),
                             s.decoder->height());
     s.playing = true;

@@ -74,7 +74,7 @@ SDL_Texture* MoviePainter::sprite(const std::string& resourcePath) {
         SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
     } else {
-        engine::Log::write("movie player: sprite \"" + resourcePath +
+        engine::Log::error("movie player: sprite \"" + resourcePath +
                            "\" cannot be loaded: " + IMG_GetError());
     }
     _sprites.push_back({resourcePath, std::move(texture)});
@@ -127,7 +127,7 @@ void MoviePainter::uploadFrame(const VideoFrame& frame, uint64_t serial) {
         _pictureWidth = frame.width;
         _pictureHeight = frame.height;
         if (!_picture) {
-            engine::Log::write(std::string("movie player: no picture texture: ") + SDL_GetError());
+            engine::Log::error(std::string("movie player: no picture texture: ") + SDL_GetError());
             return;
         }
         SDL_SetTextureScaleMode(_picture.get(), SDL_ScaleModeLinear);

@@ -35,7 +35,7 @@ void WebBackend::pollEvents(engine::InputFrame& frame) {
         s_backQueued = false;
     }
     if (frame.applicationPause) {
-        engine::Log::write(*frame.applicationPause ? "page hidden: the game pauses" : "page shown again");
+        engine::Log::info(*frame.applicationPause ? "page hidden: the game pauses" : "page shown again");
         _player->setApplicationPaused(*frame.applicationPause);
     }
     if (!_player->isShowing()) return;
@@ -64,8 +64,7 @@ void WebBackend::rememberMute() {
     const auto file = engine::Storage::dataDir() / Preferences::kFileName;
     Preferences p = Preferences::load(file);
     p.muted = muted;
-    std::string error;
-    if (!p.save(file, &error)) engine::Log::write("preferences not saved: " + error);
+    if (auto saved = p.save(file); !saved) engine::Log::error("preferences not saved: " + saved.error());
 }
 
 bool WebBackend::screenshot(const engine::Scene& scene, const std::string& file, std::string& error) {

@@ -71,7 +71,7 @@ void InHouseAds::showScreen(const std::string& resourcePath, float countdown, co
     _screen = game::UIManager::instantiate<InHouseAdScreen>(resourcePath);
     InHouseAdScreen* s = _screen.get();
     if (!s) {
-        engine::Log::write("InHouseAds: cannot show the ad \"" + zone + "\"; closing it");
+        engine::Log::error("InHouseAds: cannot show the ad \"" + zone + "\"; closing it");
         if (rewarded) {
             _dueNextFrame.push_back(zone);
             _queuedFrame = engine::Time::frameCount();

@@ -45,7 +45,7 @@ void AnalyticsLog::install() {
 }
 
 void AnalyticsLog::start(const std::string&) {
-    engine::Log::write("Analytics: local event log started (" + _file.filename().string() + ")");
+    engine::Log::info("Analytics: local event log started (" + _file.filename().string() + ")");
 }
 
 void AnalyticsLog::logEvent(std::string_view event) {
@@ -61,7 +61,7 @@ void AnalyticsLog::logEvent(std::string_view event) {
         }
     }
     if (!failure.empty())
-        engine::Log::write("Analytics: cannot append to " + _file.string() + ": " + failure);
+        engine::Log::error("Analytics: cannot append to " + _file.string() + ": " + failure);
     if constexpr (!engine::kHaveThreads) flush();
 }
 
@@ -104,10 +104,10 @@ void AnalyticsLog::run() {
 }
 
 bool AnalyticsLog::append(const std::string& lines) {
-    std::string why;
-    if (engine::Storage::appendFile(_file, lines, &why)) return true;
+    auto appended = engine::Storage::appendFile(_file, lines);
+    if (appended) return true;
     std::lock_guard lock(_mutex);
-    _failure = "the file cannot be written: " + why;
+    _failure = "the file cannot be written: " + appended.error();
     return false;
 }
 

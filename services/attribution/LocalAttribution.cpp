@@ -17,7 +17,7 @@ void LocalAttribution::install(engine::Scene& scene) {
 
 void LocalAttribution::start(const std::string&, const std::string&, bool) {
     _started = true;
-    engine::Log::write("Attribution: local tracker started; results arrive only as scripted messages");
+    engine::Log::info("Attribution: local tracker started; results arrive only as scripted messages");
 }
 
 }  // namespace services

@@ -17,7 +17,7 @@ void GameServicePreview::start() {
     else if (screen == "Leaderboard")
         game::SocialManager::showLeaderboardUI();
     else
-        engine::Log::write("GameServicePreview: no screen named \"" + screen + "\"");
+        engine::Log::warning("GameServicePreview: no screen named \"" + screen + "\"");
 }
 
 }  // namespace services

@@ -46,19 +46,15 @@ nlohmann::json GameServiceRecord::toJson() const {
     return j;
 }
 
-std::optional<GameServiceRecord> GameServiceRecord::parse(const std::string& text, std::string& error) {
+engine::Result<GameServiceRecord> GameServiceRecord::parse(const std::string& text) {
     const auto parsed = engine::JsonReader::parse(text);
     if (!parsed || !parsed->is_object()) {
-        error = "not a JSON object";
-        return std::nullopt;
+        return engine::fail("not a JSON object");
     }
     const auto& j = *parsed;
     GameServiceRecord r;
     // Every field is checked by kind, so a hand-edited file fails here and not in a frame.
-    const auto kindError = [&](const char* what) {
-        error = std::string("bad ") + what;
-        return std::nullopt;
-    };
+    const auto kindError = [&](const char* what) { return engine::fail(std::string("bad ") + what); };
     if (!j.contains("version") || !j["version"].is_number_integer() || j["version"] != kVersion)
         return kindError("version");
     if (!j.contains("playerId") || !j["playerId"].is_string()) return kindError("playerId");
@@ -96,10 +92,9 @@ GameServiceSalvage GameServiceRecord::salvage(const std::string& text) {
     auto problem = [&](const std::string& what) {
         if (out.problem.empty()) out.problem = what;
     };
-    std::string why;
-    const auto parsed = engine::JsonReader::parse(text, &why);
+    const auto parsed = engine::JsonReader::parse(text);
     if (!parsed || !parsed->is_object()) {
-        problem(parsed ? "not a JSON object" : why);
+        problem(parsed ? "not a JSON object" : parsed.error());
         return out;
     }
     const auto& j = *parsed;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "engine/core/Result.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -38,7 +39,7 @@ struct GameServiceRecord {
 
     nlohmann::json toJson() const;
     // The record of a file's text, or nullopt with the reason.
-    static std::optional<GameServiceRecord> parse(const std::string& text, std::string& error);
+    static engine::Result<GameServiceRecord> parse(const std::string& text);
 
     // What can be had from a file that parse refuses.
     static struct GameServiceSalvage salvage(const std::string& text);

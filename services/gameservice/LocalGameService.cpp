@@ -36,24 +36,22 @@ GameServiceRecord load(const std::filesystem::path& file, bool& readOnly) {
     auto text = engine::Storage::readFile(file, 4u << 20, &refused);
     if (!text) {
         std::filesystem::rename(file, bad, ec);  // a link or a FIFO: moved aside, never read
-        engine::Log::write("Game service: " + file.filename().string() + " cannot be read (" + refused +
+        engine::Log::error("Game service: " + file.filename().string() + " cannot be read (" + refused +
                            "); kept it as " + bad.filename().string() + ", starting an empty service");
         return {};
     }
-    std::string error;
-    if (auto record = GameServiceRecord::parse(*text, error)) return std::move(*record);
+    if (auto record = GameServiceRecord::parse(*text)) return std::move(*record);
     auto salvage = GameServiceRecord::salvage(*text);
-    std::string keptAside;
-    if (!engine::Storage::writeFileAtomic(bad, *text, &keptAside)) {
-        engine::Log::write("Game service: " + file.filename().string() + " is unusable (" + salvage.problem +
-                           ") and cannot be kept aside (" + keptAside + "); using what reads, saving nothing");
+    if (auto keptAside = engine::Storage::writeFileAtomic(bad, *text); !keptAside) {
+        engine::Log::error("Game service: " + file.filename().string() + " is unusable (" + salvage.problem +
+                           ") and cannot be kept aside (" + keptAside.error() + "); using what reads, saving nothing");
         readOnly = true;
         return std::move(salvage.record);
     }
     std::size_t scores = 0;
     for (const auto& [id, table] : salvage.record.leaderboards)
         scores += table.size();
-    engine::Log::write("Game service: " + file.filename().string() + " is unusable (" + salvage.problem +
+    engine::Log::error("Game service: " + file.filename().string() + " is unusable (" + salvage.problem +
                        "); kept it as " + bad.filename().string() + " and carried on with " +
                        std::to_string(salvage.record.achievements.size()) + " achievements and " +
                        std::to_string(scores) + " scores that read");
@@ -154,7 +152,7 @@ void LocalGameService::showLeaderboardUI() {
     engine::GameObject* root = engine::Templates::instantiate(*scene, LeaderboardScreen::resourcePath);
     LeaderboardScreen* screen = root ? root->getComponent<LeaderboardScreen>() : nullptr;
     if (!screen) {
-        engine::Log::write("Game service: cannot open the leaderboard screen");
+        engine::Log::error("Game service: cannot open the leaderboard screen");
         if (root) scene->destroy(root);
         return;
     }
@@ -171,7 +169,7 @@ void LocalGameService::showAchievementsUI() {
     engine::GameObject* root = engine::Templates::instantiate(*scene, AchievementsScreen::resourcePath);
     AchievementsScreen* screen = root ? root->getComponent<AchievementsScreen>() : nullptr;
     if (!screen) {
-        engine::Log::write("Game service: cannot open the achievements screen");
+        engine::Log::error("Game service: cannot open the achievements screen");
         if (root) scene->destroy(root);
         return;
     }
@@ -189,7 +187,7 @@ void LocalGameService::announce(const std::string& title) {
     engine::GameObject* root = engine::Templates::instantiate(*scene, AchievementToast::resourcePath);
     AchievementToast* toast = root ? root->getComponent<AchievementToast>() : nullptr;
     if (!toast) {
-        engine::Log::write("Game service: cannot show the unlock banner");
+        engine::Log::error("Game service: cannot show the unlock banner");
         if (root) scene->destroy(root);
         return;
     }
@@ -223,7 +221,7 @@ void LocalGameService::deliverDue() {
 
 void LocalGameService::logWriteErrors() {
     if (auto error = _writer.takeError())
-        engine::Log::write("Game service: cannot save " + _writer.file().string() + ": " + *error);
+        engine::Log::error("Game service: cannot save " + _writer.file().string() + ": " + *error);
 }
 
 void LocalGameService::ensureRunner() {

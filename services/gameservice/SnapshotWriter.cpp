@@ -22,10 +22,10 @@ SnapshotWriter::~SnapshotWriter() {
 
 void SnapshotWriter::write(std::string text) {
     if constexpr (!engine::kHaveThreads) {
-        std::string error;
-        const bool ok = engine::Storage::ensureDir(_file.parent_path()) &&
-                        engine::Storage::writeFileAtomic(_file, text, &error);
-        if (!ok) _error = error.empty() ? "cannot create " + _file.parent_path().string() : error;
+        const auto written = engine::Storage::ensureDir(_file.parent_path())
+                                 ? engine::Storage::writeFileAtomic(_file, text)
+                                 : engine::fail("cannot create " + _file.parent_path().string());
+        if (!written) _error = written.error();
         return;
     }
     {
@@ -54,12 +54,12 @@ void SnapshotWriter::run() {
         _pending.reset();
         _writing = true;
         lock.unlock();
-        std::string error;
-        const bool ok = engine::Storage::ensureDir(_file.parent_path()) &&
-                        engine::Storage::writeFileAtomic(_file, text, &error);
+        const auto written = engine::Storage::ensureDir(_file.parent_path())
+                                 ? engine::Storage::writeFileAtomic(_file, text)
+                                 : engine::fail("cannot create " + _file.parent_path().string());
         lock.lock();
         _writing = false;
-        if (!ok) _error = error.empty() ? "cannot create " + _file.parent_path().string() : error;
+        if (!written) _error = written.error();
         if (!_pending) _idle.notify_all();
     }
     _idle.notify_all();

@@ -12,7 +12,7 @@ void LocalPush::install() {
 
 void LocalPush::start(const std::string&, const std::string&, NotificationHandler) {
     _started = true;
-    engine::Log::write("Push: local notifications started; none are delivered on this platform");
+    engine::Log::info("Push: local notifications started; none are delivered on this platform");
 }
 
 }  // namespace services

@@ -26,9 +26,9 @@ StoreRecord load(const std::filesystem::path& file) {
     if (!engine::Storage::exists(file)) return {};
     std::string error;
     auto text = engine::Storage::readFile(file, 1u << 20, &error);
-    auto record = text ? StoreRecord::parse(*text, error) : std::nullopt;
+    auto record = text ? StoreRecord::parse(*text) : engine::fail(error);
     if (record) return std::move(*record);
-    engine::Log::write("Store: " + file.filename().string() + " is unusable (" + error +
+    engine::Log::error("Store: " + file.filename().string() + " is unusable (" + record.error() +
                        "); counting no purchases");
     return {};
 }
@@ -60,15 +60,15 @@ LocalStore* LocalStore::active() {
 void LocalStore::receiveMessage(const std::string& text) {
     LocalStore* store = active();
     if (!store) {
-        engine::Log::write("Store message dropped: no local store");
+        engine::Log::warning("Store message dropped: no local store");
         return;
     }
     if (text != "fail") {
-        engine::Log::write("Store message dropped: no message \"" + text + "\"");
+        engine::Log::warning("Store message dropped: no message \"" + text + "\"");
         return;
     }
     store->failNextAnswer();
-    engine::Log::write("Store: the next answer is a failure");
+    engine::Log::info("Store: the next answer is a failure");
 }
 
 StoreSheet* LocalStore::sheet() const {
@@ -93,7 +93,7 @@ void LocalStore::purchase(const std::string& productId) {
         scene ? engine::Templates::instantiate(*scene, StoreSheet::resourcePath) : nullptr;
     StoreSheet* sheet = root ? root->getComponent<StoreSheet>() : nullptr;
     if (!sheet) {
-        engine::Log::write("Store: cannot open the purchase sheet");
+        engine::Log::error("Store: cannot open the purchase sheet");
         if (root) scene->destroy(root);
         queue(Answer::PurchaseFailed, "no purchase sheet");
         return;
@@ -172,10 +172,10 @@ void LocalStore::deliver(const Pending& p) {
             StoreRecord next = _record;
             if (next.add({p.detail, now()})) {
                 _writer.flush();
-                std::string error;
-                if (!engine::Storage::writeFileAtomic(_options.file, next.toJson().dump(2) + "\n", &error)) {
-                    engine::Log::write("Store: cannot save " + _options.file.filename().string() + ": " + error +
-                                       "; the purchase is not completed");
+                if (auto written = engine::Storage::writeFileAtomic(_options.file, next.toJson().dump(2) + "\n");
+                    !written) {
+                    engine::Log::error("Store: cannot save " + _options.file.filename().string() + ": " +
+                                       written.error() + "; the purchase is not completed");
                     game::StoreManager::purchaseFailed("the purchase could not be stored");
                     break;
                 }
@@ -201,7 +201,7 @@ void LocalStore::deliver(const Pending& p) {
 
 void LocalStore::logWriteErrors() {
     if (auto error = _writer.takeError())
-        engine::Log::write("Store: cannot save " + _writer.file().filename().string() + ": " + *error);
+        engine::Log::error("Store: cannot save " + _writer.file().filename().string() + ": " + *error);
 }
 
 void LocalStore::ensureRunner() {

@@ -27,7 +27,7 @@ void ShopPreview::start() {
 void ShopPreview::onShopMenuBackButtonClick() {
     game::ShopMenu* shop = shopMenu.get();
     if (!shop) return;
-    engine::Log::write("ShopPreview: back to the title screen");
+    engine::Log::info("ShopPreview: back to the title screen");
     if (game::GUIButton* back = shop->backButton.get())
         back->onClick.unsubscribe<&ShopPreview::onShopMenuBackButtonClick>(this);
     shop->gameObject()->scene().destroy(shop->gameObject());

@@ -32,28 +32,24 @@ nlohmann::json StoreRecord::toJson() const {
     return {{"version", kVersion}, {"purchases", std::move(list)}};
 }
 
-std::optional<StoreRecord> StoreRecord::parse(const std::string& text, std::string& error) {
+engine::Result<StoreRecord> StoreRecord::parse(const std::string& text) {
     const auto parsed = engine::JsonReader::parse(text);
     if (!parsed || !parsed->is_object()) {
-        error = "not a JSON object";
-        return std::nullopt;
+        return engine::fail("not a JSON object");
     }
     const auto& j = *parsed;
     if (!j.contains("version") || !j["version"].is_number_integer() || j["version"].get<int>() != kVersion) {
-        error = "no known version";
-        return std::nullopt;
+        return engine::fail("no known version");
     }
     if (!j.contains("purchases") || !j["purchases"].is_array()) {
-        error = "no purchase list";
-        return std::nullopt;
+        return engine::fail("no purchase list");
     }
     StoreRecord record;
     for (const auto& p : j["purchases"]) {
         if (!p.is_object() || !p.contains("productId") || !p["productId"].is_string() ||
             p["productId"].get<std::string>().empty() || !p.contains("purchasedAt") ||
             !p["purchasedAt"].is_string()) {
-            error = "a purchase without a product id and time";
-            return std::nullopt;
+            return engine::fail("a purchase without a product id and time");
         }
         record.add({p["productId"].get<std::string>(), p["purchasedAt"].get<std::string>()});
     }

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "engine/core/Result.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -26,7 +27,7 @@ struct StoreRecord {
 
     nlohmann::json toJson() const;
     // The record of a file's text, or nullopt with the reason.
-    static std::optional<StoreRecord> parse(const std::string& text, std::string& error);
+    static engine::Result<StoreRecord> parse(const std::string& text);
 };
 
 }  // namespace services

@@ -9,13 +9,19 @@
 #include "support/Process.hpp"
 
 TEST(CommandLine, ParsesEveryOptionOfTheContract) {
-    std::string error;
-    auto o = engine::Options::parse({"--data-dir", "D", "--config", "C", "--seed", "42", "--headless", "--fast",
-                                     "--dt", "0.02", "--frames", "10", "--input", "I", "--autopilot",
-                                     "--screenshot", "S.png", "--dump-scene", "-", "--log", "L", "--window",
-                                     "540x720"},
-                                    error);
-    ASSERT_TRUE(o) << error;
+    auto o = engine::Options::parse({"--data-dir",  "D",
+                                     "--config",    "C",
+                                     "--seed",      "42",
+                                     "--headless",  "--fast",
+                                     "--dt",        "0.02",
+                                     "--frames",    "10",
+                                     "--input",     "I",
+                                     "--autopilot", "--screenshot",
+                                     "S.png",       "--dump-scene",
+                                     "-",           "--log",
+                                     "L",           "--window",
+                                     "540x720"});
+    ASSERT_TRUE(o) << o.error();
     EXPECT_EQ(*o->dataDir, "D");
     EXPECT_EQ(*o->seed, 42u);
     EXPECT_TRUE(o->headless && o->fast && o->autopilot);

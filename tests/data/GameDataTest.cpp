@@ -13,6 +13,7 @@
 #include "game/data/GameSaveManager.hpp"
 #include "support/Harness.hpp"
 #include "support/Process.hpp"
+#include "support/Connectivity.hpp"
 
 namespace {
 namespace fs = std::filesystem;
@@ -41,9 +42,8 @@ TEST(GameDataRecord, ANewRecordIsBlankAndEachDefaultRecordIsNew) {
 TEST(GameDataRecord, TheEmbeddedTuningFileIsTheDefaultsPacedForAPlayer) {
     const auto text = engine::Storage::readFile(fs::path(FW_SOURCE_DIR) / "bucket/update.txt");
     ASSERT_TRUE(text);
-    std::string error;
-    const auto parsed = GameData::parse(*text, &error);
-    ASSERT_TRUE(parsed) << error;
+    const auto parsed = GameData::parse(*text);
+    ASSERT_TRUE(parsed) << parsed.error();
     GameData expected = GameData::retrieveDefaultGameData();
     expected.showAdInTitleMenuZone = false;
     expected.gamesBeforeFirstAdInGameOverZone = 3;
@@ -95,10 +95,9 @@ TEST(GameDataRecord, ParseKeepsKnownKeysOnlyAndRefusesWrongTypes) {
         {R"({"gravity":1)", false, "parse error"},
     };
     for (const Case& c : cases) {
-        std::string error;
-        const auto r = GameData::parse(c.json, &error);
-        EXPECT_EQ(r.has_value(), c.ok) << c.json;
-        EXPECT_NE(error.find(c.errorPart), std::string::npos) << c.json << " -> " << error;
+        const auto r = GameData::parse(c.json);
+        EXPECT_EQ(r.ok(), c.ok) << c.json;
+        EXPECT_NE(r.error().find(c.errorPart), std::string::npos) << c.json << " -> " << r.error();
     }
     EXPECT_EQ(GameData::parse(R"({"gravity":2000})")->gravity, 2000);
     EXPECT_EQ(GameData::parse(R"({"gravity":2000})")->obstacleTime, 0);
@@ -185,7 +184,7 @@ TEST(AdZonePacingRule, AFiringZoneWritesTheSaveFile) {
     std::string error;
     ASSERT_TRUE(
         engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt, error));
-    engine::Settings::set("connectivityHost", "nonexistent.invalid");  // defaults at once
+    test::watchConnectivity("nonexistent.invalid");  // defaults at once
     test::SceneHarness h;
     game::GameSaveManager::reset();
     game::GameSaveManager::loadData();

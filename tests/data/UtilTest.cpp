@@ -13,6 +13,7 @@
 #include "engine/storage/Settings.hpp"
 #include "game/util/DisplayMetricsAndroid.hpp"
 #include "game/util/Util.hpp"
+#include "support/Connectivity.hpp"
 #include "support/Harness.hpp"
 
 namespace {
@@ -23,9 +24,10 @@ TEST(UtilConnectivity, AnswersWhetherTheConfiguredHostResolves) {
     std::string error;
     ASSERT_TRUE(
         engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt, error));
+    test::watchConnectivity();
     EXPECT_TRUE(Util::HasInternet()) << "the shipped connectivity host is localhost";
     for (const char* host : {"nonexistent.invalid", ""}) {
-        engine::Settings::set("connectivityHost", host);
+        test::watchConnectivity(host);
         EXPECT_FALSE(Util::HasInternet()) << host;
     }
 }

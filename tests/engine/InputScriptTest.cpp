@@ -16,9 +16,8 @@ struct Replay {
     std::vector<bool> pauses;
 };
 Replay replay(const std::string& text, int frames) {
-    std::string error;
-    auto script = InputScript::parse(text, error);
-    EXPECT_TRUE(script) << error;
+    auto script = InputScript::parse(text);
+    EXPECT_TRUE(script) << script.error();
     Replay r;
     InputFrame f;
     InputScript::Hooks hooks{[](const std::string& path) -> std::optional<engine::Vec2> {
@@ -68,9 +67,9 @@ TEST(InputScript, TapWithoutAPointHitsTheScreenCentreAndMessagesPassThrough) {
 TEST(InputScript, BadLinesNameTheirLineNumber) {
     for (const char* bad : {"x tap", "1 jump", "1 press 10", "2 tap\n1 tap", "1 click", "1 back now", "-1 tap",
                             "nan tap", "1 move a b", "1 key", "1 key Tab", "1 key Return now"}) {
-        std::string error;
-        EXPECT_FALSE(InputScript::parse(bad, error)) << bad;
-        EXPECT_NE(error.find("line "), std::string::npos) << bad;
+        const auto script = InputScript::parse(bad);
+        EXPECT_FALSE(script) << bad;
+        EXPECT_NE(script.error().find("line "), std::string::npos) << bad;
     }
 }
 
@@ -85,9 +84,8 @@ TEST(InputScript, KeysAreNamedInAnyCaseAndEscapeAndSpaceKeepTheirMeaning) {
                  {"Up", engine::Key::Up, false, true},           {"p", engine::Key::P, false, false},
                  {"M", engine::Key::M, false, false},            {"F11", engine::Key::F11, false, false}};
     for (const auto& c : cases) {
-        std::string error;
-        auto script = InputScript::parse("0.5 key " + std::string(c.name) + "\n", error);
-        ASSERT_TRUE(script) << c.name << ": " << error;
+        auto script = InputScript::parse("0.5 key " + std::string(c.name) + "\n");
+        ASSERT_TRUE(script) << c.name << ": " << script.error();
         InputFrame f;
         script->feed(f, 0.4, {});
         EXPECT_FALSE(f.keyPressed(c.key)) << c.name << " before its time";

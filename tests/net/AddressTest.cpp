@@ -134,7 +134,7 @@ TEST(PictureHeader, ReadsTheSizeOfPngAndJpegWithoutDecoding) {
     std::vector<uint8_t> wide = png;
     wide[18] = 0x10;  // 4096 wide is allowed, 4097 is not
     wide[19] = 0x01;
-    EXPECT_NE(engine::PictureDecoder::decodeChecked(wide).error.find("larger than 4096x4096"),
+    EXPECT_NE(engine::PictureDecoder::decodeChecked(wide).error().find("larger than 4096x4096"),
               std::string::npos);
 }
 

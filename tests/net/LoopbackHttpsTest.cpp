@@ -13,10 +13,6 @@
 #include <thread>
 
 #include <httplib.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
 
 #include "engine/core/Context.hpp"
 #include "engine/core/Log.hpp"
@@ -29,55 +25,14 @@
 #include "platform/net/Networking.hpp"
 #include "support/Harness.hpp"
 #include "support/Process.hpp"
+#include "support/TestCertificate.hpp"
+#include "support/Connectivity.hpp"
 
 namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 const char* kHosts = "DNS:localhost,DNS:bucket.test,IP:127.0.0.1";
-
-// A self-signed EC P-256 certificate for the names above, made fresh for the test run.
-struct TestCertificate {
-    std::string certFile, keyFile, pem;
-};
-
-TestCertificate makeCertificate(const fs::path& dir, const std::string& commonName) {
-    EVP_PKEY* key = EVP_EC_gen("P-256");
-    X509* cert = X509_new();
-    X509_set_version(cert, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), static_cast<long>(std::random_device{}() & 0x7fffffff));
-    X509_gmtime_adj(X509_getm_notBefore(cert), -60);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
-    X509_set_pubkey(cert, key);
-    X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>(commonName.c_str()), -1, -1, 0);
-    X509_set_issuer_name(cert, name);
-    X509V3_CTX ctx;
-    X509V3_set_ctx_nodb(&ctx);
-    X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
-    for (auto [nid, value] :
-         {std::pair{NID_subject_alt_name, kHosts}, std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
-        X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
-        X509_add_ext(cert, ext, -1);
-        X509_EXTENSION_free(ext);
-    }
-    X509_sign(cert, key, EVP_sha256());
-    TestCertificate out{(dir / (commonName + ".crt")).string(), (dir / (commonName + ".key")).string(), {}};
-    BIO* mem = BIO_new(BIO_s_mem());
-    PEM_write_bio_X509(mem, cert);
-    char* data = nullptr;
-    const long size = BIO_get_mem_data(mem, &data);
-    out.pem.assign(data, static_cast<std::size_t>(size));
-    BIO_free(mem);
-    std::ofstream(out.certFile) << out.pem;
-    FILE* keyOut = std::fopen(out.keyFile.c_str(), "w");
-    PEM_write_PrivateKey(keyOut, key, nullptr, nullptr, 0, nullptr, nullptr);
-    std::fclose(keyOut);
-    X509_free(cert);
-    EVP_PKEY_free(key);
-    return out;
-}
 
 std::string readBinary(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -96,8 +51,8 @@ class LoopbackServer {
 public:
     LoopbackServer()
         : _dir(test::makeTempDir("fw-https")),
-          certificate(makeCertificate(_dir, "fw-test")),
-          untrusted(makeCertificate(_dir, "fw-untrusted")),
+          certificate(test::makeTestCertificate(_dir, "fw-test", kHosts)),
+          untrusted(test::makeTestCertificate(_dir, "fw-untrusted", kHosts)),
           _server(certificate.certFile.c_str(), certificate.keyFile.c_str()),
           _untrustedServer(untrusted.certFile.c_str(), untrusted.keyFile.c_str()) {
         auto text = [](std::string body, std::string type = "application/json", int status = 200) {
@@ -191,8 +146,8 @@ private:
     fs::path _dir;
 
 public:
-    TestCertificate certificate;
-    TestCertificate untrusted;
+    test::TestCertificate certificate;
+    test::TestCertificate untrusted;
 
 private:
     httplib::SSLServer _server;
@@ -224,6 +179,7 @@ void loadSettings() {
     ASSERT_TRUE(engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt, error))
         << error;
     engine::Settings::set("caFile", server().certificate.certFile);
+    test::watchConnectivity();
 }
 
 // Polls like the frame loop until the request is done or a wall-clock limit passes.
@@ -330,14 +286,14 @@ TEST_F(HttpClient, ANameMappedThroughTheResolveSettingReachesTheServer) {
 TEST_F(HttpClient, APictureIsDecodedAndAnOversizedOneIsRefusedFromItsHeader) {
     auto icon = fetch("icon.png", engine::HttpOptions::kPictureLimit);
     auto picture = icon->picture();
-    ASSERT_TRUE(picture.picture) << picture.error;
-    EXPECT_EQ(picture.picture->width, 16);
-    EXPECT_EQ(picture.picture->height, 16);
-    EXPECT_EQ(picture.picture->rgba.size(), 16u * 16u * 4u);
+    ASSERT_TRUE(picture) << picture.error();
+    EXPECT_EQ(picture->width, 16);
+    EXPECT_EQ(picture->height, 16);
+    EXPECT_EQ(picture->rgba.size(), 16u * 16u * 4u);
     auto huge = fetch("huge.png", engine::HttpOptions::kPictureLimit)->picture();
-    EXPECT_FALSE(huge.picture);
-    EXPECT_NE(huge.error.find("larger than 4096x4096"), std::string::npos) << huge.error;
-    EXPECT_FALSE(fetch("good/update.txt")->picture().picture);
+    EXPECT_FALSE(huge);
+    EXPECT_NE(huge.error().find("larger than 4096x4096"), std::string::npos) << huge.error();
+    EXPECT_FALSE(fetch("good/update.txt")->picture());
 }
 
 TEST_F(HttpClient, DroppingTheLastHandleCancelsTheTransfer) {
@@ -546,7 +502,7 @@ TEST_F(TuningDownload, AServerSlowerThanTheLimitFailsOnceAndItsLateAnswerChanges
 }
 
 TEST_F(TuningDownload, OfflineTheDefaultsArriveThroughOnDataLoadCompleteBeforeLoadDataReturns) {
-    engine::Settings::set("connectivityHost", "nonexistent.invalid");
+    test::watchConnectivity("nonexistent.invalid");
     auto* m = start("good/");
     EXPECT_EQ(spy.complete, 1);
     EXPECT_EQ(spy.failed, 0);

@@ -74,8 +74,8 @@ engine::Picture readPng(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto result = platform::SdlPictureDecoder().decode(bytes);
-    EXPECT_TRUE(result.picture) << file << ": " << result.error;
-    return result.picture.value_or(engine::Picture{});
+    EXPECT_TRUE(result) << file << ": " << result.error();
+    return result.valueOr(engine::Picture{});
 }
 
 struct Difference {

@@ -24,7 +24,7 @@ TEST(CutPicture, EveryPrefixOfAPictureIsRefusedAndOnlyTheWholeOneDecodes) {
         long accepted = 0;
         for (std::size_t n = 0; n < text.size(); ++n) {
             const auto r = engine::PictureDecoder::decodeChecked({bytes, n});
-            if (r.picture) {
+            if (r) {
                 ++accepted;
                 if (accepted <= 3)
                     ADD_FAILURE() << "a picture from the first " << n << " of " << text.size() << " bytes";
@@ -32,7 +32,7 @@ TEST(CutPicture, EveryPrefixOfAPictureIsRefusedAndOnlyTheWholeOneDecodes) {
         }
         EXPECT_EQ(accepted, 0);
         const auto whole = engine::PictureDecoder::decodeChecked({bytes, text.size()});
-        EXPECT_TRUE(whole.picture.has_value()) << whole.error;
+        EXPECT_TRUE(whole.ok()) << whole.error();
     }
 }
 

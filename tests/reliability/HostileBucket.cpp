@@ -5,7 +5,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <atomic>
 #include <csignal>
@@ -21,28 +20,6 @@
 namespace test {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-SelfSignedCertificate makeSelfSignedCertificate(const fs::path& dir, const std::string& name,
-                                                const std::string& altNames) {
-    SelfSignedCertificate c{(dir / (name + ".crt")).string(), (dir / (name + ".key")).string()};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const std::string subject = "/CN=" + name, alt = "subjectAltName=" + altNames;
-        const int devnull = open("/dev/null", O_WRONLY);
-        dup2(devnull, 1);
-        dup2(devnull, 2);
-        execlp("openssl", "openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
-               "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj", subject.c_str(), "-addext",
-               alt.c_str(), "-addext", "basicConstraints=critical,CA:TRUE", "-keyout", c.keyFile.c_str(),
-               "-out", c.certFile.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !fs::exists(c.certFile))
-        throw std::runtime_error("openssl could not make the certificate " + c.certFile);
-    return c;
-}
 
 namespace {
 constexpr std::size_t kHeaderLimit = 16 * 1024;
@@ -91,7 +68,7 @@ struct HostileBucket::Impl {
         bool _dropped = false;
     };
 
-    explicit Impl(const SelfSignedCertificate& certificate) {
+    explicit Impl(const TestCertificate& certificate) {
         // A client that hangs up while we write must not end the test process.
         std::signal(SIGPIPE, SIG_IGN);
         ctx = SSL_CTX_new(TLS_server_method());
@@ -180,7 +157,7 @@ struct HostileBucket::Impl {
     std::vector<std::string> log;
 };
 
-HostileBucket::HostileBucket(const SelfSignedCertificate& certificate)
+HostileBucket::HostileBucket(const TestCertificate& certificate)
     : _impl(std::make_unique<Impl>(certificate)) {}
 HostileBucket::~HostileBucket() = default;
 

@@ -6,15 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "support/TestCertificate.hpp"
+
 namespace test {
 
-// A certificate made for the run with the openssl tool: self-signed, usable as its own CA,
-// for the given subject alternative names ("DNS:localhost,IP:127.0.0.1").
-struct SelfSignedCertificate {
-    std::string certFile, keyFile;
-};
-SelfSignedCertificate makeSelfSignedCertificate(const std::filesystem::path& dir, const std::string& name,
-                                                const std::string& altNames);
 
 // An HTTPS server on 127.0.0.1 that misbehaves on purpose, written on OpenSSL alone so that
 // it can break the HTTP exchange anywhere: answer late, stop halfway through a body, send
@@ -34,7 +29,7 @@ public:
     };
     using Handler = std::function<void(Reply&)>;
 
-    HostileBucket(const SelfSignedCertificate& certificate);
+    HostileBucket(const TestCertificate& certificate);
     ~HostileBucket();
     HostileBucket(const HostileBucket&) = delete;
     HostileBucket& operator=(const HostileBucket&) = delete;

@@ -292,8 +292,8 @@ TEST_P(HostileNetwork, TheGameKeepsRunningFallsBackAndWritesOnlyInItsDataFolder)
     const Case& c = GetParam();
     const fs::path work = root / "work";
     const auto good =
-        test::makeSelfSignedCertificate(work, "bucket", "DNS:localhost,DNS:bucket.test,IP:127.0.0.1");
-    const auto other = test::makeSelfSignedCertificate(work, "other", "DNS:other.example");
+        test::makeTestCertificate(work, "bucket", "DNS:localhost,DNS:bucket.test,IP:127.0.0.1");
+    const auto other = test::makeTestCertificate(work, "other", "DNS:other.example");
     HostileBucket bucket(c.certificateForAnotherName ? other : good);
     PlainListener http;
     const std::string marker = "fw-escape-" + std::to_string(getpid());

@@ -27,20 +27,20 @@ std::string lower(std::string s) {
 }  // namespace
 
 std::vector<std::string> errorLines(const std::string& output, const std::vector<std::string>& expected) {
-    // Words of the game's own failure lines ("Template error", "GameSave write failed", "cannot
-    // save", "is unusable", "missing sprite", "message dropped") and of the sanitizers' reports.
-    static const char* const kMarks[] = {"error",   "fail",     "cannot",  "unusable",  "missing ",
-                                         "dropped", "kept it",  "sanitiz", "leak",      "abort",
-                                         "assert",  "couldn't", "refused", "not shown", "not loaded"};
+    // The game marks its own failure lines with a level; the sanitizers and the runtime write
+    // unprefixed reports to standard error, caught by their words.
+    static const char* const kReports[] = {"sanitiz", "leak", "abort", "assert", "runtime error"};
     std::vector<std::string> found;
     std::istringstream in(output);
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line[0] == '{') continue;  // a scene dump
+        const bool levelled = line.starts_with("error: ") || line.starts_with("warning: ");
+        const bool unlevelled = !levelled && !line.starts_with("info: ");
         const std::string l = lower(line);
-        const bool marked = std::any_of(std::begin(kMarks), std::end(kMarks),
-                                        [&](const char* m) { return l.find(m) != l.npos; });
-        if (!marked) continue;
+        const bool report = unlevelled && std::any_of(std::begin(kReports), std::end(kReports),
+                                                      [&](const char* m) { return l.find(m) != l.npos; });
+        if (!levelled && !report) continue;
         const bool allowed = std::any_of(expected.begin(), expected.end(),
                                          [&](const std::string& e) { return line.find(e) != line.npos; });
         if (!allowed) found.push_back(line);

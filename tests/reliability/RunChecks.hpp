@@ -22,8 +22,8 @@ ProgramRun runProgram(const std::vector<std::string>& args, const std::vector<st
 ProgramRun runCommand(const std::vector<std::string>& args, const std::vector<std::string>& env,
                       const std::filesystem::path& cwd, double limitSeconds);
 
-// Lines of a run's output that report a fault: the game's error and failure lines, a broken
-// template, a file it could not use, a sanitizer's report. Lines containing one of `expected`
+// Lines of a run's output that report a fault: the game's error and warning lines (a broken
+// template, a file it could not use) and a sanitizer's report. Lines containing one of `expected`
 // (the fallbacks a test provokes on purpose) are not counted.
 std::vector<std::string> errorLines(const std::string& output, const std::vector<std::string>& expected = {});
 

@@ -180,7 +180,7 @@ StartCheck loadsOneOf(std::vector<GameSave> allowed, int bestScore) {
         if (std::find(allowed.begin(), allowed.end(), *s) == allowed.end())
             return "a record that was never written: " + GameSave::parseGameSaveToJSon(*s);
         const auto bytes = engine::Storage::readFile(GameSaveManager::filePath());
-        const auto onDisk = bytes ? GameSave::decodeFile(*bytes) : std::nullopt;
+        const auto onDisk = bytes ? GameSave::decodeFile(*bytes) : engine::fail("no file");
         if (!onDisk || !(*onDisk == *s)) return "the file after the start does not hold the record it loaded";
         for (const auto& line : log)
             if (line.find("write failed") != std::string::npos) return line;
@@ -191,7 +191,7 @@ StartCheck loadsOneOf(std::vector<GameSave> allowed, int bestScore) {
 StartCheck programKeepsOneOf(std::vector<GameSave> allowed, int bestScore) {
     return [=](const fs::path& dir) -> std::string {
         const auto bytes = engine::Storage::readFile(dir / GameSaveManager::kFileName);
-        const auto s = bytes ? GameSave::decodeFile(*bytes) : std::nullopt;
+        const auto s = bytes ? GameSave::decodeFile(*bytes) : engine::fail("no file");
         if (!s) return "no readable save file after the program's start";
         if (s->score < bestScore) return "the best score fell to " + std::to_string(s->score);
         for (const GameSave& a : allowed)
@@ -279,34 +279,33 @@ std::string scoreIsOneOf(const std::optional<int64_t>& score, std::initializer_l
 
 TEST_F(SaveCrash, AGameServiceScoreCutAtEveryPointLeavesTheOldBestOrTheNew) {
     const fs::path data = dir;
-    cutEverywhere({"gameservice.json: a new best score",
-                   {{services::LocalGameService::fileName, serviceFile(57)}},
-                   [data] {
-                       services::LocalGameService service(serviceOptions(data));
-                       service.authenticate(nullptr);
-                       service.reportScore(58, board(), nullptr);
-                       service.flush();
-                       return playerScore(service.record()) == 58 ? 0 : 1;
-                   },
-                   [](const fs::path& d) -> std::string {
-                       engine::Log::startCapture();
-                       std::optional<int64_t> score;
-                       {
-                           services::LocalGameService service(serviceOptions(d));
-                           score = playerScore(service.record());
-                       }
-                       const auto log = engine::Log::stopCapture();
-                       if (!log.empty()) return log.front();
-                       return scoreIsOneOf(score, {57, 58});
-                   },
-                   [](const fs::path& d) -> std::string {
-                       std::string error;
-                       const auto r = services::GameServiceRecord::parse(
-                           test::readText(d / services::LocalGameService::fileName), error);
-                       if (!r)
-                           return "the game service's file is unreadable after the program's start: " + error;
-                       return scoreIsOneOf(playerScore(*r), {57, 58});
-                   }});
+    cutEverywhere(
+        {"gameservice.json: a new best score",
+         {{services::LocalGameService::fileName, serviceFile(57)}},
+         [data] {
+             services::LocalGameService service(serviceOptions(data));
+             service.authenticate(nullptr);
+             service.reportScore(58, board(), nullptr);
+             service.flush();
+             return playerScore(service.record()) == 58 ? 0 : 1;
+         },
+         [](const fs::path& d) -> std::string {
+             engine::Log::startCapture();
+             std::optional<int64_t> score;
+             {
+                 services::LocalGameService service(serviceOptions(d));
+                 score = playerScore(service.record());
+             }
+             const auto log = engine::Log::stopCapture();
+             if (!log.empty()) return log.front();
+             return scoreIsOneOf(score, {57, 58});
+         },
+         [](const fs::path& d) -> std::string {
+             const auto r =
+                 services::GameServiceRecord::parse(test::readText(d / services::LocalGameService::fileName));
+             if (!r) return "the game service's file is unreadable after the program's start: " + r.error();
+             return scoreIsOneOf(playerScore(*r), {57, 58});
+         }});
 }
 
 // --- The store's file ------------------------------------------------------------------------
@@ -355,10 +354,10 @@ TEST_F(SaveCrash, APurchaseCutAtEveryPointLeavesTheOldPurchasesOrTheNew) {
                        return purchasesAreOneOf(record);
                    },
                    [](const fs::path& d) -> std::string {
-                       std::string error;
-                       const auto r = services::StoreRecord::parse(
-                           test::readText(d / services::LocalStore::fileName), error);
-                       if (!r) return "the store's file is unreadable after the program's start: " + error;
+                       const auto r =
+                           services::StoreRecord::parse(test::readText(d / services::LocalStore::fileName));
+                       if (!r)
+                           return "the store's file is unreadable after the program's start: " + r.error();
                        return purchasesAreOneOf(*r);
                    }});
 }

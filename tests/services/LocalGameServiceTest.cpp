@@ -232,9 +232,8 @@ TEST_F(LocalGameServiceTest, ACorruptFileStartsAnEmptyServiceWithOneLineAndIsRep
         SocialManager::authenticate();
         SocialManager::reportProgress(AchievementIds::RookieWumpet(), 100);
         s->flush();
-        std::string error;
-        auto reread = GameServiceRecord::parse(*engine::Storage::readFile(file()), error);
-        ASSERT_TRUE(reread) << error;
+        auto reread = GameServiceRecord::parse(*engine::Storage::readFile(file()));
+        ASSERT_TRUE(reread) << reread.error();
         EXPECT_TRUE(reread->achievements.at(AchievementIds::RookieWumpet()).unlocked());
     }
 }
@@ -284,9 +283,8 @@ TEST(GameServiceRecord, ARecordSurvivesItsFile) {
     r.achievements["a"] = {100, "2025-05-01T12:00:00Z"};
     r.achievements["b"] = {40, ""};
     GameServiceRecord::recordScore(r.leaderboards["board"], {"local-player", "Pilot", 17});
-    std::string error;
-    auto back = GameServiceRecord::parse(r.toJson().dump(), error);
-    ASSERT_TRUE(back) << error;
+    auto back = GameServiceRecord::parse(r.toJson().dump());
+    ASSERT_TRUE(back) << back.error();
     EXPECT_EQ(back->playerId, "local-player");
     EXPECT_TRUE(back->achievements.at("a").unlocked());
     EXPECT_FALSE(back->achievements.at("b").unlocked());

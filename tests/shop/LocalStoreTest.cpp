@@ -203,9 +203,8 @@ TEST_F(LocalStoreTest, TheRecordKeepsOnePurchasePerProductAndRoundTrips) {
     EXPECT_TRUE(record.add({"b", "2025-05-02T12:00:00Z"}));
     EXPECT_FALSE(record.add({"a", "2025-06-01T12:00:00Z"}));
     EXPECT_EQ(record.productIds(), (std::vector<std::string>{"a", "b"}));
-    std::string error;
-    auto back = StoreRecord::parse(record.toJson().dump(), error);
-    ASSERT_TRUE(back.has_value()) << error;
+    auto back = StoreRecord::parse(record.toJson().dump());
+    ASSERT_TRUE(back.ok()) << back.error();
     ASSERT_EQ(back->purchases.size(), 2u);
     EXPECT_EQ(back->purchases[0].purchasedAt, "2025-05-01T12:00:00Z");
     EXPECT_EQ(back->productIds(), record.productIds());

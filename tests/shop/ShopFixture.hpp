@@ -26,6 +26,7 @@
 #include "services/store/StoreSheet.hpp"
 #include "support/Harness.hpp"
 #include "support/Process.hpp"
+#include "support/Connectivity.hpp"
 
 namespace test {
 
@@ -107,7 +108,7 @@ protected:
         ASSERT_TRUE(engine::Settings::load(std::filesystem::path(FW_SOURCE_DIR) / "config/settings.json",
                                            std::nullopt, error))
             << error;
-        engine::Settings::set("connectivityHost", kOnline);
+        test::watchConnectivity(kOnline);
         dataDir = makeTempDir("fw-shop");
         engine::Storage::setDataDir(dataDir);
         engine::View::setScreen(768, 1024);
@@ -214,9 +215,9 @@ protected:
         return std::nullopt;
     }
     // The save record as the file holds it now.
-    std::optional<game::GameSave> savedRecord() const {
+    engine::Result<game::GameSave> savedRecord() const {
         const auto bytes = engine::Storage::readFile(game::GameSaveManager::filePath());
-        return bytes ? game::GameSave::decodeFile(*bytes) : std::nullopt;
+        return bytes ? game::GameSave::decodeFile(*bytes) : engine::fail("no file");
     }
 
     SceneHarness harness;

@@ -6,6 +6,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "shop/ShopFixture.hpp"
+#include "support/Connectivity.hpp"
 
 using game::ShopMenu;
 using game::StoreManager;
@@ -69,7 +70,7 @@ TEST_F(ShopMenuTest, InitShowsTheProductPinsTheLegalLineAndReportsShopOpened) {
 }
 
 TEST_F(ShopMenuTest, BuyOfflineShowsNoConnectionAndNothingWorksUntilOk) {
-    engine::Settings::set("connectivityHost", kOffline);
+    test::watchConnectivity(kOffline);
     services::LocalStore* store = installStore();
     ShopMenu* shop = openShop();
     Owner owner;
@@ -103,7 +104,7 @@ TEST_F(ShopMenuTest, BuyOfflineShowsNoConnectionAndNothingWorksUntilOk) {
 }
 
 TEST_F(ShopMenuTest, RestoreOfflineShowsTheSameBox) {
-    engine::Settings::set("connectivityHost", kOffline);
+    test::watchConnectivity(kOffline);
     installStore();
     ShopMenu* shop = openShop();
     tap(shop->restoreButton.get());
@@ -264,7 +265,7 @@ TEST_F(ShopMenuTest, AFinishedRestoreWithTwoIdsLogsTwoThenFinishedAndLeavesTheSh
     EXPECT_TRUE(shop->isEnabled);
     EXPECT_TRUE(buttonsInteractable(shop));
     auto saved = savedRecord();
-    ASSERT_TRUE(saved.has_value());
+    ASSERT_TRUE(saved.ok()) << saved.error();
     EXPECT_TRUE(saved->hasRemovedAds) << "the restore found the removal of ads";
     EXPECT_EQ(shop->gameObject()->scene().findByPathSuffix("NoteToast"), nullptr) << "found: no note";
 }
@@ -303,16 +304,15 @@ TEST_F(ShopMenuTest, AConfirmedPurchaseRemovesTheAdsInTheSaveFileAndThanksThePla
     EXPECT_EQ(shop->okMessageOverlay.get(), messageBoxes()[0]);
     EXPECT_TRUE(loadingOverlays().empty());
     auto saved = savedRecord();
-    ASSERT_TRUE(saved.has_value());
+    ASSERT_TRUE(saved.ok()) << saved.error();
     EXPECT_TRUE(saved->hasRemovedAds);
     EXPECT_TRUE(game::GameSaveManager::gameSave()->hasRemovedAds);
     store->flush();
     EXPECT_TRUE(store->record().owns(removeAdsId()));
     const auto text = engine::Storage::readFile(dataDir / services::LocalStore::fileName);
     ASSERT_TRUE(text.has_value());
-    std::string error;
-    auto onDisk = services::StoreRecord::parse(*text, error);
-    ASSERT_TRUE(onDisk.has_value()) << error;
+    auto onDisk = services::StoreRecord::parse(*text);
+    ASSERT_TRUE(onDisk.ok()) << onDisk.error();
     EXPECT_TRUE(onDisk->owns(removeAdsId()));
 
     // From now on the banner facade shows nothing.
@@ -380,7 +380,7 @@ TEST_F(ShopMenuTest, RestoreAfterTheSaveFileIsLostFindsThePurchaseInTheStoresFil
     EXPECT_TRUE(logIndexOf("1").has_value());
     EXPECT_TRUE(messageBoxes().empty());
     auto saved = savedRecord();
-    ASSERT_TRUE(saved.has_value());
+    ASSERT_TRUE(saved.ok()) << saved.error();
     EXPECT_TRUE(saved->hasRemovedAds);
 }
 

@@ -79,13 +79,12 @@ protected:
     }
     bool savedHasRemovedAds() const {
         const auto bytes = engine::Storage::readFile(dataDir + "/gamesave.json");
-        const auto save = bytes ? game::GameSave::decodeFile(*bytes) : std::nullopt;
+        const auto save = bytes ? game::GameSave::decodeFile(*bytes) : engine::fail("no file");
         return save && save->hasRemovedAds;
     }
     bool storeFileOwnsRemoveAds() const {
         const auto text = engine::Storage::readFile(dataDir + "/store.json");
-        std::string error;
-        const auto record = text ? services::StoreRecord::parse(*text, error) : std::nullopt;
+        const auto record = text ? services::StoreRecord::parse(*text) : engine::fail("cannot read it");
         return record && record->owns(kRemoveAds);
     }
 
@@ -107,7 +106,7 @@ TEST_F(ShopProcessTest, BuyConfirmAndOkRemoveTheAdsAndLeaveTheShop) {
     auto left = run("0.3 click buyButton\n1.0 click confirmButton\n2.0 click okButton\n", 2.5);
     ASSERT_EQ(left.exitCode, 0) << left.err;
     const auto log = lines(left.out);
-    EXPECT_EQ(count(log, "ShopPreview: back to the title screen"), 1);
+    EXPECT_EQ(count(log, "info: ShopPreview: back to the title screen"), 1);
     const auto dump = dumpOf(left);
     EXPECT_FALSE(has(dump, "ShopMenu"));
     EXPECT_FALSE(has(dump, "OKMessageOverlay"));
@@ -124,10 +123,10 @@ TEST_F(ShopProcessTest, RestoreInANewRunFindsThePurchaseAfterTheSaveFileIsLost) 
     auto restored = run("0.3 click restoreButton\n", 1.5);
     ASSERT_EQ(restored.exitCode, 0) << restored.err;
     const auto log = lines(restored.out);
-    const auto finished = std::find(log.begin(), log.end(), "SHOPMENU RESTORE TRANSACTIONS FINISHED");
+    const auto finished = std::find(log.begin(), log.end(), "info: SHOPMENU RESTORE TRANSACTIONS FINISHED");
     ASSERT_NE(finished, log.end()) << restored.out;
     ASSERT_NE(finished, log.begin());
-    EXPECT_EQ(*(finished - 1), "1");
+    EXPECT_EQ(*(finished - 1), "info: 1");
     EXPECT_TRUE(savedHasRemovedAds());
     EXPECT_TRUE(textsUnder(dumpOf(restored), "OKMessageOverlay/").empty());
 }
@@ -148,11 +147,11 @@ TEST_F(ShopProcessTest, OfflineTheShopWaitsForOkAndThenWorksAgain) {
     EXPECT_TRUE(has(dump, "ShopMenu"));
     EXPECT_FALSE(has(dump, "LoadingOverlay"));
     EXPECT_FALSE(has(dump, "StoreSheet"));
-    EXPECT_EQ(count(lines(waiting.out), "ShopPreview: back to the title screen"), 0);
+    EXPECT_EQ(count(lines(waiting.out), "info: ShopPreview: back to the title screen"), 0);
 
     auto after = runOffline(taps + "1.4 click okButton\n1.7 back\n", 2.0);
     ASSERT_EQ(after.exitCode, 0) << after.err;
-    EXPECT_EQ(count(lines(after.out), "ShopPreview: back to the title screen"), 1);
+    EXPECT_EQ(count(lines(after.out), "info: ShopPreview: back to the title screen"), 1);
     EXPECT_FALSE(has(dumpOf(after), "OKMessageOverlay"));
 }
 
@@ -160,7 +159,7 @@ TEST_F(ShopProcessTest, AScriptedStoreFailureAndACancelShowTheirMessages) {
     auto failed = run("0.2 message store fail\n0.4 click buyButton\n", 1.5);
     ASSERT_EQ(failed.exitCode, 0) << failed.err;
     auto log = lines(failed.out);
-    EXPECT_EQ(count(log, "SHOPMENU PURCHASED FAILED"), 1);
+    EXPECT_EQ(count(log, "warning: SHOPMENU PURCHASED FAILED"), 1);
     EXPECT_TRUE(
         contains(textsUnder(dumpOf(failed), "OKMessageOverlay/"),
                  "PURCHASE FAILED. IF YOU HAVE ALREADY PURCHASED THIS ITEM, TAP ON RESTORE PURCHASES."));
@@ -169,12 +168,12 @@ TEST_F(ShopProcessTest, AScriptedStoreFailureAndACancelShowTheirMessages) {
     auto fromSettings = run("0.3 click restoreButton\n", 1.5,
                             {"--config", writeFile("fail.json", R"({"storeFailNext": true})")});
     ASSERT_EQ(fromSettings.exitCode, 0) << fromSettings.err;
-    EXPECT_EQ(count(lines(fromSettings.out), "SHOPMENU RESTORE TRANSACTIONS FAILED"), 1);
+    EXPECT_EQ(count(lines(fromSettings.out), "warning: SHOPMENU RESTORE TRANSACTIONS FAILED"), 1);
     EXPECT_TRUE(contains(textsUnder(dumpOf(fromSettings), "OKMessageOverlay/"), "RESTORE PURCHASES FAILED"));
 
     auto cancelled = run("0.3 click buyButton\n1.0 click cancelButton\n", 2.0);
     ASSERT_EQ(cancelled.exitCode, 0) << cancelled.err;
-    EXPECT_EQ(count(lines(cancelled.out), "SHOPMENU PURCHASE CANCELLED"), 1);
+    EXPECT_EQ(count(lines(cancelled.out), "info: SHOPMENU PURCHASE CANCELLED"), 1);
     EXPECT_TRUE(contains(textsUnder(dumpOf(cancelled), "OKMessageOverlay/"), "PURCHASE CANCELLED"));
     EXPECT_FALSE(savedHasRemovedAds());
     EXPECT_FALSE(storeFileOwnsRemoveAds());
@@ -220,8 +219,9 @@ TEST_F(ShopProcessTest, APurchaseThatCannotBeStoredFailsAndTakesNothing) {
     auto restored = run("0.3 click restoreButton\n", 1.5);
     ASSERT_EQ(restored.exitCode, 0) << restored.err;
     const auto log = lines(restored.out);
-    const auto finished = std::find(log.begin(), log.end(), "SHOPMENU RESTORE TRANSACTIONS FINISHED");
+    const auto finished = std::find(log.begin(), log.end(), "info: SHOPMENU RESTORE TRANSACTIONS FINISHED");
     ASSERT_NE(finished, log.end()) << restored.out;
-    EXPECT_EQ(*(finished - 1), "0");
+    ASSERT_NE(finished, log.begin());
+    EXPECT_EQ(*(finished - 1), "info: 0");
     EXPECT_FALSE(savedHasRemovedAds());
 }

@@ -35,7 +35,9 @@ protected:
         configure();
         engine::Storage::setDataDir(dir);
         engine::View::setScreen(screenWidth, 1024);
-        app::hooks().buildScene(*h.scene);
+        const auto hooks = app::hooks();
+        hooks.start();
+        hooks.buildScene(*h.scene);
         game = h.scene->findByPathSuffix("Game")->getComponent<game::Game>();
         run(1.5);  // the title is live
     }

@@ -8,63 +8,21 @@
 #include <thread>
 
 #include <httplib.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
 
 #include "support/Process.hpp"
+#include "support/TestCertificate.hpp"
 
 namespace test {
 namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-struct Certificate {
-    std::string certFile, keyFile;
-};
-
-// A self-signed EC P-256 certificate for localhost and 127.0.0.1 (quick to make).
-Certificate makeCertificate(const fs::path& dir, const std::string& name) {
-    EVP_PKEY* key = EVP_EC_gen("P-256");
-    X509* cert = X509_new();
-    X509_set_version(cert, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), static_cast<long>(std::random_device{}() & 0x7fffffff));
-    X509_gmtime_adj(X509_getm_notBefore(cert), -60);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
-    X509_set_pubkey(cert, key);
-    X509_NAME* subject = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>(name.c_str()), -1, -1, 0);
-    X509_set_issuer_name(cert, subject);
-    X509V3_CTX ctx;
-    X509V3_set_ctx_nodb(&ctx);
-    X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
-    for (auto [nid, value] : {std::pair{NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1"},
-                              std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
-        X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
-        X509_add_ext(cert, ext, -1);
-        X509_EXTENSION_free(ext);
-    }
-    X509_sign(cert, key, EVP_sha256());
-    Certificate out{(dir / (name + ".crt")).string(), (dir / (name + ".key")).string()};
-    FILE* certOut = std::fopen(out.certFile.c_str(), "w");
-    PEM_write_X509(certOut, cert);
-    std::fclose(certOut);
-    FILE* keyOut = std::fopen(out.keyFile.c_str(), "w");
-    PEM_write_PrivateKey(keyOut, key, nullptr, nullptr, 0, nullptr, nullptr);
-    std::fclose(keyOut);
-    X509_free(cert);
-    EVP_PKEY_free(key);
-    return out;
-}
 }  // namespace
 
 struct LoopbackBucket::Impl {
     explicit Impl(fs::path folder)
         : dir(makeTempDir("fw-video-https")),
-          trusted(makeCertificate(dir, "fw-video")),
-          untrusted(makeCertificate(dir, "fw-video-untrusted")),
+          trusted(makeTestCertificate(dir, "fw-video", "DNS:localhost,IP:127.0.0.1")),
+          untrusted(makeTestCertificate(dir, "fw-video-untrusted", "DNS:localhost,IP:127.0.0.1")),
           server(trusted.certFile.c_str(), trusted.keyFile.c_str()),
           untrustedServer(untrusted.certFile.c_str(), untrusted.keyFile.c_str()) {
         for (httplib::SSLServer* s : {&server, &untrustedServer}) {
@@ -103,7 +61,7 @@ struct LoopbackBucket::Impl {
     }
 
     fs::path dir;
-    Certificate trusted, untrusted;
+    TestCertificate trusted, untrusted;
     httplib::SSLServer server, untrustedServer;
     int port = 0, untrustedPort = 0;
     std::thread thread, untrustedThread;

@@ -16,6 +16,7 @@
 #include "services/ads/InHouseAds.hpp"
 #include "video/LoopbackBucket.hpp"
 #include "video/VideoTestSupport.hpp"
+#include "support/Connectivity.hpp"
 
 namespace {
 namespace fs = std::filesystem;
@@ -123,7 +124,7 @@ protected:
 }  // namespace
 
 TEST_F(TobbinTVMenuTest, OfflineTheBoxSitsOverTheLoadingLabelAndOkLeaves) {
-    engine::Settings::set("connectivityHost", "nonexistent.invalid");
+    test::watchConnectivity("nonexistent.invalid");
     ASSERT_TRUE(open());
     h.frames(2);
     ASSERT_TRUE(menu->okMessageOverlay);

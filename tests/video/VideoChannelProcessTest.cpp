@@ -12,11 +12,15 @@
 namespace {
 namespace fs = std::filesystem;
 
+// The log's words, each line without its level.
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
-    for (std::string l; std::getline(in, l);)
+    for (std::string l; std::getline(in, l);) {
+        for (const char* level : {"info: ", "warning: ", "error: "})
+            if (l.starts_with(level)) l.erase(0, std::char_traits<char>::length(level));
         out.push_back(l);
+    }
     return out;
 }
 int count(const std::vector<std::string>& log, const std::string& prefix) {
@@ -123,8 +127,8 @@ namespace {
 engine::Picture readPicture(const fs::path& file) {
     const std::string png = test::video::readFile(file);
     auto result = platform::SdlPictureDecoder().decode(std::vector<uint8_t>(png.begin(), png.end()));
-    EXPECT_TRUE(result.picture) << file << ": " << result.error;
-    return result.picture.value_or(engine::Picture{});
+    EXPECT_TRUE(result) << file << ": " << result.error();
+    return result.valueOr(engine::Picture{});
 }
 }  // namespace
 

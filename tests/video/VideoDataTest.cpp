@@ -30,9 +30,9 @@ TEST(VideoData, TheCatalogueIsAnArrayOfRecordsInDisplayOrder) {
 
 TEST(VideoData, UnreadableCataloguesGiveNoneAndOddEntriesAreSkippedOrRead) {
     for (const char* bad : {"", "{", "{\"id\": \"a\"}", "\"text\"", "12", "<html></html>"}) {
-        std::string error;
-        EXPECT_FALSE(VideoData::parseCatalogue(bad, &error)) << bad;
-        EXPECT_FALSE(error.empty()) << bad;
+        const auto r = VideoData::parseCatalogue(bad);
+        EXPECT_FALSE(r) << bad;
+        EXPECT_FALSE(r.error().empty()) << bad;
     }
     const auto list = VideoData::parseCatalogue(R"([1, "x", null, {"id": 7, "title": null}])");
     ASSERT_TRUE(list);

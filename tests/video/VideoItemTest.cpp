@@ -67,10 +67,9 @@ protected:
             return ::testing::AssertionFailure() << "another rectangle";
         const auto decoded = engine::PictureDecoder::decodeChecked(
             std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-        if (!decoded.picture) return ::testing::AssertionFailure() << "the bytes hold no picture";
+        if (!decoded) return ::testing::AssertionFailure() << "the bytes hold no picture";
         const engine::Picture& shown = img.picture()->picture;
-        if (shown.width != decoded.picture->width || shown.height != decoded.picture->height ||
-            shown.rgba != decoded.picture->rgba)
+        if (shown.width != decoded->width || shown.height != decoded->height || shown.rgba != decoded->rgba)
             return ::testing::AssertionFailure() << "another picture";
         return ::testing::AssertionSuccess();
     }

@@ -16,6 +16,7 @@
 #include "engine/storage/Storage.hpp"
 #include "engine/video/MoviePlayer.hpp"
 #include "engine/video/ScreenOrientation.hpp"
+#include "support/Connectivity.hpp"
 #include "game/data/GameConfig.hpp"
 #include "game/data/GameSaveManager.hpp"
 #include "game/ui/ScreenDimension.hpp"
@@ -79,6 +80,7 @@ void resetWorld(const fs::path& dataDir) {
     engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt, error);
     engine::Storage::setDataDir(dataDir);
     engine::Storage::ensureDir(dataDir);
+    test::watchConnectivity();
     if (!engine::Http::hasBackend()) platform::installNetworking();
     engine::View::setScreen(768, 1024);
     game::ScreenDimension::resetScreenSize();
