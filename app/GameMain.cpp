@@ -9,6 +9,7 @@
 #include "engine/storage/Settings.hpp"
 #include "game/ads/AdManager.hpp"
 #include "game/audio/AudioManager.hpp"
+#include "game/controller/Game.hpp"
 #include "game/autopilot/Autopilot.hpp"
 #include "game/data/GameDataManager.hpp"
 #include "game/data/GameSaveManager.hpp"
@@ -46,6 +47,7 @@ void registerComponents() {
     engine::registerEngineComponents();
     using engine::ComponentRegistry;
     ComponentRegistry::add<AudioManager>("AudioManager");
+    ComponentRegistry::add<Game>("Game");
     ComponentRegistry::add<GameDataManager>("GameDataManager");  // made by code, named in scene dumps
     registerFlightComponents();
     registerUIComponents();

@@ -18,7 +18,7 @@
 #include "game/flight/ObstacleManager.hpp"
 #include "game/flight/Player.hpp"
 #include "game/ui/ReadyOverlay.hpp"
-#include "game/ui/TagNames.hpp"
+#include "game/util/TagNames.hpp"
 
 namespace game {
 

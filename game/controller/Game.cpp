@@ -18,22 +18,16 @@
 #include "game/social/LeaderboardIds.hpp"
 #include "game/social/SocialManager.hpp"
 #include "game/ui/MessageBus.hpp"
+#include "game/util/Util.hpp"
 #include "game/ui/ScreenFlash.hpp"
 #include "game/ui/UIManager.hpp"
-#include "game/util/DisplayMetricsAndroid.hpp"
 
 namespace game {
 
-bool Game::isTablet() {
-    return isTabletScreen(DisplayMetricsAndroid::WidthPixels(), DisplayMetricsAndroid::HeightPixels(),
-                          DisplayMetricsAndroid::XDPI(), DisplayMetricsAndroid::YDPI());
-}
+bool Game::isTablet() { return Util::isTablet(); }
 
 bool Game::isTabletScreen(int widthPixels, int heightPixels, float xdpi, float ydpi) {
-    if (xdpi <= 0 || ydpi <= 0) return false;  // no metrics (off Android): a phone-sized layout
-    const float w = static_cast<float>(widthPixels) / xdpi;
-    const float h = static_cast<float>(heightPixels) / ydpi;
-    return std::sqrt(w * w + h * h) >= 6.0f;
+    return Util::isTabletScreen(widthPixels, heightPixels, xdpi, ydpi);
 }
 
 void Game::destroyObject(engine::Component* screen) {

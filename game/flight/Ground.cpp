@@ -3,7 +3,7 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "game/flight/Player.hpp"
-#include "game/ui/TagNames.hpp"
+#include "game/util/TagNames.hpp"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include "engine/input/Input.hpp"
 #include "game/audio/AudioManager.hpp"
 #include "game/data/GameDataManager.hpp"
-#include "game/ui/UIManager.hpp"
+#include "engine/ui/UIHit.hpp"
 
 namespace game {
 
@@ -32,7 +32,7 @@ void UserController::updateMouse(float time) {
     const float dy = (before + speedY) * 0.5f * time;
     // The kick takes effect from the end of this frame: the climb that follows is the same
     // parabola whatever the frame time.
-    if (engine::Input::pointerDown() && !UIManager::isMouseOnGUI()) flap();
+    if (engine::Input::pointerDown() && !engine::UIHit::pointerOverGui()) flap();
     engine::GameObject* t = transform.get();
     if (!t) return;
     auto p = t->localPosition();

@@ -10,7 +10,6 @@
 #include "engine/ui/Canvas.hpp"
 #include "game/ads/AdManager.hpp"
 #include "game/audio/AudioManager.hpp"
-#include "game/controller/Game.hpp"
 #include "game/data/GameSaveManager.hpp"
 #include "game/social/SocialManager.hpp"
 #include "game/ui/ButtonRow.hpp"
@@ -115,7 +114,7 @@ void PostGameMenu::setEnabled(bool enabled) {
 }
 
 void PostGameMenu::fixCrossPromoPerDevice() {
-    if (Game::isTablet()) fixCrossPromo();
+    if (Util::isTablet()) fixCrossPromo();
 }
 
 void PostGameMenu::fixCrossPromo() {

@@ -1,7 +1,6 @@
 #include "game/ui/UIComponents.hpp"
 
 #include "engine/scene/ComponentRegistry.hpp"
-#include "game/controller/Game.hpp"
 #include "game/ui/AdMenu.hpp"
 #include "game/ui/AlmostThereOverlay.hpp"
 #include "game/ui/CrossPromotion.hpp"
@@ -41,7 +40,6 @@ void registerUIComponents() {
     ComponentRegistry::add<PauseMenu>("PauseMenu");
     ComponentRegistry::add<PostGameMenu>("PostGameMenu");
     ComponentRegistry::add<RateUs>("RateUs");
-    ComponentRegistry::add<Game>("Game");
 }
 
 }  // namespace game

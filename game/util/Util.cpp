@@ -1,13 +1,28 @@
 #include "game/util/Util.hpp"
 
+#include <cmath>
+
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/net/Connectivity.hpp"
 #include "engine/net/Ping.hpp"
 #include "engine/scene/Layers.hpp"
-#include "game/ui/LayerNames.hpp"
+#include "game/util/DisplayMetricsAndroid.hpp"
+#include "game/util/LayerNames.hpp"
 
 namespace game {
+
+bool Util::isTablet() {
+    return isTabletScreen(DisplayMetricsAndroid::WidthPixels(), DisplayMetricsAndroid::HeightPixels(),
+                          DisplayMetricsAndroid::XDPI(), DisplayMetricsAndroid::YDPI());
+}
+
+bool Util::isTabletScreen(int widthPixels, int heightPixels, float xdpi, float ydpi) {
+    if (xdpi <= 0 || ydpi <= 0) return false;  // no metrics (off Android): a phone-sized layout
+    const float w = static_cast<float>(widthPixels) / xdpi;
+    const float h = static_cast<float>(heightPixels) / ydpi;
+    return std::sqrt(w * w + h * h) >= 6.0f;
+}
 
 bool Util::HasInternet() {
     return engine::Connectivity::online();

@@ -17,6 +17,10 @@ namespace game {
 // Small helpers the rest of the game leans on.
 class Util {
 public:
+    // A screen of 6 inches or more across; false without display metrics (off Android).
+    static bool isTablet();
+    static bool isTabletScreen(int widthPixels, int heightPixels, float xdpi, float ydpi);
+
     static constexpr float rayDistance = 150.0f;
     static constexpr float kPingTimeLimit = 1.5f;
 
