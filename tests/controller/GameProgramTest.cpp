@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "support/Process.hpp"
+#include "support/SceneDump.hpp"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -43,15 +44,8 @@ struct GameRun {
     }
 };
 
-const json* object(const json& scene, const std::string& path) {
-    for (const auto& o : scene["objects"])
-        if (o["path"] == path) return &o;
-    return nullptr;
-}
-bool active(const json& scene, const std::string& path) {
-    const json* o = object(scene, path);
-    return o && (*o)["active"].get<bool>();
-}
+const json* object(const json& scene, const std::string& path) { return test::dumpedObject(scene, path); }
+bool active(const json& scene, const std::string& path) { return test::dumpedActive(scene, path); }
 std::size_t lineOf(const std::string& log, const std::string& text) {
     const auto at = log.find(text);
     return at == std::string::npos ? std::string::npos

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/Process.hpp"
+#include "support/SceneDump.hpp"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -23,16 +24,8 @@ json playScript(const std::string& lines, double seconds) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return json::parse(test::lastJsonLine(r.out), nullptr, false);
 }
-const json* object(const json& scene, const std::string& path) {
-    if (!scene.is_object()) return nullptr;
-    for (const auto& o : scene["objects"])
-        if (o["path"] == path) return &o;
-    return nullptr;
-}
-bool active(const json& scene, const std::string& path) {
-    const json* o = object(scene, path);
-    return o && (*o)["active"].get<bool>();
-}
+const json* object(const json& scene, const std::string& path) { return test::dumpedObject(scene, path); }
+bool active(const json& scene, const std::string& path) { return test::dumpedActive(scene, path); }
 double planeHeight(const json& scene) {
     const json* o = object(scene, "Player");
     return o ? (*o)["position"][1].get<double>() : -1e9;

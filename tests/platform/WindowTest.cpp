@@ -15,6 +15,7 @@
 
 #include "platform/net/SdlPictureDecoder.hpp"
 #include "support/Process.hpp"
+#include "support/SceneDump.hpp"
 
 namespace {
 // A private X server for the test's life; it picks a free display itself (-displayfd), so
@@ -413,10 +414,7 @@ nlohmann::json parseDump(const std::string& file) {
     return nlohmann::json::parse(readText(file), nullptr, false);
 }
 const nlohmann::json* dumped(const nlohmann::json& scene, const std::string& path) {
-    if (!scene.is_object()) return nullptr;
-    for (const auto& o : scene["objects"])
-        if (o["path"] == path) return &o;
-    return nullptr;
+    return test::dumpedObject(scene, path);
 }
 }  // namespace
 
