@@ -21,6 +21,7 @@
 #include "game/shop/ShopComponents.hpp"
 #include "game/shop/StoreManager.hpp"
 #include "game/social/SocialManager.hpp"
+#include "game/ui/SocialDebugBox.hpp"
 #include "game/ui/UIComponents.hpp"
 #include "game/video/VideoComponents.hpp"
 #include "services/ads/InHouseAds.hpp"
@@ -115,6 +116,7 @@ engine::GameHooks hooks() {
     h.registerComponents = &registerComponents;
     h.shutdown = &uninstallServices;
     h.buildScene = [](engine::Scene& scene) {
+        installSocialDebugBox();
         installServices(scene);
         engine::Templates::instantiate(scene, "Prefabs/Game/MainScene");
     };

@@ -183,4 +183,8 @@ void ShopMenu::onDestroy() {
     AdManager::clearBanner();
 }
 
+ShopMenu* UIManager::instantiateShopMenu() {
+    return UIManager::open<ShopMenu>();
+}
+
 }  // namespace game

@@ -4,10 +4,6 @@
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Scene.hpp"
 #include "game/data/SettingsId.hpp"
-#include "game/ui/GUIButton.hpp"
-#include "game/ui/OKMessageOverlay.hpp"
-#include "game/ui/UIManager.hpp"
-#include "game/ui/MessageBox.hpp"
 
 namespace game {
 
@@ -64,11 +60,21 @@ void SocialManager::reportScoreComplete(bool success) {
 }
 
 void SocialManager::myDebug(const std::string& msg) {
-    okMessageOverlay() = MessageBox::showOk<&SocialManager::closeDebug>(msg);
+    if (!s().makeDebugBox) {
+        engine::Log::info("Social debug: " + msg);
+        okMessageOverlay().reset();
+        return;
+    }
+    okMessageOverlay() = s().makeDebugBox(msg);
 }
 
 void SocialManager::closeDebug() {
-    MessageBox::close(okMessageOverlay());
+    if (engine::GameObject* box = okMessageOverlay().get()) box->scene().destroy(box);
+    okMessageOverlay().reset();
+}
+
+void SocialManager::setDebugBoxMaker(DebugBoxMaker make) {
+    s().makeDebugBox = make;
 }
 
 void SocialManager::setService(std::unique_ptr<GameServiceProvider> service) {

@@ -6,10 +6,9 @@
 
 #include "engine/core/Event.hpp"
 #include "engine/core/Handle.hpp"
+#include "engine/scene/GameObject.hpp"
 
 namespace game {
-
-class OKMessageOverlay;
 
 // What a game service adapter does behind the facade. Every completion is called exactly once,
 // on the main thread, and never inside the call that was given it, whether or not the player
@@ -57,10 +56,14 @@ public:
     static void reportScoreComplete(bool success);
 
     // A diagnostic message box: a new OK box showing msg, whose OK button calls closeDebug.
-    // A box already held is only let go, not closed.
+    // A box already held is only let go, not closed. Without a box maker it only logs.
     static void myDebug(const std::string& msg);
     // Destroys the held box, if it still exists.
     static void closeDebug();
+    // The screens build the box (game/ui/SocialDebugBox), so this facade holds no screen code:
+    // the maker returns the new box's object, or nullptr when it cannot be built.
+    using DebugBoxMaker = engine::GameObject* (*)(const std::string& msg);
+    static void setDebugBoxMaker(DebugBoxMaker make);
 
     // The adapter behind the facade (the local file-backed service in the game).
     static void setService(std::unique_ptr<GameServiceProvider> service);
@@ -74,7 +77,8 @@ public:
     static engine::Event<>& onReportProgressFailed() { return s().onReportProgressFailed; }
     static engine::Event<>& onReportScoreComplete() { return s().onReportScoreComplete; }
     static engine::Event<>& onReportScoreFailed() { return s().onReportScoreFailed; }
-    static engine::Ref<OKMessageOverlay>& okMessageOverlay() { return s().okMessageOverlay; }
+    // The diagnostic box's object while it is held.
+    static engine::Ref<engine::GameObject>& okMessageOverlay() { return s().okMessageOverlay; }
 private:
     struct State {
         engine::Event<> onAuthenticationComplete;
@@ -83,7 +87,8 @@ private:
         engine::Event<> onReportProgressFailed;
         engine::Event<> onReportScoreComplete;
         engine::Event<> onReportScoreFailed;
-        engine::Ref<OKMessageOverlay> okMessageOverlay;
+        engine::Ref<engine::GameObject> okMessageOverlay;
+        DebugBoxMaker makeDebugBox = nullptr;
         std::unique_ptr<GameServiceProvider> service;
     };
     static State& s() { return engine::Context::current().get<State>(); }

@@ -7,7 +7,6 @@
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/Templates.hpp"
-#include "game/shop/ShopMenu.hpp"
 #include "game/ui/AdMenu.hpp"
 #include "game/ui/AlmostThereOverlay.hpp"
 #include "game/ui/GameHUD.hpp"
@@ -20,7 +19,6 @@
 #include "game/ui/TitleMenu.hpp"
 #include "game/ui/YesNoMessageOverlay.hpp"
 #include "game/util/Util.hpp"
-#include "game/video/TobbinTVMenu.hpp"
 
 namespace game {
 
@@ -57,10 +55,6 @@ YesNoMessageOverlay* UIManager::instantiateYesNoMessageOverlay() {
 AdMenu* UIManager::instantiateAdMenu() {
     return open<AdMenu>();
 }
-ShopMenu* UIManager::instantiateShopMenu() {
-    return open<ShopMenu>();
-}
-
 TitleMenu* UIManager::instantiateTitleMenu() {
     return open<TitleMenu>();
 }
@@ -75,10 +69,6 @@ PostGameMenu* UIManager::instantiatePostGameMenu() {
 }
 RateUs* UIManager::instantiateRateUs() {
     return open<RateUs>();
-}
-
-TobbinTVMenu* UIManager::instantiateTobbinTVMenu() {
-    return open<TobbinTVMenu>();
 }
 
 }  // namespace game

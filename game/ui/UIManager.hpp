@@ -34,6 +34,8 @@ public:
     static OKMessageOverlay* instantiateOkMessageOverlay();
     static YesNoMessageOverlay* instantiateYesNoMessageOverlay();
     static AdMenu* instantiateAdMenu();
+    // Defined with its screen (game/shop, game/video): those folders build on this one, so the
+    // toolkit does not include them back.
     static ShopMenu* instantiateShopMenu();
     static TitleMenu* instantiateTitleMenu();
     static ReadyOverlay* instantiateReadyOverlay();

@@ -258,4 +258,8 @@ void TobbinTVMenu::onDestroy() {
     if (_orientationChanged) restoreOrientation();
 }
 
+TobbinTVMenu* UIManager::instantiateTobbinTVMenu() {
+    return UIManager::open<TobbinTVMenu>();
+}
+
 }  // namespace game

@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -85,7 +88,89 @@ std::vector<std::string> brokenRules(const fs::path& root) {
     return broken;
 }
 
+// The folders of one layer that include each other in a circle, each circle as its folders in
+// name order ("social ui"). Found as the strongly connected parts of the folder graph.
+std::vector<std::string> folderCircles(const fs::path& root, const std::string& layer) {
+    std::map<std::string, std::set<std::string>> edges;
+    const fs::path dir = root / layer;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        const auto ext = entry.path().extension();
+        if (ext != ".cpp" && ext != ".hpp") continue;
+        const auto rel = fs::relative(entry.path(), dir);
+        if (std::distance(rel.begin(), rel.end()) < 2) continue;
+        const std::string from = rel.begin()->string();
+        edges[from];
+        for (const Include& inc : includesOf(entry.path())) {
+            if (!inc.quoted || inc.header.rfind(layer + "/", 0) != 0) continue;
+            const std::string rest = inc.header.substr(layer.size() + 1);
+            const auto slash = rest.find('/');
+            if (slash == std::string::npos) continue;
+            const std::string to = rest.substr(0, slash);
+            if (to != from) edges[from].insert(to);
+        }
+    }
+    // Tarjan's algorithm; the graph is a dozen folders.
+    std::map<std::string, int> index, low;
+    std::vector<std::string> stack;
+    std::set<std::string> onStack;
+    std::vector<std::string> circles;
+    int next = 0;
+    std::function<void(const std::string&)> visit = [&](const std::string& v) {
+        index[v] = low[v] = next++;
+        stack.push_back(v);
+        onStack.insert(v);
+        for (const std::string& w : edges[v]) {
+            if (!index.count(w)) {
+                visit(w);
+                low[v] = std::min(low[v], low[w]);
+            } else if (onStack.count(w)) {
+                low[v] = std::min(low[v], index[w]);
+            }
+        }
+        if (low[v] != index[v]) return;
+        std::set<std::string> part;
+        std::string w;
+        do {
+            w = stack.back();
+            stack.pop_back();
+            onStack.erase(w);
+            part.insert(w);
+        } while (w != v);
+        if (part.size() < 2) return;
+        std::string names;
+        for (const std::string& n : part) names += (names.empty() ? "" : " ") + n;
+        circles.push_back(names);
+    };
+    for (const auto& [v, out] : edges)
+        if (!index.count(v)) visit(v);
+    std::sort(circles.begin(), circles.end());
+    return circles;
+}
+
 }  // namespace
+
+// The game's folders build on each other in one direction (controller over the screens, the
+// screens over the flight and the services' facades), so a change to one never drags in all.
+TEST(IncludeRules, TheGameFoldersIncludeEachOtherInNoCircle) {
+    for (const std::string layer : {"game", "services", "platform"}) {
+        const auto circles = folderCircles(FW_SOURCE_DIR, layer);
+        std::string list;
+        for (const auto& c : circles) list += "\n  " + c;
+        EXPECT_TRUE(circles.empty()) << layer << " folders in a circle:" << list;
+    }
+}
+
+TEST(IncludeRules, AFolderCircleIsCaught) {
+    const fs::path root = fs::temp_directory_path() / ("fw-include-circle-" + std::to_string(::getpid()));
+    for (const char* d : {"game/ui", "game/social", "game/flight", "game/util"}) fs::create_directories(root / d);
+    std::ofstream(root / "game/ui/Menu.cpp") << "#include \"game/social/Social.hpp\"\n#include \"game/util/U.hpp\"\n";
+    std::ofstream(root / "game/social/Social.cpp") << "#include \"game/flight/F.hpp\"\n";
+    std::ofstream(root / "game/flight/F.cpp") << "#include \"game/ui/Menu.hpp\"\n#include \"game/util/U.hpp\"\n";
+    std::ofstream(root / "game/util/U.cpp") << "#include \"engine/core/Log.hpp\"\n";
+    const auto circles = folderCircles(root, "game");
+    fs::remove_all(root);
+    EXPECT_EQ(circles, (std::vector<std::string>{"flight social ui"}));
+}
 
 TEST(IncludeRules, EveryLayerIncludesOnlyWhatItMay) {
     const auto broken = brokenRules(FW_SOURCE_DIR);

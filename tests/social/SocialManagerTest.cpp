@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "game/social/SocialManager.hpp"
 #include "game/ui/GUIButton.hpp"
 #include "game/ui/OKMessageOverlay.hpp"
+#include "game/ui/SocialDebugBox.hpp"
 #include "services/ServicesFixture.hpp"
 #include "social/FakeGameService.hpp"
 
@@ -155,9 +157,15 @@ TEST_F(SocialManagerTest, TheAmazonKeyFromTheSettingsHasThreeBase64Segments) {
     EXPECT_EQ(segments, 3u);
 }
 
+game::OKMessageOverlay* heldDebugBox() {
+    engine::GameObject* object = SocialManager::okMessageOverlay().get();
+    return object ? object->getComponent<game::OKMessageOverlay>() : nullptr;
+}
+
 TEST_F(SocialManagerTest, TheDiagnosticBoxShowsItsMessageAndItsOkButtonClosesIt) {
+    game::installSocialDebugBox();
     SocialManager::myDebug("SIGNED IN: NO");
-    game::OKMessageOverlay* box = SocialManager::okMessageOverlay().get();
+    game::OKMessageOverlay* box = heldDebugBox();
     ASSERT_NE(box, nullptr);
     ASSERT_NE(box->message.get(), nullptr);
     EXPECT_EQ(box->message->string(), "SIGNED IN: NO");
@@ -173,14 +181,23 @@ TEST_F(SocialManagerTest, TheDiagnosticBoxShowsItsMessageAndItsOkButtonClosesIt)
 }
 
 TEST_F(SocialManagerTest, ASecondDiagnosticMessageLetsTheFirstBoxGoWithoutClosingIt) {
+    game::installSocialDebugBox();
     SocialManager::myDebug("ONE");
-    const engine::Ref<game::OKMessageOverlay> first = SocialManager::okMessageOverlay();
+    const engine::Ref<engine::GameObject> first = SocialManager::okMessageOverlay();
     SocialManager::myDebug("TWO");
     ASSERT_TRUE(first);
     ASSERT_TRUE(SocialManager::okMessageOverlay());
     EXPECT_NE(first.get(), SocialManager::okMessageOverlay().get());
-    EXPECT_EQ(SocialManager::okMessageOverlay()->message->string(), "TWO");
+    EXPECT_EQ(heldDebugBox()->message->string(), "TWO");
     SocialManager::closeDebug();
     EXPECT_TRUE(first) << "only the held box closes";
     EXPECT_FALSE(SocialManager::okMessageOverlay());
+}
+
+TEST_F(SocialManagerTest, WithoutABoxMakerTheDiagnosticMessageIsOnlyLogged) {
+    engine::Log::startCapture();
+    SocialManager::myDebug("SIGNED IN: NO");
+    const auto lines = engine::Log::stopCapture();
+    EXPECT_FALSE(SocialManager::okMessageOverlay());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Social debug: SIGNED IN: NO"), lines.end());
 }
