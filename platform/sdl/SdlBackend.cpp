@@ -169,8 +169,10 @@ bool SdlBackend::init(const engine::Options& options, std::string& error) {
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(_sdlRenderer.get(), &info);
-    // SDL's software renderer claims vsync but presents at once.
-    _sleepPacing = (info.flags & SDL_RENDERER_PRESENTVSYNC) == 0 || std::string_view(info.name) == "software";
+    // SDL's software renderer claims vsync but presents at once. It draws in the window's own
+    // surface, which keeps its pixels: a frame redraws and sends the server only what changed.
+    _software = std::string_view(info.name) == "software";
+    _sleepPacing = (info.flags & SDL_RENDERER_PRESENTVSYNC) == 0 || _software;
     SDL_DisplayMode mode{};
     if (SDL_GetWindowDisplayMode(_window.get(), &mode) == 0 && mode.refresh_rate > 0)
         _refreshPeriod = 1.0 / mode.refresh_rate;
@@ -268,7 +270,12 @@ void SdlBackend::toggleMute() {
 
 void SdlBackend::handleWindowEvent(const SDL_WindowEvent& e) {
     switch (e.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+            // The server lost what the window showed (or a new surface came with a new size).
+            _renderer->forgetPicture();
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            _renderer->forgetPicture();
             updateScreenSize();
             rememberPlacement();
             break;
@@ -282,12 +289,14 @@ void SdlBackend::handleWindowEvent(const SDL_WindowEvent& e) {
             _hidden = true;
             break;
         case SDL_WINDOWEVENT_SHOWN:
+            _renderer->forgetPicture();
             _hidden = false;
             // Mapping the window rewrote its X size hints without the minimum: give it again.
             SDL_SetWindowMinimumSize(_window.get(), kMinimumWidth, kMinimumHeight);
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
+            _renderer->forgetPicture();
             _minimised = false;
             _hidden = false;
             updateScreenSize();
@@ -444,8 +453,20 @@ void SdlBackend::render(const engine::Scene& scene) {
     if (_minimised || _hidden || _pixelWidth <= 0) return;
     const auto begin = Clock::now();
     _collector.collect(scene, _drawList);
-    _renderer->draw(_drawList);
-    SDL_RenderPresent(_sdlRenderer.get());
+    if (_software) {
+        PixelBox changed = _unpresented;
+        for (const SDL_Rect& r : _renderer->drawChanges(_drawList))
+            changed.add(PixelBox::of(r));
+        _unpresented = {};
+        SDL_RenderFlush(_sdlRenderer.get());
+        // Nothing changed: the window already shows this picture, and the server is spared
+        // the round trip (and libX11 its allocations) of sending nothing.
+        const SDL_Rect rect = changed.rect();
+        if (!changed.empty()) SDL_UpdateWindowSurfaceRects(_window.get(), &rect, 1);
+    } else {
+        _renderer->draw(_drawList);
+        SDL_RenderPresent(_sdlRenderer.get());
+    }
     const auto end = Clock::now();
     if (_frameStatsOn) _frameStats.drawn(end - begin);
     notePresent(end);
@@ -453,7 +474,13 @@ void SdlBackend::render(const engine::Scene& scene) {
 
 bool SdlBackend::screenshot(const engine::Scene& scene, const std::string& file, std::string& error) {
     _collector.collect(scene, _drawList);
-    _renderer->draw(_drawList);
+    if (_software) {
+        // The picture the window shows, changed as a frame changes it; it goes out with the next.
+        for (const SDL_Rect& r : _renderer->drawChanges(_drawList))
+            _unpresented.add(PixelBox::of(r));
+    } else {
+        _renderer->draw(_drawList);
+    }
     return SdlRenderer::savePng(_sdlRenderer.get(), _pixelWidth, _pixelHeight, file, error);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/render/RenderCollector.hpp"
 #include "platform/sdl/FrameStats.hpp"
 #include "platform/sdl/MixerAudioDevice.hpp"
+#include "platform/sdl/PixelBox.hpp"
 #include "platform/sdl/Preferences.hpp"
 
 struct SDL_Window;
@@ -97,6 +98,8 @@ private:
 
     double _refreshPeriod = 1.0 / 60.0;
     bool _sleepPacing = false;
+    bool _software = false;
+    PixelBox _unpresented;  // drawn in the window's surface, not yet sent
     bool _pacingChecked = false;
     Clock::time_point _frameStart;
     Clock::time_point _nextFrameDue;

@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <string_view>
@@ -18,29 +19,6 @@ Uint8 to255(float v) {
 }
 SDL_Color toSdl(engine::Color c) {
     return SDL_Color{to255(c.r), to255(c.g), to255(c.b), to255(c.a)};
-}
-
-void tint(SDL_Texture* t, engine::Color c) {
-    SDL_SetTextureColorMod(t, to255(c.r), to255(c.g), to255(c.b));
-    SDL_SetTextureAlphaMod(t, to255(c.a));
-}
-
-// Copies a texture into `dst`, turned by `angle` about the screen point `pivot`.
-void copy(SDL_Renderer* r, SDL_Texture* t, const SDL_FRect& dst, float angle, engine::Vec2 pivot,
-          SDL_RendererFlip flip = SDL_FLIP_NONE) {
-    if (angle == 0) {
-        // Whole pixels: crisper, and the software renderer (which has no sub-pixel placement)
-        // then draws exactly what the window does.
-        const float left = std::round(dst.x), top = std::round(dst.y);
-        const SDL_FRect snapped{left, top, std::round(dst.x + dst.w) - left, std::round(dst.y + dst.h) - top};
-        if (flip == SDL_FLIP_NONE)
-            SDL_RenderCopyF(r, t, nullptr, &snapped);
-        else
-            SDL_RenderCopyExF(r, t, nullptr, &snapped, 0, nullptr, flip);
-        return;
-    }
-    const SDL_FPoint center{pivot.x - dst.x, pivot.y - dst.y};
-    SDL_RenderCopyExF(r, t, nullptr, &dst, angle, &center, flip);
 }
 
 // Decodes one UTF-8 sequence at s[i], advancing i; malformed bytes read as U+FFFD.
@@ -86,36 +64,168 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
     _vertices.reserve(4096);
     _indices.reserve(6144);
     _lineWidths.reserve(32);
+    _drawn.reserve(256);
+    _drawing.reserve(256);
+    _changed.reserve(4);
 }
 
 SdlRenderer::~SdlRenderer() = default;
 
-void SdlRenderer::draw(const engine::DrawList& list) {
-    ++_frame;
-    _textures.setScale(list.pixelsPerUnit / engine::SpriteInfo::pixelsPerUnit());
-    SDL_RenderSetClipRect(_renderer, nullptr);
-    const SDL_Color bars = toSdl(list.bars);
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, bars.r, bars.g, bars.b, 255);
-    SDL_RenderClear(_renderer);
-    const SDL_Rect viewport{static_cast<int>(std::lround(list.viewport.left())),
-                            static_cast<int>(std::lround(list.viewport.bottom())),
-                            static_cast<int>(std::lround(list.viewport.size.x)),
-                            static_cast<int>(std::lround(list.viewport.size.y))};
-    const int below = viewport.y + viewport.h;
-    if (below < list.screenHeight) {
-        const SDL_Color under = toSdl(list.barsBelow);
-        const SDL_Rect rect{0, below, list.screenWidth, list.screenHeight - below};
-        SDL_SetRenderDrawColor(_renderer, under.r, under.g, under.b, 255);
-        SDL_RenderFillRect(_renderer, &rect);
+namespace {
+void mix(uint64_t& hash, uint64_t v) {
+    hash = (hash ^ v) * 0x100000001b3ull;
+}
+void mix(uint64_t& hash, float v) {
+    mix(hash, static_cast<uint64_t>(std::bit_cast<uint32_t>(v)));
+}
+void mix(uint64_t& hash, const SDL_Color& c) {
+    mix(hash, static_cast<uint64_t>(c.r) | static_cast<uint64_t>(c.g) << 8 | static_cast<uint64_t>(c.b) << 16 |
+                  static_cast<uint64_t>(c.a) << 24);
+}
+void mix(uint64_t& hash, const SDL_FRect& r) {
+    for (const float v : {r.x, r.y, r.w, r.h})
+        mix(hash, v);
+}
+void mix(uint64_t& hash, const SDL_Rect* r) {
+    if (!r) return mix(hash, uint64_t{0x5eed});
+    for (const int v : {r->x, r->y, r->w, r->h})
+        mix(hash, static_cast<uint64_t>(static_cast<uint32_t>(v)));
+}
+void mix(uint64_t& hash, const void* p) {
+    mix(hash, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)));
+}
+
+// The pixels a rectangle may touch, a pixel wider all round for the renderer's rounding.
+PixelBox around(float left, float top, float right, float bottom) {
+    return {static_cast<int>(std::floor(left)) - 1, static_cast<int>(std::floor(top)) - 1,
+            static_cast<int>(std::ceil(right)) + 1, static_cast<int>(std::ceil(bottom)) + 1};
+}
+PixelBox around(const SDL_FRect& r) {
+    return around(r.x, r.y, r.x + r.w, r.y + r.h);
+}
+}  // namespace
+
+void SdlRenderer::setTint(SDL_Texture* t, engine::Color c) {
+    const SDL_Color v = toSdl(c);
+    if (_measuring) {
+        mix(_op.hash, v);
+        return;
     }
-    const SDL_Color background = toSdl(list.background);
-    SDL_SetRenderDrawColor(_renderer, background.r, background.g, background.b, 255);
-    SDL_RenderFillRect(_renderer, &viewport);
-    SDL_RenderSetClipRect(_renderer, &viewport);
+    SDL_SetTextureColorMod(t, v.r, v.g, v.b);
+    SDL_SetTextureAlphaMod(t, v.a);
+}
+
+void SdlRenderer::setBlend(SDL_Texture* t, SDL_BlendMode mode) {
+    if (_measuring)
+        mix(_op.hash, static_cast<uint64_t>(mode) + 0xb1e0);
+    else
+        SDL_SetTextureBlendMode(t, mode);
+}
+
+void SdlRenderer::fill(const SDL_FRect& r, SDL_Color c) {
+    if (_measuring) {
+        mix(_op.hash, c);
+        mix(_op.hash, r);
+        _op.bounds.add(around(r));
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(_renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(_renderer, &r);
+}
+
+void SdlRenderer::copyRect(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst) {
+    if (!_measuring) {
+        SDL_RenderCopyF(_renderer, t, src, &dst);
+        return;
+    }
+    mix(_op.hash, t);
+    mix(_op.hash, src);
+    mix(_op.hash, dst);
+    _op.bounds.add(around(dst));
+    // Only a copy texel for texel to whole pixels is the same when cut off by a clip.
+    int w = 0, h = 0;
+    if (src) {
+        w = src->w;
+        h = src->h;
+    } else {
+        SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    }
+    if (dst.x != std::floor(dst.x) || dst.y != std::floor(dst.y) || static_cast<int>(dst.w) != w ||
+        static_cast<int>(dst.h) != h)
+        _op.whole = true;
+}
+
+void SdlRenderer::copyTurned(SDL_Texture* t, const SDL_FRect& dst, float angle, engine::Vec2 pivot,
+                             SDL_RendererFlip flip) {
+    if (angle == 0) {
+        // Whole pixels: crisper, and the software renderer (which has no sub-pixel placement)
+        // then draws exactly what the window does.
+        const float left = std::round(dst.x), top = std::round(dst.y);
+        const SDL_FRect snapped{left, top, std::round(dst.x + dst.w) - left, std::round(dst.y + dst.h) - top};
+        if (flip == SDL_FLIP_NONE) return copyRect(t, nullptr, snapped);
+        if (!_measuring) {
+            SDL_RenderCopyExF(_renderer, t, nullptr, &snapped, 0, nullptr, flip);
+            return;
+        }
+        mix(_op.hash, t);
+        mix(_op.hash, snapped);
+        mix(_op.hash, static_cast<uint64_t>(flip) + 0xf11b);
+        _op.bounds.add(around(snapped));
+        _op.whole = true;
+        return;
+    }
+    const SDL_FPoint center{pivot.x - dst.x, pivot.y - dst.y};
+    if (!_measuring) {
+        SDL_RenderCopyExF(_renderer, t, nullptr, &dst, angle, &center, flip);
+        return;
+    }
+    mix(_op.hash, t);
+    mix(_op.hash, dst);
+    mix(_op.hash, angle);
+    mix(_op.hash, pivot.x);
+    mix(_op.hash, pivot.y);
+    mix(_op.hash, static_cast<uint64_t>(flip) + 0xf11b);
+    // The turned rectangle's corners, and a pixel more for the filter.
+    const float radians = angle * std::numbers::pi_v<float> / 180.0f;
+    const float c = std::cos(radians), s = std::sin(radians);
+    float left = pivot.x, top = pivot.y, right = pivot.x, bottom = pivot.y;
+    for (const float x : {dst.x, dst.x + dst.w})
+        for (const float y : {dst.y, dst.y + dst.h}) {
+            const float dx = x - pivot.x, dy = y - pivot.y;
+            const float tx = pivot.x + dx * c - dy * s, ty = pivot.y + dx * s + dy * c;
+            left = std::min(left, tx);
+            right = std::max(right, tx);
+            top = std::min(top, ty);
+            bottom = std::max(bottom, ty);
+        }
+    _op.bounds.add(around(left - 1, top - 1, right + 1, bottom + 1));
+    _op.whole = true;
+}
+
+void SdlRenderer::geometry(SDL_Texture* t) {
+    if (!_measuring) {
+        SDL_RenderGeometry(_renderer, t, _vertices.data(), static_cast<int>(_vertices.size()), _indices.data(),
+                           static_cast<int>(_indices.size()));
+        return;
+    }
+    mix(_op.hash, t);
+    for (const SDL_Vertex& v : _vertices) {
+        mix(_op.hash, v.position.x);
+        mix(_op.hash, v.position.y);
+        mix(_op.hash, v.color);
+        mix(_op.hash, v.tex_coord.x);
+        mix(_op.hash, v.tex_coord.y);
+        _op.bounds.add(around(v.position.x, v.position.y, v.position.x, v.position.y));
+    }
+    for (const int i : _indices)
+        mix(_op.hash, static_cast<uint64_t>(i));
+    _op.whole = true;
+}
+
+std::size_t SdlRenderer::hiddenBelow(const engine::DrawList& list, const SDL_Rect& viewport) {
     // Whatever lies under an opaque picture that fills the viewport is never seen: start there
     // (a launch or full-screen overlay then needs no art of the screen beneath it).
-    std::size_t first = 0;
     for (std::size_t i = list.items.size(); i-- > 0;) {
         const engine::DrawItem& item = list.items[i];
         if (item.kind != engine::DrawItem::Kind::Sprite || item.angle != 0 || item.color.a < 1) continue;
@@ -126,39 +236,158 @@ void SdlRenderer::draw(const engine::DrawList& list) {
             continue;
         const auto& sprite = item.picture ? _textures.picture(*item.picture, item.source, _frame)
                                           : _textures.get(*item.sprite, _frame);
-        if (sprite.texture && sprite.opaque) {
-            first = i;
-            break;
-        }
+        if (sprite.texture && sprite.opaque) return i;
     }
+    return 0;
+}
+
+SDL_Rect SdlRenderer::viewportOf(const engine::DrawList& list) {
+    return SDL_Rect{static_cast<int>(std::lround(list.viewport.left())),
+                    static_cast<int>(std::lround(list.viewport.bottom())),
+                    static_cast<int>(std::lround(list.viewport.size.x)),
+                    static_cast<int>(std::lround(list.viewport.size.y))};
+}
+
+void SdlRenderer::drawItem(const engine::DrawItem& item) {
+    switch (item.kind) {
+        case engine::DrawItem::Kind::Sprite:
+            drawSprite(item);
+            break;
+        case engine::DrawItem::Kind::Text:
+            drawText(item);
+            break;
+        case engine::DrawItem::Kind::Label:
+            drawLabel(item);
+            break;
+    }
+}
+
+void SdlRenderer::paint(const engine::DrawList& list, std::size_t first, const SDL_Rect& viewport,
+                        const SDL_Rect* area) {
+    SDL_RenderSetClipRect(_renderer, area);
+    const SDL_Color bars = toSdl(list.bars);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, bars.r, bars.g, bars.b, 255);
+    if (area)
+        SDL_RenderFillRect(_renderer, area);
+    else
+        SDL_RenderClear(_renderer);
+    const int below = viewport.y + viewport.h;
+    if (below < list.screenHeight) {
+        const SDL_Color under = toSdl(list.barsBelow);
+        const SDL_Rect rect{0, below, list.screenWidth, list.screenHeight - below};
+        SDL_SetRenderDrawColor(_renderer, under.r, under.g, under.b, 255);
+        SDL_RenderFillRect(_renderer, &rect);
+    }
+    const SDL_Color background = toSdl(list.background);
+    SDL_SetRenderDrawColor(_renderer, background.r, background.g, background.b, 255);
+    SDL_RenderFillRect(_renderer, &viewport);
+    SDL_Rect inside = viewport;
+    if (area) SDL_IntersectRect(&viewport, area, &inside);
+    SDL_RenderSetClipRect(_renderer, &inside);
     // Scenery that bleeds draws over the whole window (the bars too), so it is never skipped;
     // the clip changes only at a change.
     bool clipped = true;
+    const PixelBox box = area ? PixelBox::of(*area) : PixelBox{};
     for (std::size_t i = 0; i < list.items.size(); ++i) {
         const auto& item = list.items[i];
         if (i < first && !item.bleed) continue;
+        if (area && !_drawing[i].bounds.overlaps(box)) continue;
         if (item.bleed == clipped) {
             clipped = !item.bleed;
-            SDL_RenderSetClipRect(_renderer, clipped ? &viewport : nullptr);
+            SDL_RenderSetClipRect(_renderer, clipped ? &inside : area);
         }
-        switch (item.kind) {
-            case engine::DrawItem::Kind::Sprite:
-                drawSprite(item);
-                break;
-            case engine::DrawItem::Kind::Text:
-                drawText(item);
-                break;
-            case engine::DrawItem::Kind::Label:
-                drawLabel(item);
-                break;
-        }
+        drawItem(item);
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
-    if (_frame % 60 == 0) {
-        _texts.forgetUnusedSince(_frame, 300);
-        _textures.release(_frame);
-        std::erase_if(_atlases, [&](const AtlasEntry& e) { return e.atlas->lastUsed + 600 < _frame; });
+}
+
+void SdlRenderer::tidy() {
+    if (_frame % 60 != 0) return;
+    _texts.forgetUnusedSince(_frame, 300);
+    _textures.release(_frame);
+    std::erase_if(_atlases, [&](const AtlasEntry& e) { return e.atlas->lastUsed + 600 < _frame; });
+}
+
+void SdlRenderer::draw(const engine::DrawList& list) {
+    ++_frame;
+    _textures.setScale(list.pixelsPerUnit / engine::SpriteInfo::pixelsPerUnit());
+    const SDL_Rect viewport = viewportOf(list);
+    paint(list, hiddenBelow(list, viewport), viewport, nullptr);
+    _forgetPicture = true;  // what drawChanges knew of the picture is no longer sure
+    tidy();
+}
+
+std::span<const SDL_Rect> SdlRenderer::drawChanges(const engine::DrawList& list) {
+    ++_frame;
+    _textures.setScale(list.pixelsPerUnit / engine::SpriteInfo::pixelsPerUnit());
+    const SDL_Rect viewport = viewportOf(list);
+    const std::size_t first = hiddenBelow(list, viewport);
+    uint64_t frame = 0xcbf29ce484222325ull;
+    mix(frame, static_cast<uint64_t>(list.screenWidth) << 32 | static_cast<uint32_t>(list.screenHeight));
+    mix(frame, &viewport);
+    for (const engine::Color c : {list.bars, list.barsBelow, list.background})
+        mix(frame, toSdl(c));
+    mix(frame, static_cast<uint64_t>(first));
+
+    // Each item is looked at without drawing: what it would draw, and where.
+    _drawing.clear();
+    _measuring = true;
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+        const auto& item = list.items[i];
+        _op = {};
+        if (i >= first || item.bleed) {
+            _op.hash = 0xcbf29ce484222325ull;
+            mix(_op.hash, static_cast<uint64_t>(item.kind) | static_cast<uint64_t>(item.bleed) << 8);
+            if (item.text) {
+                mix(_op.hash, static_cast<uint64_t>(std::hash<std::string>{}(item.text->string())));
+                mix(_op.hash, static_cast<uint64_t>(std::hash<std::string>{}(item.text->font)));
+            }
+            drawItem(item);
+        }
+        _drawing.push_back(_op);
     }
+    _measuring = false;
+
+    const PixelBox screen{0, 0, list.screenWidth, list.screenHeight};
+    PixelBox changed;
+    if (_forgetPicture || frame != _drawnFrame) {
+        changed = screen;
+    } else {
+        // Items that draw the same at the start and at the end are kept, in their order; an
+        // item come or gone in between shifts none of them.
+        const std::size_t shorter = std::min(_drawing.size(), _drawn.size());
+        std::size_t head = 0, tail = 0;
+        while (head < shorter && _drawing[head].hash == _drawn[head].hash)
+            ++head;
+        while (tail < shorter - head &&
+               _drawing[_drawing.size() - 1 - tail].hash == _drawn[_drawn.size() - 1 - tail].hash)
+            ++tail;
+        for (std::size_t i = head; i + tail < _drawn.size(); ++i)
+            changed.add(_drawn[i].bounds);
+        for (std::size_t i = head; i + tail < _drawing.size(); ++i)
+            changed.add(_drawing[i].bounds);
+        // What cannot be cut off by the clip is redrawn whole: the changed area grows to hold it.
+        for (bool grew = !changed.empty(); grew;) {
+            grew = false;
+            for (const Op& op : _drawing)
+                if (op.whole && op.bounds.overlaps(changed) && !changed.holds(op.bounds)) {
+                    changed.add(op.bounds);
+                    grew = true;
+                }
+        }
+        changed = changed.within(screen);
+    }
+    _changed.clear();
+    if (!changed.empty()) {
+        _changed.push_back(changed.rect());
+        paint(list, first, viewport, &_changed.back());
+    }
+    std::swap(_drawn, _drawing);
+    _drawnFrame = frame;
+    _forgetPicture = false;
+    tidy();
+    return _changed;
 }
 
 void SdlRenderer::drawSprite(const engine::DrawItem& item) {
@@ -166,8 +395,8 @@ void SdlRenderer::drawSprite(const engine::DrawItem& item) {
         item.picture ? _textures.picture(*item.picture, item.source, _frame) : _textures.get(*item.sprite, _frame);
     SDL_Texture* t = sprite.texture.get();
     if (!t) return;
-    tint(t, item.color);
-    SDL_SetTextureBlendMode(t, sprite.opaque && item.color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    setTint(t, item.color);
+    setBlend(t, sprite.opaque && item.color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const int flip = (item.flipX ? SDL_FLIP_HORIZONTAL : 0) | (item.flipY ? SDL_FLIP_VERTICAL : 0);
     SDL_FRect dst{item.center.x - item.size.x * 0.5f, item.center.y - item.size.y * 0.5f, item.size.x,
                   item.size.y};
@@ -189,14 +418,13 @@ void SdlRenderer::drawSprite(const engine::DrawItem& item) {
         const auto channel = [](uint32_t c, int shift, float tint) {
             return static_cast<Uint8>(std::lround(static_cast<float>((c >> shift) & 0xff) * std::clamp(tint, 0.0f, 1.0f)));
         };
-        const Uint8 a = channel(sprite.colour, 24, item.color.a);
-        SDL_SetRenderDrawBlendMode(_renderer, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(_renderer, channel(sprite.colour, 16, item.color.r),
-                               channel(sprite.colour, 8, item.color.g), channel(sprite.colour, 0, item.color.b), a);
-        SDL_RenderFillRectF(_renderer, &dst);
+        fill(dst, SDL_Color{channel(sprite.colour, 16, item.color.r), channel(sprite.colour, 8, item.color.g),
+                            channel(sprite.colour, 0, item.color.b), channel(sprite.colour, 24, item.color.a)});
         return;
     }
-    if (exact == sprite.linear) {
+    if (_measuring) {
+        mix(_op.hash, static_cast<uint64_t>(exact) + 0xe8ac);
+    } else if (exact == sprite.linear) {
         sprite.linear = !exact;
         SDL_SetTextureScaleMode(t, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
@@ -205,9 +433,9 @@ void SdlRenderer::drawSprite(const engine::DrawItem& item) {
         return;
     }
     if (item.angle == 0 && flip == 0)
-        SDL_RenderCopyF(_renderer, t, nullptr, &dst);
+        copyRect(t, nullptr, dst);
     else
-        copy(_renderer, t, dst, item.angle, item.center, static_cast<SDL_RendererFlip>(flip));
+        copyTurned(t, dst, item.angle, item.center, static_cast<SDL_RendererFlip>(flip));
 }
 
 void SdlRenderer::drawSliced(SDL_Texture* t, int width, int height, const SDL_FRect& dst,
@@ -239,7 +467,7 @@ void SdlRenderer::drawSliced(SDL_Texture* t, int width, int height, const SDL_FR
             const SDL_Rect src{srcX[col][0], srcY[row][0], srcX[col][1] - srcX[col][0], srcY[row][1] - srcY[row][0]};
             const SDL_FRect to{dstX[col], dstY[row], dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]};
             if (src.w <= 0 || src.h <= 0 || to.w <= 0 || to.h <= 0) continue;
-            SDL_RenderCopyF(_renderer, t, &src, &to);
+            copyRect(t, &src, to);
         }
 }
 
@@ -294,17 +522,17 @@ void SdlRenderer::drawText(const engine::DrawItem& item) {
         SDL_FRect at = r->outline ? grown : fill;
         at.x += item.shadowPixels.x;
         at.y += item.shadowPixels.y;
-        tint(shape, c);
-        copy(_renderer, shape, at, item.angle, item.center + item.shadowPixels);
+        setTint(shape, c);
+        copyTurned(shape, at, item.angle, item.center + item.shadowPixels);
     }
     if (r->outline) {
         engine::Color c = text.outlineColor;
         c.a *= alpha;
-        tint(r->outline.get(), c);
-        copy(_renderer, r->outline.get(), grown, item.angle, item.center);
+        setTint(r->outline.get(), c);
+        copyTurned(r->outline.get(), grown, item.angle, item.center);
     }
-    tint(r->fill.get(), item.color);
-    copy(_renderer, r->fill.get(), fill, item.angle, item.center);
+    setTint(r->fill.get(), item.color);
+    copyTurned(r->fill.get(), fill, item.angle, item.center);
 }
 
 GlyphAtlas* SdlRenderer::atlas(const std::string& font, int pixels, int outlinePixels) {
@@ -395,7 +623,7 @@ void SdlRenderer::drawLabel(const engine::DrawItem& item, bool fitted) {
         }
         if (copyQuads) {
             const SDL_FRect dst{x, y, w, h};
-            SDL_RenderCopyF(_renderer, copyTexture, &src, &dst);
+            copyRect(copyTexture, &src, dst);
             return;
         }
         const float u0 = static_cast<float>(src.x) * kInvPage, v0 = static_cast<float>(src.y) * kInvPage;
@@ -450,15 +678,13 @@ void SdlRenderer::drawLabel(const engine::DrawItem& item, bool fitted) {
         _indices.clear();
         copyTexture = texture;
         const auto pass = [&](Pass p, engine::Color c, engine::Vec2 shift) {
-            if (copyQuads) tint(texture, c);
+            if (copyQuads) setTint(texture, c);
             emit(p, page, toSdl(c), shift);
         };
         if (hasShadow) pass(Pass::Shadow, shadow, item.shadowPixels);
         if (o > 0) pass(Pass::Outline, outlineColor, {});
         pass(Pass::Fill, item.color, {});
-        if (!_indices.empty())
-            SDL_RenderGeometry(_renderer, texture, _vertices.data(), static_cast<int>(_vertices.size()),
-                               _indices.data(), static_cast<int>(_indices.size()));
+        if (!_indices.empty()) geometry(texture);
     }
 }
 

@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/render/DrawList.hpp"
 #include "platform/sdl/FontCache.hpp"
 #include "platform/sdl/GlyphAtlas.hpp"
+#include "platform/sdl/PixelBox.hpp"
 #include "platform/sdl/TextCache.hpp"
 #include "platform/sdl/TextureCache.hpp"
 
@@ -17,7 +19,9 @@ namespace platform {
 // Draws a DrawList with an SDL_Renderer: the window's accelerated one, or a software one on a
 // surface for headless screenshots, so both give the same picture. Textures load once per path,
 // texts rasterise once per distinct string and size, labels draw from glyph atlases; a steady
-// frame allocates nothing and reads no file.
+// frame allocates nothing and reads no file. drawChanges redraws only where the picture differs
+// from the one it drew last, for a target that keeps its pixels (the software renderer's
+// window surface): a screen that stands still then costs next to nothing.
 class SdlRenderer {
 public:
     explicit SdlRenderer(SDL_Renderer* renderer);
@@ -26,6 +30,12 @@ public:
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     void draw(const engine::DrawList& list);
+    // Draws over the picture drawn last only where this one differs; the rectangles it redrew
+    // (none when nothing changed), valid until the next draw. The first call, and the first
+    // after draw or forgetPicture, redraws everything.
+    std::span<const SDL_Rect> drawChanges(const engine::DrawList& list);
+    // The target no longer holds the picture drawn last (a new window surface, say).
+    void forgetPicture() { _forgetPicture = true; }
     // Prepares every sprite of the assets on a thread ahead of its first draw (a window does).
     // `scale`: screen pixels per art pixel, when known before the first draw.
     void prepareAllArt(float scale = 0) {
@@ -40,6 +50,29 @@ public:
                         std::string& error);
 
 private:
+    // What an item draws, worked out without drawing it: a digest of every drawing call, the
+    // pixels they may touch, and whether any of them (a resampled copy, a turned one) would
+    // come out different when cut off by a clip, so it must be redrawn whole or not at all.
+    struct Op {
+        uint64_t hash = 0;
+        PixelBox bounds;
+        bool whole = false;
+    };
+    static SDL_Rect viewportOf(const engine::DrawList& list);
+    std::size_t hiddenBelow(const engine::DrawList& list, const SDL_Rect& viewport);
+    // The bars, the background and the items from `first` on; `area`: only there.
+    void paint(const engine::DrawList& list, std::size_t first, const SDL_Rect& viewport, const SDL_Rect* area);
+    void tidy();
+    void drawItem(const engine::DrawItem& item);
+    // Every drawing call goes through these; while measuring they only describe it in `_op`.
+    void setTint(SDL_Texture* t, engine::Color c);
+    void setBlend(SDL_Texture* t, SDL_BlendMode mode);
+    void fill(const SDL_FRect& r, SDL_Color c);
+    void copyRect(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst);
+    // Copies into `dst`, turned by `angle` about the screen point `pivot`.
+    void copyTurned(SDL_Texture* t, const SDL_FRect& dst, float angle, engine::Vec2 pivot,
+                    SDL_RendererFlip flip = SDL_FLIP_NONE);
+    void geometry(SDL_Texture* t);  // of _vertices and _indices
     void drawSprite(const engine::DrawItem& item);
     void drawSliced(SDL_Texture* t, int width, int height, const SDL_FRect& dst, const engine::DrawItem& item);
     void drawText(const engine::DrawItem& item);
@@ -72,6 +105,12 @@ private:
     std::unordered_map<uint64_t, int> _fits;
     uint64_t _frame = 0;
     bool _software = false;
+    bool _measuring = false;
+    Op _op;
+    std::vector<Op> _drawn, _drawing;  // per item: of the picture drawn last, of this one
+    uint64_t _drawnFrame = 0;         // digest of the last picture's size, viewport and colours
+    bool _forgetPicture = true;
+    std::vector<SDL_Rect> _changed;
 };
 
 }  // namespace platform

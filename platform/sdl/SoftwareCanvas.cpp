@@ -50,6 +50,18 @@ void SoftwareCanvas::draw(const engine::Scene& scene) {
     _parts->drawing->draw(_parts->list);
 }
 
+void SoftwareCanvas::drawChanges(const engine::Scene& scene) {
+    if (!_parts->drawing) return;
+    _parts->collector.collect(scene, _parts->list);
+    _parts->drawing->drawChanges(_parts->list);
+}
+
+std::span<const uint8_t> SoftwareCanvas::pixels() const {
+    const SDL_Surface* s = _parts->target.get();
+    if (!s) return {};
+    return {static_cast<const uint8_t*>(s->pixels), static_cast<std::size_t>(s->pitch) * s->h};
+}
+
 void SoftwareCanvas::prepareAllArt(float scale) {
     if (_parts->drawing) _parts->drawing->prepareAllArt(scale);
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace engine {
@@ -21,6 +23,11 @@ public:
     bool ready(std::string* error = nullptr) const;
     // Collects and draws the scene through View's mapping.
     void draw(const engine::Scene& scene);
+    // Draws over the last picture only where the scene changed, as a window on the software
+    // renderer does.
+    void drawChanges(const engine::Scene& scene);
+    // The picture: rows of RGBA, width × 4 bytes each.
+    std::span<const uint8_t> pixels() const;
     bool savePng(const std::string& file, std::string& error) const;
     // Prepares every sprite at `scale` on a thread, as a window does; settled: all of it is done.
     void prepareAllArt(float scale);

@@ -150,5 +150,11 @@ TEST(SdlRendererAllocation, ASteadyFrameOfEachScreenAllocatesNothing) {
         test::AllocationCounter::start();
         canvas.draw(scene);
         EXPECT_EQ(test::AllocationCounter::stop(), 0u) << screen;
+        // As a window on the software renderer draws: a whole picture, then what changed.
+        for (int i = 0; i < 3; ++i)
+            canvas.drawChanges(scene);
+        test::AllocationCounter::start();
+        canvas.drawChanges(scene);
+        EXPECT_EQ(test::AllocationCounter::stop(), 0u) << screen << ", drawing what changed";
     }
 }

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/render/View.hpp"
+#include "engine/scene/GameObject.hpp"
+#include "engine/scene/Templates.hpp"
+#include "engine/ui/Text.hpp"
+#include "platform/sdl/SoftwareCanvas.hpp"
+#include "support/Harness.hpp"
+
+namespace {
+constexpr int kWidth = 652, kHeight = 870;
+
+std::size_t differingPixels(std::span<const uint8_t> a, std::span<const uint8_t> b) {
+    if (a.size() != b.size()) return a.size() / 4;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.size(); i += 4)
+        n += !std::equal(a.begin() + i, a.begin() + i + 3, b.begin() + i);
+    return n;
+}
+
+struct Step {
+    int frame;
+    std::function<void(engine::Scene&, engine::InputFrame&)> act;
+};
+
+engine::InputFrame press(float x, float y) {
+    engine::InputFrame f;
+    f.pointerPressed = f.pointerHeld = true;
+    f.pointerPosition = {x, y};
+    return f;
+}
+engine::InputFrame hold(float x, float y) {
+    engine::InputFrame f;
+    f.pointerHeld = true;
+    f.pointerPosition = {x, y};
+    return f;
+}
+engine::InputFrame release(float x, float y) {
+    engine::InputFrame f;
+    f.pointerReleased = true;
+    f.pointerPosition = {x, y};
+    return f;
+}
+std::function<void(engine::Scene&, engine::InputFrame&)> input(engine::InputFrame frame) {
+    return [frame](engine::Scene&, engine::InputFrame& f) { f = frame; };
+}
+std::function<void(engine::Scene&, engine::InputFrame&)> text(std::string path, std::string value) {
+    return [path, value](engine::Scene& scene, engine::InputFrame&) {
+        engine::GameObject* o = scene.findByPathSuffix(path);
+        ASSERT_NE(o, nullptr) << path;
+        auto* t = o->getComponent<engine::Text>();
+        ASSERT_NE(t, nullptr) << path;
+        t->setText(value);
+    };
+}
+}  // namespace
+
+// A window on the software renderer redraws only what changed since its last frame: every
+// frame of a screen that changes (a button held down and let go, a label's new text, a sprite
+// swapped, tiles sliding, a pulsing hint) must come out exactly as a full redraw of it does.
+TEST(DrawChanges, EachFrameIsWhatAFullRedrawDraws) {
+    struct Case {
+        const char* screen;
+        std::vector<Step> steps;
+        int frames;
+    };
+    const std::vector<Case> cases = {
+        // Over a stretched card: the card is redrawn where the texts were and are.
+        {"Prefabs/UI/ShopMenu",
+         {{10, text("productPrice", "$0.99")}, {20, text("productTitle", "NO ADS")},
+          {21, text("productDescription", "Short.")}},
+         30},
+        {"Prefabs/UI/ShopMenu",
+         {{10, input(press(326, 593))}, {11, input(hold(326, 593))}, {40, input(release(326, 593))}},
+         90},
+        {"Prefabs/UI/TitleMenu", {{10, input(press(596, 49))}, {12, input(release(596, 49))}}, 40},
+        {"Prefabs/UI/PostGameMenu",
+         {{10, text("yourScoreLabel", "42")}, {30, text("yourScoreLabel", "1234")},
+          {31, text("bestScoreLabel", "7")}, {50, input(press(186, 681))}, {51, input(hold(186, 681))}},
+         70},
+        {"Prefabs/UI/TobbinTVMenu", {{10, input(press(606, 443))}, {12, input(release(606, 443))}}, 80},
+        {"Prefabs/UI/ReadyOverlay", {}, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        engine::View::setScreen(kWidth, kHeight);
+        test::SceneHarness h;
+        ASSERT_TRUE(engine::Templates::instantiate(*h.scene, c.screen));
+        platform::SoftwareCanvas changes(kWidth, kHeight), full(kWidth, kHeight);
+        ASSERT_TRUE(changes.ready() && full.ready());
+        std::vector<uint8_t> first;
+        std::size_t changedFrames = 0;
+        engine::InputFrame held;
+        for (int frame = 0; frame < c.frames; ++frame) {
+            engine::InputFrame in = held;
+            for (const Step& s : c.steps)
+                if (s.frame == frame) s.act(*h.scene, in);
+            // The pointer stays down from a hold until it is let go.
+            held = in.pointerHeld && !in.pointerPressed ? in : engine::InputFrame{};
+            h.frame(in);
+            changes.drawChanges(*h.scene);
+            full.draw(*h.scene);
+            const std::size_t wrong = differingPixels(changes.pixels(), full.pixels());
+            ASSERT_EQ(wrong, 0u) << "frame " << frame;
+            if (frame == 5) first.assign(full.pixels().begin(), full.pixels().end());
+            if (frame > 5) changedFrames += differingPixels(first, full.pixels()) > 0;
+        }
+        EXPECT_GT(changedFrames, 0u) << "the screen never changed";
+    }
+}
