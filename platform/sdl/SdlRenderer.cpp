@@ -103,6 +103,22 @@ PixelBox around(float left, float top, float right, float bottom) {
 PixelBox around(const SDL_FRect& r) {
     return around(r.x, r.y, r.x + r.w, r.y + r.h);
 }
+// `dst` turned by `angle` degrees about `pivot`, and a pixel more for the filter.
+PixelBox aroundTurned(const SDL_FRect& dst, float angle, engine::Vec2 pivot) {
+    const float radians = angle * std::numbers::pi_v<float> / 180.0f;
+    const float c = std::cos(radians), s = std::sin(radians);
+    float left = pivot.x, top = pivot.y, right = pivot.x, bottom = pivot.y;
+    for (const float x : {dst.x, dst.x + dst.w})
+        for (const float y : {dst.y, dst.y + dst.h}) {
+            const float dx = x - pivot.x, dy = y - pivot.y;
+            const float tx = pivot.x + dx * c - dy * s, ty = pivot.y + dx * s + dy * c;
+            left = std::min(left, tx);
+            right = std::max(right, tx);
+            top = std::min(top, ty);
+            bottom = std::max(bottom, ty);
+        }
+    return around(left - 1, top - 1, right + 1, bottom + 1);
+}
 }  // namespace
 
 void SdlRenderer::setTint(SDL_Texture* t, engine::Color c) {
@@ -129,6 +145,7 @@ void SdlRenderer::fill(const SDL_FRect& r, SDL_Color c) {
         _op.bounds.add(around(r));
         return;
     }
+    if (!around(r).overlaps(_clip)) return;
     SDL_SetRenderDrawBlendMode(_renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
     SDL_RenderFillRectF(_renderer, &r);
@@ -136,7 +153,8 @@ void SdlRenderer::fill(const SDL_FRect& r, SDL_Color c) {
 
 void SdlRenderer::copyRect(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst) {
     if (!_measuring) {
-        SDL_RenderCopyF(_renderer, t, src, &dst);
+        // Off the clip it draws nothing, but the software renderer may still resample it.
+        if (around(dst).overlaps(_clip)) SDL_RenderCopyF(_renderer, t, src, &dst);
         return;
     }
     mix(_op.hash, t);
@@ -165,7 +183,7 @@ void SdlRenderer::copyTurned(SDL_Texture* t, const SDL_FRect& dst, float angle, 
         const SDL_FRect snapped{left, top, std::round(dst.x + dst.w) - left, std::round(dst.y + dst.h) - top};
         if (flip == SDL_FLIP_NONE) return copyRect(t, nullptr, snapped);
         if (!_measuring) {
-            SDL_RenderCopyExF(_renderer, t, nullptr, &snapped, 0, nullptr, flip);
+            if (around(snapped).overlaps(_clip)) SDL_RenderCopyExF(_renderer, t, nullptr, &snapped, 0, nullptr, flip);
             return;
         }
         mix(_op.hash, t);
@@ -176,8 +194,9 @@ void SdlRenderer::copyTurned(SDL_Texture* t, const SDL_FRect& dst, float angle, 
         return;
     }
     const SDL_FPoint center{pivot.x - dst.x, pivot.y - dst.y};
+    const PixelBox bounds = aroundTurned(dst, angle, pivot);
     if (!_measuring) {
-        SDL_RenderCopyExF(_renderer, t, nullptr, &dst, angle, &center, flip);
+        if (bounds.overlaps(_clip)) SDL_RenderCopyExF(_renderer, t, nullptr, &dst, angle, &center, flip);
         return;
     }
     mix(_op.hash, t);
@@ -186,20 +205,7 @@ void SdlRenderer::copyTurned(SDL_Texture* t, const SDL_FRect& dst, float angle, 
     mix(_op.hash, pivot.x);
     mix(_op.hash, pivot.y);
     mix(_op.hash, static_cast<uint64_t>(flip) + 0xf11b);
-    // The turned rectangle's corners, and a pixel more for the filter.
-    const float radians = angle * std::numbers::pi_v<float> / 180.0f;
-    const float c = std::cos(radians), s = std::sin(radians);
-    float left = pivot.x, top = pivot.y, right = pivot.x, bottom = pivot.y;
-    for (const float x : {dst.x, dst.x + dst.w})
-        for (const float y : {dst.y, dst.y + dst.h}) {
-            const float dx = x - pivot.x, dy = y - pivot.y;
-            const float tx = pivot.x + dx * c - dy * s, ty = pivot.y + dx * s + dy * c;
-            left = std::min(left, tx);
-            right = std::max(right, tx);
-            top = std::min(top, ty);
-            bottom = std::max(bottom, ty);
-        }
-    _op.bounds.add(around(left - 1, top - 1, right + 1, bottom + 1));
+    _op.bounds.add(bounds);
     _op.whole = true;
 }
 
@@ -283,19 +289,23 @@ void SdlRenderer::paint(const engine::DrawList& list, std::size_t first, const S
     SDL_SetRenderDrawColor(_renderer, background.r, background.g, background.b, 255);
     SDL_RenderFillRect(_renderer, &viewport);
     SDL_Rect inside = viewport;
-    if (area) SDL_IntersectRect(&viewport, area, &inside);
+    // Only the bars to redraw: nothing inside (a clip of negative size would be no clip at all).
+    const bool insideEmpty = area && !SDL_IntersectRect(&viewport, area, &inside);
+    if (insideEmpty) inside = SDL_Rect{area->x, area->y, 0, 0};
     SDL_RenderSetClipRect(_renderer, &inside);
+    const PixelBox unclipped = area ? PixelBox::of(*area) : PixelBox{0, 0, list.screenWidth, list.screenHeight};
+    _clip = PixelBox::of(inside);
     // Scenery that bleeds draws over the whole window (the bars too), so it is never skipped;
     // the clip changes only at a change.
     bool clipped = true;
-    const PixelBox box = area ? PixelBox::of(*area) : PixelBox{};
     for (std::size_t i = 0; i < list.items.size(); ++i) {
         const auto& item = list.items[i];
         if (i < first && !item.bleed) continue;
-        if (area && !_drawing[i].bounds.overlaps(box)) continue;
+        if (area && (!_drawing[i].bounds.overlaps(unclipped) || (insideEmpty && !item.bleed))) continue;
         if (item.bleed == clipped) {
             clipped = !item.bleed;
             SDL_RenderSetClipRect(_renderer, clipped ? &inside : area);
+            _clip = clipped ? PixelBox::of(inside) : unclipped;
         }
         drawItem(item);
     }
@@ -395,9 +405,7 @@ void SdlRenderer::drawSprite(const engine::DrawItem& item) {
         item.picture ? _textures.picture(*item.picture, item.source, _frame) : _textures.get(*item.sprite, _frame);
     SDL_Texture* t = sprite.texture.get();
     if (!t) return;
-    setTint(t, item.color);
-    setBlend(t, sprite.opaque && item.color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    const int flip = (item.flipX ? SDL_FLIP_HORIZONTAL : 0) | (item.flipY ? SDL_FLIP_VERTICAL : 0);
+    int flip = (item.flipX ? SDL_FLIP_HORIZONTAL : 0) | (item.flipY ? SDL_FLIP_VERTICAL : 0);
     SDL_FRect dst{item.center.x - item.size.x * 0.5f, item.center.y - item.size.y * 0.5f, item.size.x,
                   item.size.y};
     bool exact = false;
@@ -413,6 +421,19 @@ void SdlRenderer::drawSprite(const engine::DrawItem& item) {
             dst.h = h;
         }
     }
+    // The software renderer mirrors a whole copy of the texture at each mirrored draw (a
+    // mirrored sky is megabytes a frame): copied texel for texel, it draws a mirrored texture
+    // made once instead, the same pixels.
+    bool mirrored = false;
+    if (_software && flip != 0 && exact && !sprite.uniform) {
+        if (SDL_Texture* m = _textures.mirrored(sprite, flip)) {
+            t = m;
+            flip = 0;
+            mirrored = true;
+        }
+    }
+    setTint(t, item.color);
+    setBlend(t, sprite.opaque && item.color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (sprite.uniform && item.angle == 0) {
         // One colour stretched is a filled rectangle: a blend of a colour, not a resampled copy.
         const auto channel = [](uint32_t c, int shift, float tint) {
@@ -424,6 +445,8 @@ void SdlRenderer::drawSprite(const engine::DrawItem& item) {
     }
     if (_measuring) {
         mix(_op.hash, static_cast<uint64_t>(exact) + 0xe8ac);
+    } else if (mirrored) {
+        SDL_SetTextureScaleMode(t, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     } else if (exact == sprite.linear) {
         sprite.linear = !exact;
         SDL_SetTextureScaleMode(t, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);

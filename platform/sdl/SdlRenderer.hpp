@@ -106,6 +106,7 @@ private:
     uint64_t _frame = 0;
     bool _software = false;
     bool _measuring = false;
+    PixelBox _clip;  // where drawing lands now: what lies wholly outside is not drawn
     Op _op;
     std::vector<Op> _drawn, _drawing;  // per item: of the picture drawn last, of this one
     uint64_t _drawnFrame = 0;         // digest of the last picture's size, viewport and colours

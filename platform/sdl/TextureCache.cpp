@@ -60,6 +60,8 @@ void TextureCache::make(Sprite& sprite, const std::string& resourcePath, ArtPrep
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
     _bytes -= sprite.bytes;
     sprite.texture = std::move(texture);
+    for (auto& m : sprite.mirrored)
+        m.reset();
     sprite.opaque = prepared.opaque;
     sprite.uniform = prepared.uniform;
     sprite.colour = prepared.colour;
@@ -69,6 +71,43 @@ void TextureCache::make(Sprite& sprite, const std::string& resourcePath, ArtPrep
     sprite.scale = prepared.scale;
     sprite.bytes = static_cast<std::size_t>(sprite.width) * static_cast<std::size_t>(sprite.height) * 4;
     _bytes += sprite.bytes;
+}
+
+SDL_Texture* TextureCache::mirrored(Sprite& sprite, int flip) {
+    if (!sprite.texture || flip < 1 || flip > 3) return nullptr;
+    TexturePtr& m = sprite.mirrored[flip - 1];
+    if (m) return m.get();
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    SDL_QueryTexture(sprite.texture.get(), &format, nullptr, nullptr, nullptr);
+    TexturePtr made{SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, sprite.width, sprite.height)};
+    if (!made) return nullptr;
+    SDL_Texture* before = SDL_GetRenderTarget(_renderer);
+    if (SDL_SetRenderTarget(_renderer, made.get()) != 0) return nullptr;
+    // Texel for texel, alpha and all.
+    SDL_Texture* t = sprite.texture.get();
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureColorMod(t, &r, &g, &b);
+    SDL_GetTextureAlphaMod(t, &a);
+    SDL_GetTextureBlendMode(t, &blend);
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    sprite.linear = false;
+    const SDL_Rect all{0, 0, sprite.width, sprite.height};
+    const int drawn = SDL_RenderCopyEx(_renderer, t, nullptr, &all, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetRenderTarget(_renderer, before);
+    SDL_SetTextureColorMod(t, r, g, b);
+    SDL_SetTextureAlphaMod(t, a);
+    SDL_SetTextureBlendMode(t, blend);
+    if (drawn != 0) return nullptr;
+    SDL_SetTextureBlendMode(made.get(), SDL_BLENDMODE_BLEND);
+    m = std::move(made);
+    const std::size_t bytes = static_cast<std::size_t>(sprite.width) * static_cast<std::size_t>(sprite.height) * 4;
+    sprite.bytes += bytes;  // released with the sprite
+    _bytes += bytes;
+    return m.get();
 }
 
 TextureCache::Sprite& TextureCache::get(const std::string& resourcePath, uint64_t frame) {

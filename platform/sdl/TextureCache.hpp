@@ -35,6 +35,7 @@ public:
         bool requested = false;  // asked again at the current scale
         uint64_t lastUsed = 0;
         std::size_t bytes = 0;
+        TexturePtr mirrored[3];  // by SDL_RendererFlip - 1, made at their first draw
     };
 
     explicit TextureCache(SDL_Renderer* renderer) : _renderer(renderer) {}
@@ -42,6 +43,10 @@ public:
     // The texture of a rectangle of a picture in memory, made at its first draw (shrunk by
     // the scale as art is); released once it has not been drawn for kKeepFrames.
     Sprite& picture(const engine::PictureSprite& picture, engine::PixelRect source, uint64_t frame);
+    // The sprite's texture mirrored (`flip`: SDL_FLIP_HORIZONTAL and/or SDL_FLIP_VERTICAL), made
+    // once: SDL's software renderer would otherwise make a mirrored copy of it at every draw.
+    // Null if the renderer cannot draw into a texture.
+    SDL_Texture* mirrored(Sprite& sprite, int flip);
     // A screen whose scale differs by more than a tenth prepares its textures again.
     void setScale(float scale);
     // Prepares every sprite under assets/Sprites ahead of its first draw, and after each

@@ -158,3 +158,55 @@ TEST(SdlRendererAllocation, ASteadyFrameOfEachScreenAllocatesNothing) {
         EXPECT_EQ(test::AllocationCounter::stop(), 0u) << screen << ", drawing what changed";
     }
 }
+
+// The software renderer draws a mirrored sprite from a mirrored texture made once; it must be
+// the picture SDL's own mirroring of the texture gives, opaque or not, copied or resampled.
+TEST(SdlRendererMirror, AMirroredSpriteDrawsAsSdlMirrorsIt) {
+    const std::string sky = "Sprites/Scenery/Sky", hint = "Sprites/UI/TapHint";
+    struct Case {
+        const std::string* sprite;
+        bool flipX, flipY;
+        float scale;  // of the drawn size to the texture's
+    };
+    // The sky reaches past the picture's edges; 0.5 and 1.3 are resampled, the rest copied.
+    const Case cases[] = {{&sky, true, false, 1},     {&sky, false, true, 1},     {&sky, true, true, 0.5f},
+                          {&hint, true, true, 1},     {&hint, true, false, 0.7f}, {&hint, false, true, 1.3f},
+                          {&hint, false, true, 1.004f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(*c.sprite + (c.flipX ? " x" : "") + (c.flipY ? " y" : "") + " " + std::to_string(c.scale));
+        Surface drawn(300, 300), expected(300, 300);
+        auto& sprite = expected.drawing->textures().get(*c.sprite);
+        ASSERT_TRUE(sprite.texture);
+        const float w = std::round(static_cast<float>(sprite.width) * c.scale);
+        const float h = std::round(static_cast<float>(sprite.height) * c.scale);
+        engine::DrawItem d = quad(10, 10, w, h);
+        d.sprite = c.sprite;
+        d.flipX = c.flipX;
+        d.flipY = c.flipY;
+        drawn.drawing->draw(listOf(300, 300, {d}));
+        for (int frame = 0; frame < 2; ++frame)  // the mirrored texture is made, then reused
+            drawn.drawing->draw(listOf(300, 300, {d}));
+
+        SDL_Renderer* r = expected.renderer.get();
+        SDL_SetRenderDrawColor(r, 0x30, 0x4d, 0x78, 255);
+        SDL_RenderClear(r);
+        SDL_Texture* t = sprite.texture.get();
+        SDL_SetTextureBlendMode(t, sprite.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        const bool exact = std::fabs(w - static_cast<float>(sprite.width)) <= 1 &&
+                           std::fabs(h - static_cast<float>(sprite.height)) <= 1;
+        SDL_SetTextureScaleMode(t, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        const SDL_Rect clip{0, 0, 300, 300};
+        SDL_RenderSetClipRect(r, &clip);
+        const SDL_FRect dst{10, 10, exact ? static_cast<float>(sprite.width) : w,
+                            exact ? static_cast<float>(sprite.height) : h};
+        const int flip = (c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0);
+        SDL_RenderCopyExF(r, t, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_RenderFlush(r);
+        SDL_RenderFlush(drawn.renderer.get());
+        int wrong = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 300; ++x)
+                wrong += drawn.at(x, y) != expected.at(x, y);
+        EXPECT_EQ(wrong, 0);
+    }
+}
