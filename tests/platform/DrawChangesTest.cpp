@@ -1,16 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/GameMain.hpp"
+#include "engine/audio/AudioDevice.hpp"
+#include "engine/net/Http.hpp"
 #include "engine/render/View.hpp"
+#include "engine/storage/Settings.hpp"
+#include "engine/storage/Storage.hpp"
+#include "game/controller/Game.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Templates.hpp"
 #include "engine/ui/Text.hpp"
 #include "platform/sdl/SoftwareCanvas.hpp"
 #include "support/Harness.hpp"
+#include "support/Process.hpp"
 
 namespace {
 constexpr int kWidth = 652, kHeight = 870;
@@ -112,4 +120,40 @@ TEST(DrawChanges, EachFrameIsWhatAFullRedrawDraws) {
         }
         EXPECT_GT(changedFrames, 0u) << "the screen never changed";
     }
+}
+
+// The real game flown by the autopilot from the title on: parallax layers, obstacles, the
+// plane turning, the score; every frame redrawn where it changed is the full picture.
+TEST(DrawChanges, EachFrameOfAFlightIsWhatAFullRedrawDraws) {
+    namespace fs = std::filesystem;
+    std::string error;
+    ASSERT_TRUE(engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt, error));
+    const std::string dir = test::makeTempDir("fw-draw-changes");
+    engine::Storage::setDataDir(dir);
+    engine::View::setScreen(kWidth, kHeight);
+    engine::Time::reset();
+    {
+        engine::Scene scene;
+        const engine::GameHooks hooks = app::hooks();
+        hooks.buildScene(scene);
+        platform::SoftwareCanvas changes(kWidth, kHeight), full(kWidth, kHeight);
+        engine::InputFrame input;
+        game::Game* game = scene.findByPathSuffix("Game")->getComponent<game::Game>();
+        int flying = 0;
+        for (int frame = 0; frame < 60 * 8; ++frame) {
+            input.beginFrame();
+            hooks.autopilot(scene, input);
+            engine::Time::beginFrame(1.0f / 60);
+            engine::Http::poll();
+            engine::Input::set(input);
+            engine::Audio::device().update(engine::Time::time());
+            scene.step();
+            changes.drawChanges(scene);
+            full.draw(scene);
+            ASSERT_EQ(differingPixels(changes.pixels(), full.pixels()), 0u) << "frame " << frame;
+            flying += game->gameHUD != nullptr;
+        }
+        EXPECT_GT(flying, 120) << "the autopilot did not fly";
+    }
+    std::filesystem::remove_all(dir);
 }
