@@ -271,7 +271,7 @@ void SdlBackend::toggleMute() {
 void SdlBackend::handleWindowEvent(const SDL_WindowEvent& e) {
     switch (e.event) {
         case SDL_WINDOWEVENT_EXPOSED:
-            // The server lost what the window showed (or a new surface came with a new size).
+            // The server may have lost what the window showed: all of it is drawn and sent.
             _renderer->forgetPicture();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -454,15 +454,16 @@ void SdlBackend::render(const engine::Scene& scene) {
     const auto begin = Clock::now();
     _collector.collect(scene, _drawList);
     if (_software) {
-        PixelBox changed = _unpresented;
-        for (const SDL_Rect& r : _renderer->drawChanges(_drawList))
-            changed.add(PixelBox::of(r));
+        std::array<SDL_Rect, 16> rects;
+        std::size_t n = 0;
+        if (!_unpresented.empty()) rects[n++] = _unpresented.rect();
         _unpresented = {};
+        for (const SDL_Rect& r : _renderer->drawChanges(_drawList))
+            if (n < rects.size()) rects[n++] = r;
         SDL_RenderFlush(_sdlRenderer.get());
         // Nothing changed: the window already shows this picture, and the server is spared
         // the round trip (and libX11 its allocations) of sending nothing.
-        const SDL_Rect rect = changed.rect();
-        if (!changed.empty()) SDL_UpdateWindowSurfaceRects(_window.get(), &rect, 1);
+        if (n > 0) SDL_UpdateWindowSurfaceRects(_window.get(), rects.data(), static_cast<int>(n));
     } else {
         _renderer->draw(_drawList);
         SDL_RenderPresent(_sdlRenderer.get());

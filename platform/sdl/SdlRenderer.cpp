@@ -66,7 +66,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
     _lineWidths.reserve(32);
     _drawn.reserve(256);
     _drawing.reserve(256);
-    _changed.reserve(4);
+    _changed.reserve(kMostAreas + 1);
+    _areas.reserve(kMostAreas + 1);
 }
 
 SdlRenderer::~SdlRenderer() = default;
@@ -312,6 +313,40 @@ void SdlRenderer::paint(const engine::DrawList& list, std::size_t first, const S
     SDL_RenderSetClipRect(_renderer, nullptr);
 }
 
+void SdlRenderer::addArea(PixelBox box) {
+    if (box.empty()) return;
+    // Into an area it overlaps when the two as one are no more pixels than the two apart.
+    for (std::size_t i = 0; i < _areas.size();) {
+        PixelBox both = _areas[i];
+        both.add(box);
+        if (both.pixels() <= _areas[i].pixels() + box.pixels()) {
+            box = both;
+            _areas.erase(_areas.begin() + static_cast<std::ptrdiff_t>(i));
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    _areas.push_back(box);
+    if (_areas.size() <= kMostAreas) return;
+    // Too many: the two whose union adds the fewest pixels become one.
+    std::size_t bestA = 0, bestB = 1;
+    int64_t bestCost = INT64_MAX;
+    for (std::size_t i = 0; i < _areas.size(); ++i)
+        for (std::size_t j = i + 1; j < _areas.size(); ++j) {
+            PixelBox both = _areas[i];
+            both.add(_areas[j]);
+            const int64_t cost = both.pixels() - _areas[i].pixels() - _areas[j].pixels();
+            if (cost < bestCost) {
+                bestCost = cost;
+                bestA = i;
+                bestB = j;
+            }
+        }
+    _areas[bestA].add(_areas[bestB]);
+    _areas.erase(_areas.begin() + static_cast<std::ptrdiff_t>(bestB));
+}
+
 void SdlRenderer::tidy() {
     if (_frame % 60 != 0) return;
     _texts.forgetUnusedSince(_frame, 300);
@@ -360,9 +395,9 @@ std::span<const SDL_Rect> SdlRenderer::drawChanges(const engine::DrawList& list)
     _measuring = false;
 
     const PixelBox screen{0, 0, list.screenWidth, list.screenHeight};
-    PixelBox changed;
+    _areas.clear();
     if (_forgetPicture || frame != _drawnFrame) {
-        changed = screen;
+        _areas.push_back(screen);
     } else {
         // Items that draw the same at the start and at the end are kept, in their order; an
         // item come or gone in between shifts none of them.
@@ -374,23 +409,38 @@ std::span<const SDL_Rect> SdlRenderer::drawChanges(const engine::DrawList& list)
                _drawing[_drawing.size() - 1 - tail].hash == _drawn[_drawn.size() - 1 - tail].hash)
             ++tail;
         for (std::size_t i = head; i + tail < _drawn.size(); ++i)
-            changed.add(_drawn[i].bounds);
+            addArea(_drawn[i].bounds.within(screen));
         for (std::size_t i = head; i + tail < _drawing.size(); ++i)
-            changed.add(_drawing[i].bounds);
-        // What cannot be cut off by the clip is redrawn whole: the changed area grows to hold it.
-        for (bool grew = !changed.empty(); grew;) {
+            addArea(_drawing[i].bounds.within(screen));
+        // What cannot be cut off by the clip is redrawn whole (as far as it is on the screen),
+        // and once: the first area it touches grows to hold it, and takes in the others.
+        for (bool grew = !_areas.empty(); grew;) {
             grew = false;
-            for (const Op& op : _drawing)
-                if (op.whole && op.bounds.overlaps(changed) && !changed.holds(op.bounds)) {
-                    changed.add(op.bounds);
-                    grew = true;
+            for (const Op& op : _drawing) {
+                if (!op.whole) continue;
+                const PixelBox on = op.bounds.within(screen);
+                std::size_t owner = _areas.size();
+                for (std::size_t i = 0; i < _areas.size();) {
+                    if (!_areas[i].overlaps(on)) {
+                        ++i;
+                    } else if (owner == _areas.size()) {
+                        owner = i++;
+                        if (!_areas[owner].holds(on)) {
+                            _areas[owner].add(on);
+                            grew = true;
+                        }
+                    } else {
+                        _areas[owner].add(_areas[i]);
+                        _areas.erase(_areas.begin() + static_cast<std::ptrdiff_t>(i));
+                        grew = true;
+                    }
                 }
+            }
         }
-        changed = changed.within(screen);
     }
     _changed.clear();
-    if (!changed.empty()) {
-        _changed.push_back(changed.rect());
+    for (const PixelBox& area : _areas) {
+        _changed.push_back(area.rect());
         paint(list, first, viewport, &_changed.back());
     }
     std::swap(_drawn, _drawing);

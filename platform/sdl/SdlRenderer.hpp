@@ -31,8 +31,8 @@ public:
 
     void draw(const engine::DrawList& list);
     // Draws over the picture drawn last only where this one differs; the rectangles it redrew
-    // (none when nothing changed), valid until the next draw. The first call, and the first
-    // after draw or forgetPicture, redraws everything.
+    // (none when nothing changed; they may overlap), valid until the next draw. The first
+    // call, and the first after draw or forgetPicture, redraws everything.
     std::span<const SDL_Rect> drawChanges(const engine::DrawList& list);
     // The target no longer holds the picture drawn last (a new window surface, say).
     void forgetPicture() { _forgetPicture = true; }
@@ -63,6 +63,9 @@ private:
     // The bars, the background and the items from `first` on; `area`: only there.
     void paint(const engine::DrawList& list, std::size_t first, const SDL_Rect& viewport, const SDL_Rect* area);
     void tidy();
+    // Adds a changed rectangle to the areas to redraw this frame.
+    void addArea(PixelBox box);
+    static constexpr std::size_t kMostAreas = 6;
     void drawItem(const engine::DrawItem& item);
     // Every drawing call goes through these; while measuring they only describe it in `_op`.
     void setTint(SDL_Texture* t, engine::Color c);
@@ -111,6 +114,7 @@ private:
     std::vector<Op> _drawn, _drawing;  // per item: of the picture drawn last, of this one
     uint64_t _drawnFrame = 0;         // digest of the last picture's size, viewport and colours
     bool _forgetPicture = true;
+    std::vector<PixelBox> _areas;  // to redraw this frame; they may overlap
     std::vector<SDL_Rect> _changed;
 };
 

@@ -10,12 +10,12 @@
 #include "engine/audio/AudioDevice.hpp"
 #include "engine/net/Http.hpp"
 #include "engine/render/View.hpp"
-#include "engine/storage/Settings.hpp"
-#include "engine/storage/Storage.hpp"
-#include "game/controller/Game.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Templates.hpp"
+#include "engine/storage/Settings.hpp"
+#include "engine/storage/Storage.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/controller/Game.hpp"
 #include "platform/sdl/SoftwareCanvas.hpp"
 #include "support/Harness.hpp"
 #include "support/Process.hpp"
@@ -80,7 +80,8 @@ TEST(DrawChanges, EachFrameIsWhatAFullRedrawDraws) {
     const std::vector<Case> cases = {
         // Over a stretched card: the card is redrawn where the texts were and are.
         {"Prefabs/UI/ShopMenu",
-         {{10, text("productPrice", "$0.99")}, {20, text("productTitle", "NO ADS")},
+         {{10, text("productPrice", "$0.99")},
+          {20, text("productTitle", "NO ADS")},
           {21, text("productDescription", "Short.")}},
          30},
         {"Prefabs/UI/ShopMenu",
@@ -88,8 +89,11 @@ TEST(DrawChanges, EachFrameIsWhatAFullRedrawDraws) {
          90},
         {"Prefabs/UI/TitleMenu", {{10, input(press(596, 49))}, {12, input(release(596, 49))}}, 40},
         {"Prefabs/UI/PostGameMenu",
-         {{10, text("yourScoreLabel", "42")}, {30, text("yourScoreLabel", "1234")},
-          {31, text("bestScoreLabel", "7")}, {50, input(press(186, 681))}, {51, input(hold(186, 681))}},
+         {{10, text("yourScoreLabel", "42")},
+          {30, text("yourScoreLabel", "1234")},
+          {31, text("bestScoreLabel", "7")},
+          {50, input(press(186, 681))},
+          {51, input(hold(186, 681))}},
          70},
         {"Prefabs/UI/TobbinTVMenu", {{10, input(press(606, 443))}, {12, input(release(606, 443))}}, 80},
         {"Prefabs/UI/ReadyOverlay", {}, 60},
@@ -127,7 +131,8 @@ TEST(DrawChanges, EachFrameIsWhatAFullRedrawDraws) {
 TEST(DrawChanges, EachFrameOfAFlightIsWhatAFullRedrawDraws) {
     namespace fs = std::filesystem;
     std::string error;
-    ASSERT_TRUE(engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt, error));
+    ASSERT_TRUE(
+        engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt, error));
     const std::string dir = test::makeTempDir("fw-draw-changes");
     engine::Storage::setDataDir(dir);
     engine::View::setScreen(kWidth, kHeight);
