@@ -133,13 +133,17 @@ void SdlRenderer::draw(const engine::DrawList& list) {
     }
     // Scenery that bleeds draws over the whole window (the bars too), so it is never skipped;
     // the clip changes only at a change.
-    bool clipped = true;
+    const SDL_Rect rows{0, viewport.y, list.screenWidth, viewport.h};
+    enum class Clip { picture, pictureRows, window } clip = Clip::picture;
     for (std::size_t i = 0; i < list.items.size(); ++i) {
         const auto& item = list.items[i];
-        if (i < first && !item.bleed) continue;
-        if (item.bleed == clipped) {
-            clipped = !item.bleed;
-            SDL_RenderSetClipRect(_renderer, clipped ? &viewport : nullptr);
+        if (i < first && !item.bleed && !item.bleedSideways) continue;
+        const Clip wanted = item.bleed ? Clip::window : item.bleedSideways ? Clip::pictureRows : Clip::picture;
+        if (wanted != clip) {
+            clip = wanted;
+            SDL_RenderSetClipRect(_renderer, clip == Clip::window        ? nullptr
+                                             : clip == Clip::pictureRows ? &rows
+                                                                         : &viewport);
         }
         switch (item.kind) {
             case engine::DrawItem::Kind::Sprite:
