@@ -100,8 +100,8 @@ bool Application::start() {
     std::string error;
     std::optional<std::filesystem::path> overrides;
     if (_options.config) overrides = *_options.config;
-    if (!Settings::load(root / "config/settings.json", overrides, error)) {
-        printError(error);
+    if (auto loaded = Settings::load(root / "config/settings.json", overrides); !loaded) {
+        printError(loaded.error());
         _exitCode = 2;
         return false;
     }

@@ -39,10 +39,9 @@ void readLocal(HttpRequest& request) {
         return;
     }
     // Through the storage's rules: a FIFO or a device at the address must not hang the frame.
-    std::string why;
-    const auto bytes = Storage::readFile(*path, cap, &why);
+    const auto bytes = Storage::readFile(*path, cap);
     if (!bytes) {
-        request.finish(0, {}, "cannot read " + path->string() + ": " + why, request.url());
+        request.finish(0, {}, "cannot read " + path->string() + ": " + bytes.error(), request.url());
         return;
     }
     request.finish(0, std::vector<uint8_t>(bytes->begin(), bytes->end()), {}, request.url());
