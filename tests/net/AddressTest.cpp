@@ -62,7 +62,7 @@ protected:
         if (a) {
             EXPECT_TRUE(engine::Http::schemeAllowed(a->url, a->options)) << a->url;
         }
-        return a.has_value();
+        return a.ok();
     }
 };
 
