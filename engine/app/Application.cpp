@@ -144,8 +144,8 @@ bool Application::start() {
     Running& r = *_running;
     r.script = std::move(script);
     if (_options.scene) {
-        if (!Templates::instantiate(r.scene, *_options.scene, nullptr, &error)) {
-            printError(error);
+        if (auto built = Templates::tryInstantiate(r.scene, *_options.scene); !built) {
+            printError(built.error());
             _exitCode = 1;
             return false;
         }

@@ -29,9 +29,9 @@ protected:
         std::filesystem::remove_all(dir, ec);
     }
     void build(const std::string& json) {
-        std::string error;
-        ASSERT_NE(engine::Templates::instantiateData(*h.scene, Json::parse(json), nullptr, "test", &error), nullptr)
-            << error;
+        const auto built =
+            engine::Templates::tryInstantiateData(*h.scene, Json::parse(json), nullptr, "test");
+        ASSERT_TRUE(built) << built.error();
     }
     // Renders the scene on a black background and keeps the picture for pixel reads.
     void render() {
