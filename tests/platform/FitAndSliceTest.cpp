@@ -37,11 +37,12 @@ protected:
     void render() {
         h.frame();
         platform::SoftwareCanvas canvas(kWidth, kHeight);
-        std::string error;
-        ASSERT_TRUE(canvas.ready(&error)) << error;
+        const auto ready = canvas.ready();
+        ASSERT_TRUE(ready) << ready.error();
         canvas.draw(*h.scene);
         const std::string file = dir + "/shot.png";
-        ASSERT_TRUE(canvas.savePng(file, error)) << error;
+        const auto saved = canvas.savePng(file);
+        ASSERT_TRUE(saved) << saved.error();
         picture.reset(IMG_Load(file.c_str()));
         ASSERT_TRUE(picture);
         converted.reset(SDL_ConvertSurfaceFormat(picture.get(), SDL_PIXELFORMAT_RGBA32, 0));
