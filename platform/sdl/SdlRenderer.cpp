@@ -289,24 +289,25 @@ void SdlRenderer::paint(const engine::DrawList& list, std::size_t first, const S
     const SDL_Color background = toSdl(list.background);
     SDL_SetRenderDrawColor(_renderer, background.r, background.g, background.b, 255);
     SDL_RenderFillRect(_renderer, &viewport);
-    SDL_Rect inside = viewport;
-    // Only the bars to redraw: nothing inside (a clip of negative size would be no clip at all).
-    const bool insideEmpty = area && !SDL_IntersectRect(&viewport, area, &inside);
-    if (insideEmpty) inside = SDL_Rect{area->x, area->y, 0, 0};
-    SDL_RenderSetClipRect(_renderer, &inside);
-    const PixelBox unclipped = area ? PixelBox::of(*area) : PixelBox{0, 0, list.screenWidth, list.screenHeight};
-    _clip = PixelBox::of(inside);
-    // Scenery that bleeds draws over the whole window (the bars too), so it is never skipped;
-    // the clip changes only at a change.
-    bool clipped = true;
+    // Where each kind of item may draw: the picture, its rows across the whole window (scenery
+    // that bleeds sideways), the whole window; only inside `area`. Where that is nothing, the
+    // item is skipped (a clip of no size would be no clip at all).
+    enum Clip { kPicture, kPictureRows, kWindow };
+    const PixelBox window = area ? PixelBox::of(*area) : PixelBox{0, 0, list.screenWidth, list.screenHeight};
+    const PixelBox clips[3] = {PixelBox::of(viewport).within(window),
+                               PixelBox{0, viewport.y, list.screenWidth, viewport.y + viewport.h}.within(window),
+                               window};
+    int clip = -1;  // none set yet
     for (std::size_t i = 0; i < list.items.size(); ++i) {
         const auto& item = list.items[i];
-        if (i < first && !item.bleed) continue;
-        if (area && (!_drawing[i].bounds.overlaps(unclipped) || (insideEmpty && !item.bleed))) continue;
-        if (item.bleed == clipped) {
-            clipped = !item.bleed;
-            SDL_RenderSetClipRect(_renderer, clipped ? &inside : area);
-            _clip = clipped ? PixelBox::of(inside) : unclipped;
+        if (i < first && !item.bleed && !item.bleedSideways) continue;
+        const int wanted = item.bleed ? kWindow : item.bleedSideways ? kPictureRows : kPicture;
+        if (clips[wanted].empty() || (area && !_drawing[i].bounds.overlaps(window))) continue;
+        if (wanted != clip) {
+            clip = wanted;
+            const SDL_Rect r = clips[wanted].rect();
+            SDL_RenderSetClipRect(_renderer, wanted == kWindow && !area ? nullptr : &r);
+            _clip = clips[wanted];
         }
         drawItem(item);
     }
@@ -381,9 +382,10 @@ std::span<const SDL_Rect> SdlRenderer::drawChanges(const engine::DrawList& list)
     for (std::size_t i = 0; i < list.items.size(); ++i) {
         const auto& item = list.items[i];
         _op = {};
-        if (i >= first || item.bleed) {
+        if (i >= first || item.bleed || item.bleedSideways) {
             _op.hash = 0xcbf29ce484222325ull;
-            mix(_op.hash, static_cast<uint64_t>(item.kind) | static_cast<uint64_t>(item.bleed) << 8);
+            mix(_op.hash, static_cast<uint64_t>(item.kind) | static_cast<uint64_t>(item.bleed) << 8 |
+                              static_cast<uint64_t>(item.bleedSideways) << 9);
             if (item.text) {
                 mix(_op.hash, static_cast<uint64_t>(std::hash<std::string>{}(item.text->string())));
                 mix(_op.hash, static_cast<uint64_t>(std::hash<std::string>{}(item.text->font)));
@@ -761,27 +763,20 @@ void SdlRenderer::drawLabel(const engine::DrawItem& item, bool fitted) {
     }
 }
 
-bool SdlRenderer::savePng(SDL_Renderer* renderer, int width, int height, const std::string& file,
-                          std::string& error) {
+engine::Result<void> SdlRenderer::savePng(SDL_Renderer* renderer, int width, int height,
+                                          const std::string& file) {
     SurfacePtr shot{SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32)};
-    if (!shot) {
-        error = std::string("screenshot: ") + SDL_GetError();
-        return false;
-    }
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) != 0) {
-        error = std::string("screenshot: cannot read the frame: ") + SDL_GetError();
-        return false;
-    }
+    if (!shot) return engine::fail(std::string("screenshot: ") + SDL_GetError());
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) != 0)
+        return engine::fail(std::string("screenshot: cannot read the frame: ") + SDL_GetError());
     // The picture is opaque whatever the framebuffer keeps in its alpha.
     auto* bytes = static_cast<unsigned char*>(shot->pixels);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             bytes[y * shot->pitch + x * 4 + 3] = 255;
-    if (!writePngFile(shot.get(), file, error)) {
-        error = "screenshot: " + error;
-        return false;
-    }
-    return true;
+    if (auto written = writePngFile(shot.get(), file); !written)
+        return engine::fail("screenshot: " + written.error());
+    return {};
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Result.hpp"
 #include "engine/render/DrawList.hpp"
 #include "platform/sdl/FontCache.hpp"
 #include "platform/sdl/GlyphAtlas.hpp"
@@ -46,8 +47,8 @@ public:
     SDL_Renderer* renderer() const { return _renderer; }
 
     // Reads the frame drawn last (before it is presented) and writes it as a PNG.
-    static bool savePng(SDL_Renderer* renderer, int width, int height, const std::string& file,
-                        std::string& error);
+    static engine::Result<void> savePng(SDL_Renderer* renderer, int width, int height,
+                                        const std::string& file);
 
 private:
     // What an item draws, worked out without drawing it: a digest of every drawing call, the

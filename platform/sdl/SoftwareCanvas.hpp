@@ -4,6 +4,8 @@
 #include <span>
 #include <string>
 
+#include "engine/core/Result.hpp"
+
 namespace engine {
 class Scene;
 }
@@ -19,8 +21,8 @@ public:
     SoftwareCanvas(const SoftwareCanvas&) = delete;
     SoftwareCanvas& operator=(const SoftwareCanvas&) = delete;
 
-    // False (with the reason) when SDL could not make the surface or the renderer.
-    bool ready(std::string* error = nullptr) const;
+    // Fails when SDL could not make the surface or the renderer.
+    engine::Result<void> ready() const;
     // Collects and draws the scene through View's mapping.
     void draw(const engine::Scene& scene);
     // Draws over the last picture only where the scene changed, as a window on the software
@@ -28,7 +30,7 @@ public:
     void drawChanges(const engine::Scene& scene);
     // The picture: rows of RGBA, width × 4 bytes each.
     std::span<const uint8_t> pixels() const;
-    bool savePng(const std::string& file, std::string& error) const;
+    engine::Result<void> savePng(const std::string& file) const;
     // Prepares every sprite at `scale` on a thread, as a window does; settled: all of it is done.
     void prepareAllArt(float scale);
     bool artSettled() const;

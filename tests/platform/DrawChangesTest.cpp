@@ -104,7 +104,10 @@ TEST(DrawChanges, EachFrameIsWhatAFullRedrawDraws) {
         test::SceneHarness h;
         ASSERT_TRUE(engine::Templates::instantiate(*h.scene, c.screen));
         platform::SoftwareCanvas changes(kWidth, kHeight), full(kWidth, kHeight);
-        ASSERT_TRUE(changes.ready() && full.ready());
+        for (const auto* canvas : {&changes, &full}) {
+            const auto ready = canvas->ready();
+            ASSERT_TRUE(ready) << ready.error();
+        }
         std::vector<uint8_t> first;
         std::size_t changedFrames = 0;
         engine::InputFrame held;
@@ -130,35 +133,42 @@ TEST(DrawChanges, EachFrameIsWhatAFullRedrawDraws) {
 // plane turning, the score; every frame redrawn where it changed is the full picture.
 TEST(DrawChanges, EachFrameOfAFlightIsWhatAFullRedrawDraws) {
     namespace fs = std::filesystem;
-    std::string error;
-    ASSERT_TRUE(
-        engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt, error));
+    const auto settings =
+        engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt);
+    ASSERT_TRUE(settings) << settings.error();
     const std::string dir = test::makeTempDir("fw-draw-changes");
-    engine::Storage::setDataDir(dir);
-    engine::View::setScreen(kWidth, kHeight);
-    engine::Time::reset();
-    {
-        engine::Scene scene;
-        const engine::GameHooks hooks = app::hooks();
-        hooks.buildScene(scene);
-        platform::SoftwareCanvas changes(kWidth, kHeight), full(kWidth, kHeight);
-        engine::InputFrame input;
-        game::Game* game = scene.findByPathSuffix("Game")->getComponent<game::Game>();
-        int flying = 0;
-        for (int frame = 0; frame < 60 * 8; ++frame) {
-            input.beginFrame();
-            hooks.autopilot(scene, input);
-            engine::Time::beginFrame(1.0f / 60);
-            engine::Http::poll();
-            engine::Input::set(input);
-            engine::Audio::device().update(engine::Time::time());
-            scene.step();
-            changes.drawChanges(scene);
-            full.draw(scene);
-            ASSERT_EQ(differingPixels(changes.pixels(), full.pixels()), 0u) << "frame " << frame;
-            flying += game->gameHUD != nullptr;
+    // Upright, and wide: scenery and obstacles beside the picture, in the bars.
+    const struct { int w, h; } sizes[] = {{kWidth, kHeight}, {1100, 620}};
+    for (const auto& size : sizes) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        engine::Storage::setDataDir(dir);
+        engine::View::setScreen(size.w, size.h);
+        engine::Time::reset();
+        {
+            engine::Scene scene;
+            const engine::GameHooks hooks = app::hooks();
+            hooks.buildScene(scene);
+            platform::SoftwareCanvas changes(size.w, size.h), full(size.w, size.h);
+            engine::InputFrame input;
+            game::Game* game = scene.findByPathSuffix("Game")->getComponent<game::Game>();
+            int flying = 0;
+            for (int frame = 0; frame < 60 * 8; ++frame) {
+                input.beginFrame();
+                hooks.autopilot(scene, input);
+                engine::Time::beginFrame(1.0f / 60);
+                engine::Http::poll();
+                engine::Input::set(input);
+                engine::Audio::device().update(engine::Time::time());
+                scene.step();
+                changes.drawChanges(scene);
+                full.draw(scene);
+                ASSERT_EQ(differingPixels(changes.pixels(), full.pixels()), 0u)
+                    << size.w << "x" << size.h << ", frame " << frame;
+                flying += game->gameHUD != nullptr;
+            }
+            EXPECT_GT(flying, 120) << "the autopilot did not fly";
         }
-        EXPECT_GT(flying, 120) << "the autopilot did not fly";
     }
     std::filesystem::remove_all(dir);
 }
