@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <malloc.h>
+
+#include <cerrno>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include "platform/sdl/PhoneScreen.hpp"
 #include "platform/sdl/SdlHandles.hpp"
 #include "platform/sdl/SdlRenderer.hpp"
+#include "platform/sdl/X11Input.hpp"
 
 namespace platform {
 namespace {
@@ -188,8 +191,13 @@ bool SdlBackend::init(const engine::Options& options, std::string& error) {
     if (!_haveMixer) engine::Log::warning(audioError + "; playing silently");
     audio()->setMuted(_preferences.muted);
 
+    _xConnection = x11Connection(_window.get());
     _frameStatsOn = options.frameStats;
-    if (_frameStatsOn) _frameStats.start();
+    if (_frameStatsOn) {
+        _frameStats.start();
+        // X's own events carry the server's time of each press: how soon it reached the screen.
+        if (_xConnection >= 0) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
     _frameStart = _lastPresent = Clock::now();
     return true;
 }
@@ -197,7 +205,9 @@ bool SdlBackend::init(const engine::Options& options, std::string& error) {
 void SdlBackend::shutdown() {
     if (!_window) return;
     if (_frameStatsOn) {
-        for (const std::string& line : {_frameStats.summary(), _frameStats.figures()}) {
+        std::vector<std::string> lines = _frameStats.screens();
+        lines.insert(lines.begin(), {_frameStats.summary(), _frameStats.figures()});
+        for (const std::string& line : lines) {
             engine::Log::info(line);
             std::printf("%s\n", line.c_str());
         }
@@ -405,6 +415,7 @@ void SdlBackend::pollEvents(engine::InputFrame& frame) {
                            (e.type == SDL_FINGERDOWN && !_finger);
         if (press && frame.pointerReleased) break;
         SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        if (_frameStatsOn) notePress(e);
         handle(e, frame);
         if (frame.quitRequested) return;
     }
@@ -413,6 +424,23 @@ void SdlBackend::pollEvents(engine::InputFrame& frame) {
         _appPaused = paused;
         frame.applicationPause = paused;
     }
+}
+
+void SdlBackend::notePress(const SDL_Event& e) {
+    if (e.type == SDL_SYSWMEVENT) {
+        if (auto at = x11PressTime(*e.syswm.msg)) _pressServerMs = *at;
+        return;
+    }
+    const bool press = (e.type == SDL_KEYDOWN && !e.key.repeat) || e.type == SDL_MOUSEBUTTONDOWN;
+    if (!press || !_pressServerMs) return;
+    // The server stamps events in milliseconds of the same monotonic clock, cut to 32 bits.
+    const auto now = Clock::now();
+    const auto nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
+    const std::uint32_t age = static_cast<std::uint32_t>(nowMs.count()) - *_pressServerMs;
+    _pressServerMs.reset();
+    if (age > 10000) return;  // a server on another clock (or machine)
+    const auto stamped = Clock::time_point(nowMs - std::chrono::milliseconds(age));
+    _frameStats.pressed(stamped + std::chrono::microseconds(500));  // the middle of its millisecond
 }
 
 float SdlBackend::frameDelta() {

@@ -68,6 +68,8 @@ private:
     void rememberPlacement();
     void savePreferences();
     void notePresent(Clock::time_point now);
+    // For the frame figures: when each press the frame takes happened.
+    void notePress(const SDL_Event& e);
     engine::Vec2 windowToPixels(int x, int y) const;
     SDL_Rect defaultWindowRect(int width, int height) const;
 
@@ -104,6 +106,9 @@ private:
     Clock::time_point _lastPresent;
     std::array<double, 30> _presentIntervals{};
     std::size_t _presentCount = 0;
+
+    int _xConnection = -1;  // the X server's socket, when the window is on X
+    std::optional<std::uint32_t> _pressServerMs;  // of the last X press, till its SDL event
 
     bool _frameStatsOn = false;
     FrameStats _frameStats;
