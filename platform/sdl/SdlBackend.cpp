@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <malloc.h>
+#include <poll.h>
 
 #include <cerrno>
 #include <algorithm>
@@ -443,6 +444,40 @@ void SdlBackend::notePress(const SDL_Event& e) {
     _frameStats.pressed(stamped + std::chrono::microseconds(500));  // the middle of its millisecond
 }
 
+bool SdlBackend::pressQueued() {
+    SDL_Event e[8];
+    const int keys = SDL_PeepEvents(e, 8, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+    for (int i = 0; i < keys; ++i)
+        if (!e[i].key.repeat) return true;
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_FINGERDOWN, SDL_CONTROLLERBUTTONDOWN, SDL_QUIT})
+        if (SDL_PeepEvents(e, 1, SDL_PEEKEVENT, type, type) > 0) return true;
+    return false;
+}
+
+bool SdlBackend::sleepUntilPress(Clock::time_point until) {
+    if (_xConnection < 0) {
+        std::this_thread::sleep_until(until);
+        return false;
+    }
+    for (;;) {
+        // Presenting may have read events into Xlib's queue, where the socket shows nothing.
+        SDL_PumpEvents();
+        if (pressQueued()) return true;
+        const auto left = until - Clock::now();
+        if (left <= Clock::duration::zero()) return false;
+        const auto whole = std::chrono::duration_cast<std::chrono::seconds>(left);
+        const timespec wait{static_cast<time_t>(whole.count()),
+                            static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left - whole).count())};
+        pollfd connection{_xConnection, POLLIN, 0};
+        const int ready = ppoll(&connection, 1, &wait, nullptr);
+        if (ready == 0) return false;
+        if (ready < 0 && errno != EINTR) {
+            std::this_thread::sleep_until(until);
+            return false;
+        }
+    }
+}
+
 float SdlBackend::frameDelta() {
     const auto now = Clock::now();
     const double dt = _firstFrame ? 1.0 / 60.0 : std::chrono::duration<double>(now - _frameStart).count();
@@ -501,7 +536,9 @@ void SdlBackend::waitForNextFrame() {
         _nextFrameDue = now;  // behind: go on at once, and do not rush to catch up
         return;
     }
-    std::this_thread::sleep_until(_nextFrameDue);
+    // A press starts the next frame at once and the schedule goes on from it: the press is on
+    // screen a frame's work later, not up to a whole period later.
+    if (sleepUntilPress(_nextFrameDue)) _nextFrameDue = Clock::now();
 }
 
 engine::AudioDevice* SdlBackend::audio() {
