@@ -1,15 +1,16 @@
 // Frames a second of the web build in headless Chromium at a phone's size and two desktop
 // sizes, over the title and over autopilot play: animation callbacks counted for a stretch of
 // wall time, and the CPU each callback took (the game's step and the page's drawing).
-//   node frame-rate.mjs [SECONDS]      (default 10 per screen; scripts/web-frame-rate runs it)
+//   node frame-rate.mjs [SECONDS [SIZE...]]   (default 10 s per screen, every size; SIZE as 1280x800)
 import * as w from './support.mjs';
 
 const seconds = Number(process.argv[2] || 10);
+const only = process.argv.slice(3);
 const sizes = [
   ['390x844 (dpr 3)', w.phone],
   ['1280x800', w.desktop],
   ['1920x1080', { width: 1920, height: 1080, deviceScaleFactor: 1, isMobile: false, hasTouch: false }],
-];
+].filter(([name]) => !only.length || only.some((o) => name.startsWith(o)));
 const screens = [
   ['title', ''],
   ['flight', '?args=' + encodeURIComponent('--seed 7 --autopilot')],
