@@ -467,11 +467,17 @@ bool SdlBackend::sleepUntilPress(Clock::time_point until) {
         if (pressQueued()) return true;
         const auto left = until - Clock::now();
         if (left <= Clock::duration::zero()) return false;
+        pollfd connection{_xConnection, POLLIN, 0};
+#ifdef __EMSCRIPTEN__
+        // A page's C library has no ppoll (and a page no X connection to wait on).
+        const int ready =
+            poll(&connection, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+#else
         const auto whole = std::chrono::duration_cast<std::chrono::seconds>(left);
         const timespec wait{static_cast<time_t>(whole.count()),
                             static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left - whole).count())};
-        pollfd connection{_xConnection, POLLIN, 0};
         const int ready = ppoll(&connection, 1, &wait, nullptr);
+#endif
         if (ready == 0) return false;
         if (ready < 0 && errno != EINTR) {
             std::this_thread::sleep_until(until);

@@ -108,6 +108,9 @@ function dynCall(sig, ptr, args) {
     if (renderer === 'software') {
       ENV.SDL_FRAMEBUFFER_ACCELERATION = '0';
       ENV.SDL_VIDEO_HIGHDPI_DISABLED = '1';
+      // Every pixel presented is opaque: an opaque canvas spares the page's compositor a blend
+      // of the whole canvas each frame. SDL's own request for a 2D context gets this one.
+      if (Module.canvas) Module.canvas.getContext('2d', { alpha: false });
     }
     Module.fwRenderer = renderer || 'default';
   }]);

@@ -1,5 +1,6 @@
 // The game in a real headless Chromium: the page, a game played with taps, the save across a
-// reload, the video channel's <video> element, the page hidden mid-flight.
+// reload, the best score on the title after one, the video channel's <video> element, the page
+// hidden mid-flight.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import * as w from './support.mjs';
@@ -48,6 +49,7 @@ test('the title shows at phone size on a canvas filling the page', async () => {
   const ratio = software ? 1 : 3;
   assert.deepEqual(size, [390 * ratio, 844 * ratio]);
   await w.shot(page, 'title-phone');
+  assert.ok(!(await w.isActive(page, 'TitleMenu/BestScore')), 'a first start has no best score to show');
   const timing = await page.evaluate(() => ({
     firstFrame: Module.fwFirstFrameAt - performance.getEntriesByType('navigation')[0].loadEventEnd,
     sinceStart: Module.fwFirstFrameAt,
@@ -99,6 +101,52 @@ test('a game of taps reaches the game-over screen with a score, and a reload kee
   noErrors(page);
   await context.close();
 });
+
+test('a best score above 0 survives a reload: the title shows it on its plate', async () => {
+  // The autopilot flies through the gaps; once it has a point, taps of ours on top of its own
+  // fly the plane into the top of the screen or a pipe.
+  const { context, page } = await fresh(w.phone, '?args=' + encodeURIComponent('--seed 7 --autopilot'));
+  await w.waitFor('a point in flight', async () =>
+    Number(w.find(await w.scene(page), 'GameHUD/ScoreAnchor/scoreLabel')?.text) > 0, 60000);
+  const { width, height } = page.fwViewport;
+  await w.waitFor('the game-over screen', async () => {
+    for (let i = 0; i < 5; ++i) await w.tapAt(page, width / 2, height * 0.6);
+    return w.isActive(page, 'PostGameMenu');
+  }, 30000);
+  const best = await w.waitFor('a best score above 0 in the save', async () => {
+    const bytes = await w.saveBytes(page);
+    return bytes && w.record(bytes).score > 0 && w.record(bytes).score;
+  });
+  // Any sync under way now began after that write; one more makes sure it is stored.
+  await new Promise((ok) => setTimeout(ok, 1000));
+  const syncs = await page.evaluate(() => { const n = Module.fwSyncs || 0; Module.fwPersist(); return n; });
+  await w.waitFor('the save stored', () => page.evaluate((n) => Module.fwSyncs > n, syncs));
+  // The page again without the autopilot, which would leave the title at once.
+  await page.goto(address, { waitUntil: 'load' });
+  await page.waitForFunction(() => window.Module && Module.fwFrames > 0, { timeout: 60000 });
+  const stored = w.record(await w.saveBytes(page)).score;
+  assert.ok(stored >= best, `the save came back with best ${stored}, had ${best}`);
+  await w.waitFor('the title', () => w.locate(page, 'playButton'));
+  await new Promise((ok) => setTimeout(ok, 1500));  // the title's entrance is over
+  const dump = await w.scene(page);
+  const plate = w.find(dump, 'TitleMenu/BestScore');
+  assert.ok(plate && plate.active, 'the title shows its best-score plate');
+  assert.equal(w.find(dump, 'TitleMenu/BestScore/label').text, `BEST ${stored}`);
+  // On the screen: the plate's orange beside the label, where a first start shows scenery.
+  const at = await w.locate(page, 'BestScore/Backing');
+  const crown = await w.locate(page, 'BestScore/crown');
+  // The crown sits 92 units left of the plate's middle; its right end is 130 units right.
+  const spot = [(at.x + (at.x - crown.x) * 118 / 92) / width, at.y / height];
+  await w.shot(page, 'title-best-phone');
+  const [rgb] = await w.colours(page, [spot]);
+  const far = PLATE_ORANGE.some((v, k) => Math.abs(v - rgb[k]) > 40);
+  assert.ok(!far, `the plate at ${spot}: expected about ${PLATE_ORANGE}, got ${rgb}`);
+  noErrors(page);
+  await context.close();
+});
+
+// The best-score plate's orange, read off a screenshot checked by eye.
+const PLATE_ORANGE = [255, 162, 31];
 
 test('the video channel plays a clip in a <video> element over the canvas, and the back key returns', async () => {
   // The house ads close by themselves: this is about the player.
