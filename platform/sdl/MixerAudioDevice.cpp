@@ -51,9 +51,11 @@ bool MixerAudioDevice::open(std::string& error) {
 void MixerAudioDevice::close() {
     if (!_open) return;
     Mix_HaltChannel(-1);
+    _loader.stop();
     for (auto& c : _clips)
-        Mix_FreeChunk(c.chunk);
+        if (c.chunk) Mix_FreeChunk(c.chunk);
     _clips.clear();
+    _seenDecoded = 0;
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -69,20 +71,41 @@ engine::ClipId MixerAudioDevice::loadClip(const std::string& resourcePath) {
         engine::Log::error("missing sound \"" + resourcePath + "\"");
         return -1;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV(file->string().c_str());
-    if (!chunk) {
-        engine::Log::error("sound \"" + resourcePath + "\" cannot be decoded: " + Mix_GetError());
-        return -1;
+    const auto id = static_cast<engine::ClipId>(_clips.size());
+    _clips.push_back(Clip{resourcePath});
+    _loader.request(id, *file);
+    return id;
+}
+
+MixerAudioDevice::Clip* MixerAudioDevice::ready(engine::ClipId clip) const {
+    if (clip < 0 || clip >= static_cast<engine::ClipId>(_clips.size())) return nullptr;
+    Clip& c = _clips[static_cast<std::size_t>(clip)];
+    if (!c.ready) accept(c, _loader.need(clip));
+    return c.chunk ? &c : nullptr;
+}
+
+void MixerAudioDevice::accept(Clip& c, ClipLoader::Decoded decoded) const {
+    c.ready = true;
+    c.chunk = decoded.chunk;
+    if (!c.chunk)
+        engine::Log::error("sound \"" + c.path + "\" cannot be decoded: " + decoded.error);
+    else if (_bytesPerSecond > 0)
+        c.length = static_cast<double>(c.chunk->alen) / _bytesPerSecond;
+}
+
+void MixerAudioDevice::update(double /*gameTime*/) {
+    const unsigned decoded = _loader.decoded();
+    if (decoded == _seenDecoded) return;
+    _seenDecoded = decoded;
+    for (std::size_t i = 0; i < _clips.size(); ++i) {
+        ClipLoader::Decoded d;
+        if (!_clips[i].ready && _loader.take(static_cast<int>(i), d)) accept(_clips[i], std::move(d));
     }
-    const double length = _bytesPerSecond > 0 ? static_cast<double>(chunk->alen) / _bytesPerSecond : 0;
-    _clips.push_back(Clip{resourcePath, chunk, length});
-    return static_cast<engine::ClipId>(_clips.size() - 1);
 }
 
 double MixerAudioDevice::clipLength(engine::ClipId clip) const {
-    return clip >= 0 && clip < static_cast<engine::ClipId>(_clips.size())
-               ? _clips[static_cast<std::size_t>(clip)].length
-               : 0;
+    const Clip* c = ready(clip);
+    return c ? c->length : 0;
 }
 
 int MixerAudioDevice::channelOf(engine::VoiceId voice) const {
@@ -93,7 +116,8 @@ int MixerAudioDevice::channelOf(engine::VoiceId voice) const {
 }
 
 engine::VoiceId MixerAudioDevice::play(engine::ClipId clip, float volume, bool loop) {
-    if (!_open || clip < 0 || clip >= static_cast<engine::ClipId>(_clips.size())) return -1;
+    const Clip* c = _open ? ready(clip) : nullptr;
+    if (!c) return -1;
     int channel = 0;
     while (channel < channelCount() && Mix_Playing(channel))
         ++channel;
@@ -104,7 +128,7 @@ engine::VoiceId MixerAudioDevice::play(engine::ClipId clip, float volume, bool l
         _generations.resize(static_cast<std::size_t>(grown), 0);
     }
     Mix_Volume(channel, mixerVolume(volume));
-    if (Mix_PlayChannel(channel, _clips[static_cast<std::size_t>(clip)].chunk, loop ? -1 : 0) < 0) {
+    if (Mix_PlayChannel(channel, c->chunk, loop ? -1 : 0) < 0) {
         engine::Log::warning(std::string("sound cannot play: ") + Mix_GetError());
         return -1;
     }

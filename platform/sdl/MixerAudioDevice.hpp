@@ -3,12 +3,14 @@
 #include <vector>
 
 #include "engine/audio/AudioDevice.hpp"
+#include "platform/sdl/ClipLoader.hpp"
 
 struct Mix_Chunk;
 
 namespace platform {
 
-// Sound on SDL_mixer: clips decoded once by resource path, each voice on a mixer channel
+// Sound on SDL_mixer: clips decoded once by resource path (on a thread of their own, each one
+// finished on the spot if it is played or measured before that thread reached it), each voice on a mixer channel
 // (more channels are made when all are busy). A voice id names one play: it reads as not
 // playing once its clip ended or it was stopped, even after its channel plays something else.
 // Muting sets the mixer's master volume; pausing pauses every channel.
@@ -32,16 +34,24 @@ public:
     void setPaused(bool paused) override;
     void setMuted(bool muted) override;
     bool muted() const override { return _muted; }
+    // Takes in the clips the loading thread has finished (a decoding failure is logged then).
+    void update(double gameTime) override;
     int channelCount() const { return static_cast<int>(_generations.size()); }
 
 private:
     struct Clip {
         std::string path;
-        Mix_Chunk* chunk;
-        double length;
+        Mix_Chunk* chunk = nullptr;
+        double length = 0;
+        bool ready = false;  // decoded, or found not to decode
     };
     int channelOf(engine::VoiceId voice) const;
-    std::vector<Clip> _clips;
+    // The clip decoded by now, or nullptr when it cannot be.
+    Clip* ready(engine::ClipId clip) const;
+    void accept(Clip& clip, ClipLoader::Decoded decoded) const;
+    mutable std::vector<Clip> _clips;
+    mutable ClipLoader _loader;
+    unsigned _seenDecoded = 0;
     std::vector<int> _generations;  // per channel: which play it holds
     int _bytesPerSecond = 0;
     bool _open = false;

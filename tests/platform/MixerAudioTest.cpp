@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/audio/ClipInfo.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/scene/Templates.hpp"
 #include "game/audio/AudioIds.hpp"
 #include "platform/sdl/MixerAudioDevice.hpp"
 #include "support/Process.hpp"
@@ -82,6 +84,46 @@ TEST_F(MixerAudioTest, EveryClipOfTheSoundTableDecodesWhole) {
         ASSERT_TRUE(header) << path;
         EXPECT_NEAR(mixer.clipLength(clip), *header, 0.01) << path;
     }
+}
+
+// Clips decode on a thread of their own; one played or measured before that thread reached it
+// is decoded there and then, whole.
+TEST_F(MixerAudioTest, AClipWantedBeforeItsTurnIsDecodedThenAndPlays) {
+    std::vector<engine::ClipId> clips;
+    for (const char* path : game::kAudioPaths)
+        clips.push_back(mixer.loadClip(path));
+    const char* last = game::kAudioPaths[std::size(game::kAudioPaths) - 1];
+    const engine::VoiceId voice = mixer.play(clips.back(), 1.0f, false);
+    ASSERT_GE(voice, 0);
+    EXPECT_TRUE(mixer.isPlaying(voice));
+    const auto header = engine::clipLengthSeconds(*engine::findClipFile(last));
+    ASSERT_TRUE(header);
+    EXPECT_NEAR(mixer.clipLength(clips.back()), *header, 0.01);
+    // The rest arrive meanwhile, each whole.
+    for (int frame = 0; frame < 3; ++frame) mixer.update(0);
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+        const auto length = engine::clipLengthSeconds(*engine::findClipFile(game::kAudioPaths[i]));
+        EXPECT_NEAR(mixer.clipLength(clips[i]), *length, 0.01) << game::kAudioPaths[i];
+    }
+    mixer.stop(voice);
+}
+
+TEST_F(MixerAudioTest, AClipThatDoesNotDecodeIsOneErrorAndPlaysNothing) {
+    const auto dir = test::makeTempDir("fw-mixer-bad");
+    std::filesystem::create_directories(dir + "/Audio");
+    std::ofstream(dir + "/Audio/broken.ogg") << "not a sound at all";
+    const auto root = engine::Templates::assetRoot();
+    engine::Templates::setAssetRoot(dir);
+    engine::Log::startCapture();
+    const engine::ClipId clip = mixer.loadClip("Audio/broken");
+    EXPECT_GE(clip, 0);  // found: whether it decodes is known later
+    EXPECT_EQ(mixer.play(clip, 1.0f, false), -1);
+    EXPECT_EQ(mixer.clipLength(clip), 0.0);
+    const auto lines = engine::Log::stopCapture();
+    engine::Templates::setAssetRoot(root);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("sound \"Audio/broken\" cannot be decoded"), std::string::npos) << lines[0];
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(MixerAudioTest, ALoopOutlivesItsClipAndAPausedVoiceWaits) {
