@@ -20,22 +20,30 @@ GlyphAtlas::GlyphAtlas(SDL_Renderer* renderer, TTF_Font* font, int outlinePixels
 
 bool GlyphAtlas::place(SDL_Surface* surface, int& page, SDL_Rect& where) {
     const int w = surface->w + kPadding, h = surface->h + kPadding;
-    if (w > kPageSize || h > kPageSize) return false;
-    if (_pages.empty() || _shelfX + w > kPageSize) {
+    if (w > kLargestPage || h > kLargestPage) return false;
+    const int side = _sides.empty() ? 0 : _sides.back();
+    if (_pages.empty() || _shelfX + w > side) {
         _shelfX = 0;
         _shelfY += _shelfHeight;
         _shelfHeight = 0;
     }
-    if (_pages.empty() || _shelfY + h > kPageSize) {
-        TexturePtr t{SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                       kPageSize, kPageSize)};
+    if (_pages.empty() || _shelfY + h > side || w > side) {
+        // About six glyphs of this size a row on the first page.
+        int next = _sides.empty() ? kSmallestPage : std::min(kLargestPage, side * 2);
+        while (next < kLargestPage && (next < std::max(w, h) || (_sides.empty() && next < 6 * std::max(w, h))))
+            next *= 2;
+        TexturePtr t{SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, next, next)};
         if (!t) return false;
         SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeLinear);
-        // A fresh page is undefined memory on some renderers: clear it once.
-        std::vector<Uint32> clear(static_cast<std::size_t>(kPageSize) * kPageSize, 0x00ffffffu);
-        SDL_UpdateTexture(t.get(), nullptr, clear.data(), kPageSize * 4);
+        // A fresh page is undefined memory on some renderers: clear it once, a row at a time.
+        std::vector<Uint32> clear(static_cast<std::size_t>(next), 0x00ffffffu);
+        for (int y = 0; y < next; ++y) {
+            const SDL_Rect row{0, y, next, 1};
+            SDL_UpdateTexture(t.get(), &row, clear.data(), next * 4);
+        }
         _pages.push_back(std::move(t));
+        _sides.push_back(next);
         _shelfX = _shelfY = _shelfHeight = 0;
     }
     page = static_cast<int>(_pages.size()) - 1;

@@ -12,9 +12,11 @@ namespace platform {
 // The glyphs of one font at one pixel size (and outline width), rasterised through SDL_ttf on
 // first use into shared texture pages: what a TextLabel draws from, one quad per glyph, so a
 // changing score rasterises nothing new. Glyph images are white; colour comes from the vertices.
+// Most texts use a few dozen glyphs: the first page holds about that many, each further page is
+// twice the side of the one before (up to kLargestPage), so a font costs what it shows.
 class GlyphAtlas {
 public:
-    static constexpr int kPageSize = 1024;
+    static constexpr int kSmallestPage = 128, kLargestPage = 2048;
     struct Glyph {
         int page = -1;  // -1: nothing to draw (a space, or a glyph the font lacks)
         SDL_Rect fill{};
@@ -29,6 +31,7 @@ public:
     int kerning(uint32_t previous, uint32_t next) const;
     SDL_Texture* page(int index) const { return _pages[static_cast<std::size_t>(index)].get(); }
     int pageCount() const { return static_cast<int>(_pages.size()); }
+    int pageSide(int index) const { return _sides[static_cast<std::size_t>(index)]; }
     int lineSkip() const { return _lineSkip; }
     int height() const { return _height; }
     int outlinePixels() const { return _outline; }
@@ -42,6 +45,7 @@ private:
     int _lineSkip;
     int _height;
     std::vector<TexturePtr> _pages;
+    std::vector<int> _sides;
     int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
     std::unordered_map<uint32_t, Glyph> _glyphs;
 };
