@@ -26,7 +26,7 @@ ArtPreparer::~ArtPreparer() {
     if (_thread.joinable()) _thread.join();
 }
 
-ArtPreparer::Prepared ArtPreparer::prepare(const std::filesystem::path& file, float scale) {
+ArtPreparer::Prepared ArtPreparer::prepare(const std::filesystem::path& file, float scale, bool pack) {
     Prepared out;
     out.scale = scale;
     SurfacePtr loaded{IMG_Load(file.string().c_str())};
@@ -34,9 +34,36 @@ ArtPreparer::Prepared ArtPreparer::prepare(const std::filesystem::path& file, fl
         out.error = std::string("cannot be loaded: ") + IMG_GetError();
         return out;
     }
-    SurfacePtr surface = asArgb(loaded.get());
-    loaded.reset();
-    return shrink(std::move(surface), scale);
+    SurfacePtr surface;
+    if (loaded->format->format == SDL_PIXELFORMAT_ABGR8888 && loaded->pitch == loaded->w * 4) {
+        // PNG's byte order: swap red and blue where they lie instead of copying a picture of
+        // megabytes, then read the same pixels as ARGB.
+        SDL_LockSurface(loaded.get());
+        auto* p = static_cast<uint32_t*>(loaded->pixels);
+        for (std::size_t i = 0, n = static_cast<std::size_t>(loaded->w) * static_cast<std::size_t>(loaded->h); i < n; ++i)
+            p[i] = (p[i] & 0xff00ff00u) | (p[i] & 0xffu) << 16 | ((p[i] >> 16) & 0xffu);
+        SDL_UnlockSurface(loaded.get());
+        surface.reset(SDL_CreateRGBSurfaceWithFormatFrom(loaded->pixels, loaded->w, loaded->h, 32, loaded->pitch,
+                                                         SDL_PIXELFORMAT_ARGB8888));
+        if (!surface) {
+            out.error = std::string("cannot be made: ") + SDL_GetError();
+            return out;
+        }
+        {
+            // The view's pixels belong to `loaded`: shrinking makes new ones, else keep a copy.
+            const bool shrinks = scale < 0.95f && surface->w * surface->h > kSmallArea;
+            if (!shrinks && !pack) surface = asArgb(surface.get());
+        }
+    }
+    if (!surface) surface = asArgb(loaded.get());
+    if (surface && surface->pixels != loaded->pixels) loaded.reset();
+    out = shrink(std::move(surface), scale);
+    if (loaded && out.surface && out.surface->pixels == loaded->pixels) out.surface = asArgb(out.surface.get());
+    if (pack && out.surface) {
+        out.packed = PackedPixels::pack(out.surface.get());
+        out.surface.reset();
+    }
+    return out;
 }
 
 ArtPreparer::Prepared ArtPreparer::shrink(SurfacePtr surface, float scale) {
@@ -119,7 +146,7 @@ void ArtPreparer::run() {
         _queue.pop_front();
         _working = job.path;
         lock.unlock();
-        Prepared p = prepare(job.file, job.scale);
+        Prepared p = prepare(job.file, job.scale, true);
         lock.lock();
         _ready[job.path] = std::move(p);
         _working.clear();

@@ -9,6 +9,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/sdl/PackedPixels.hpp"
 #include "platform/sdl/SdlHandles.hpp"
 
 namespace platform {
@@ -16,15 +17,19 @@ namespace platform {
 // Decodes sprite art and shrinks it to the size it is drawn at on a thread of its own, so that
 // a screen's first frame finds its art ready instead of resampling it then. The main thread
 // takes the results and makes the textures (a renderer belongs to the thread that made it).
+// What the thread made waits packed (PackedPixels), so art prepared ahead costs a fraction of
+// its pixels until it is drawn.
 class ArtPreparer {
 public:
     struct Prepared {
-        SurfacePtr surface;  // ARGB8888; null when the file cannot be used
+        SurfacePtr surface;  // ARGB8888; null when packed or when the file cannot be used
+        PackedPixels packed;  // the same pixels, packed (what the thread makes)
         bool opaque = false;
         bool uniform = false;  // every pixel the same: `colour` (ARGB)
         uint32_t colour = 0;
         float scale = 1;
         std::string error;  // why there is no surface, for the main thread to log
+        bool usable() const { return surface || !packed.empty(); }
     };
 
     ArtPreparer() = default;
@@ -42,8 +47,8 @@ public:
     bool idle();
 
     // Reads the PNG file and, when `scale` is below 1 and the picture is not small, shrinks it
-    // by `scale`. Safe on any thread.
-    static Prepared prepare(const std::filesystem::path& file, float scale);
+    // by `scale`; with `pack`, the result comes packed. Safe on any thread.
+    static Prepared prepare(const std::filesystem::path& file, float scale, bool pack = false);
     // The same for pixels at hand (ARGB8888).
     static Prepared shrink(SurfacePtr argb, float scale);
 

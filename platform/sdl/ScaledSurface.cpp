@@ -39,7 +39,9 @@ Spans spans(int from, int to) {
 // Row by row: each source row is resampled across once (into premultiplied floats) and added
 // into the target rows it lies under, so the work memory is two rows, not the whole picture.
 SurfacePtr downscaledSurface(SDL_Surface* surface, int width, int height) {
-    SurfacePtr src = asArgb(surface);
+    SurfacePtr converted;
+    SDL_Surface* src = surface;
+    if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) src = (converted = asArgb(surface)).get();
     if (!src || width <= 0 || height <= 0) return nullptr;
     const int sw = src->w, sh = src->h;
     SurfacePtr dst{SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)};
@@ -48,7 +50,7 @@ SurfacePtr downscaledSurface(SDL_Surface* surface, int width, int height) {
     const auto rowFloats = static_cast<std::size_t>(width) * 4;
     std::vector<float> row(rowFloats), sum(rowFloats);
     int rowHeld = -1;  // the source row `row` holds
-    SDL_LockSurface(src.get());
+    SDL_LockSurface(src);
     SDL_LockSurface(dst.get());
     const auto resample = [&](int y) {
         const auto* in =
@@ -97,7 +99,7 @@ SurfacePtr downscaledSurface(SDL_Surface* surface, int width, int height) {
         }
     }
     SDL_UnlockSurface(dst.get());
-    SDL_UnlockSurface(src.get());
+    SDL_UnlockSurface(src);
     return dst;
 }
 

@@ -18,10 +18,11 @@ namespace platform {
 // nothing. With `prepareAll`, every sprite of the assets is prepared at the screen's scale on
 // a thread of its own, ahead of its first draw, and again after a change of scale, while the
 // textures at the old scale go on being drawn. Textures not drawn for a while are released,
-// least recently drawn first, once they hold more than the byte budget.
+// least recently drawn first, once they hold more than the byte budget; art that was prepared
+// ahead stays packed, so a released texture comes back in a millisecond or two.
 class TextureCache {
 public:
-    static constexpr std::size_t kByteBudget = 48u << 20;
+    static constexpr std::size_t kByteBudget = 24u << 20;
     static constexpr uint64_t kKeepFrames = 600;  // drawn within that many frames: kept
 
     struct Sprite {
@@ -35,6 +36,7 @@ public:
         bool requested = false;  // asked again at the current scale
         uint64_t lastUsed = 0;
         std::size_t bytes = 0;
+        PackedPixels packed;  // the pixels at `scale`, kept to make the texture again
     };
 
     explicit TextureCache(SDL_Renderer* renderer) : _renderer(renderer) {}
@@ -50,12 +52,14 @@ public:
     // Releases textures beyond the byte budget that were not drawn in the last kKeepFrames.
     void release(uint64_t frame);
     std::size_t bytes() const { return _bytes; }
+    std::size_t packedBytes() const { return _packedBytes; }
     // Nothing waits to be prepared (tests, benchmarks).
     bool settled() { return _preparer.idle(); }
 
 private:
     void make(Sprite& sprite, const std::string& resourcePath, ArtPreparer::Prepared prepared);
     bool current(float scale) const;
+    void remake(Sprite& sprite, const std::string& resourcePath);
 
     SDL_Renderer* _renderer;
     float _scale = 1;
@@ -69,6 +73,7 @@ private:
     };
     std::unordered_map<uint64_t, PictureEntry> _pictures;
     std::size_t _bytes = 0;
+    std::size_t _packedBytes = 0;
     ArtPreparer _preparer;
 };
 
