@@ -87,18 +87,29 @@ ArtPreparer::Prepared ArtPreparer::shrink(SurfacePtr surface, float scale) {
     return out;
 }
 
-void ArtPreparer::request(const std::string& resourcePath, const std::filesystem::path& file, float scale) {
+void ArtPreparer::request(const std::string& resourcePath, const std::filesystem::path& file, float scale,
+                          bool soon) {
     // Without threads the art is made when it is needed.
     if constexpr (!engine::kHaveThreads) return;
     {
         std::lock_guard lock(_mutex);
+        if (_working == resourcePath) return;
         auto queued = std::find_if(_queue.begin(), _queue.end(), [&](const Job& j) { return j.path == resourcePath; });
         if (queued != _queue.end()) {
             queued->scale = scale;
+            const auto at = static_cast<std::size_t>(queued - _queue.begin());
+            if (!soon || at < _soon) return;
+            Job job = std::move(*queued);
+            _queue.erase(queued);
+            _queue.insert(_queue.begin() + static_cast<std::ptrdiff_t>(_soon++), std::move(job));
+            _wake.notify_one();
             return;
         }
         if (auto ready = _ready.find(resourcePath); ready != _ready.end() && ready->second.scale == scale) return;
-        _queue.push_back({resourcePath, file, scale});
+        if (soon)
+            _queue.insert(_queue.begin() + static_cast<std::ptrdiff_t>(_soon++), Job{resourcePath, file, scale});
+        else
+            _queue.push_back({resourcePath, file, scale});
         if (!_thread.joinable()) _thread = std::thread([this] { run(); });
     }
     _wake.notify_one();
@@ -123,7 +134,12 @@ ArtPreparer::Prepared ArtPreparer::need(const std::string& resourcePath, const s
             _ready.erase(it);
             return p;
         }
-        std::erase_if(_queue, [&](const Job& j) { return j.path == resourcePath; });
+        for (std::size_t i = 0; i < _queue.size(); ++i)
+            if (_queue[i].path == resourcePath) {
+                _queue.erase(_queue.begin() + static_cast<std::ptrdiff_t>(i));
+                if (i < _soon) --_soon;
+                break;
+            }
     }
     return prepare(file, scale);
 }
@@ -144,6 +160,7 @@ void ArtPreparer::run() {
         if (_stop) return;
         Job job = std::move(_queue.front());
         _queue.pop_front();
+        if (_soon > 0) --_soon;
         _working = job.path;
         lock.unlock();
         Prepared p = prepare(job.file, job.scale, true);

@@ -38,8 +38,9 @@ public:
     ArtPreparer& operator=(const ArtPreparer&) = delete;
 
     // Queues the art (`file`, named by its resource path) for `scale`; art queued already is
-    // prepared at the newer scale.
-    void request(const std::string& resourcePath, const std::filesystem::path& file, float scale);
+    // prepared at the newer scale. `soon` puts it at the front of the queue (in the order of
+    // such calls since the thread last took a job).
+    void request(const std::string& resourcePath, const std::filesystem::path& file, float scale, bool soon = false);
     // The prepared art when it is ready, taken out of the preparer.
     std::optional<Prepared> take(const std::string& resourcePath);
     // The art now: what is ready, or what the thread is on (waited for), or else made here.
@@ -63,6 +64,7 @@ private:
     std::mutex _mutex;
     std::condition_variable _wake, _finished;
     std::deque<Job> _queue;
+    std::size_t _soon = 0;  // how many jobs at the front were asked for soon
     std::string _working;  // the path the thread is on, if any
     std::unordered_map<std::string, Prepared> _ready;
     bool _stop = false;

@@ -34,6 +34,12 @@ Spans spans(int from, int to) {
     }
     return out;
 }
+// std::lround for 0 <= v < 2^31, inline: the whole part, plus one from a half up (the
+// fraction of a float is exact).
+inline Uint32 roundedUp(float v) {
+    const auto whole = static_cast<Uint32>(v);
+    return whole + (v - static_cast<float>(whole) >= 0.5f ? 1u : 0u);
+}
 }  // namespace
 
 // Row by row: each source row is resampled across once (into premultiplied floats) and added
@@ -91,10 +97,8 @@ SurfacePtr downscaledSurface(SDL_Surface* surface, int width, int height) {
         for (int x = 0; x < width; ++x) {
             const float* c = &sum[static_cast<std::size_t>(x) * 4];
             const float a = c[3];
-            const auto channel = [a](float v) {
-                return static_cast<Uint32>(std::lround(std::clamp(a > 0 ? v / a : 0.0f, 0.0f, 255.0f)));
-            };
-            out[x] = (static_cast<Uint32>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255.0f)) << 24) |
+            const auto channel = [a](float v) { return roundedUp(std::clamp(a > 0 ? v / a : 0.0f, 0.0f, 255.0f)); };
+            out[x] = (roundedUp(std::clamp(a, 0.0f, 1.0f) * 255.0f) << 24) |
                      (channel(c[0]) << 16) | (channel(c[1]) << 8) | channel(c[2]);
         }
     }

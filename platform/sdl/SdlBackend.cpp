@@ -216,6 +216,11 @@ void SdlBackend::shutdown() {
     SDL_Quit();
 }
 
+void SdlBackend::sceneBuilt(const engine::Scene& scene) {
+    _collector.collect(scene, _drawList);
+    _renderer->hurryArt(_drawList);
+}
+
 void SdlBackend::updateScreenSize() {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(_sdlRenderer.get(), &w, &h) != 0 || w <= 0 || h <= 0) return;

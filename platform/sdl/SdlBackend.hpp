@@ -48,6 +48,7 @@ public:
     engine::AudioDevice* audio() override;
     engine::DeviceBackend* device() override { return this; }
     void shutdown() override;
+    void sceneBuilt(const engine::Scene& scene) override;
 
     // Smaller than this the screens' text stops being readable.
     static constexpr int kMinimumWidth = 240, kMinimumHeight = 320;

@@ -70,6 +70,27 @@ float lineStart(const engine::DrawItem& item, engine::TextAlignment alignment, f
     }
     return item.center.x - width * 0.5f;
 }
+
+SDL_Rect viewportOf(const engine::DrawList& list) {
+    return SDL_Rect{static_cast<int>(std::lround(list.viewport.left())),
+                    static_cast<int>(std::lround(list.viewport.bottom())),
+                    static_cast<int>(std::lround(list.viewport.size.x)),
+                    static_cast<int>(std::lround(list.viewport.size.y))};
+}
+
+bool fillsViewport(const engine::DrawItem& item, const SDL_Rect& viewport) {
+    if (item.kind != engine::DrawItem::Kind::Sprite || item.angle != 0 || item.color.a < 1) return false;
+    const float left = item.center.x - item.size.x * 0.5f, top = item.center.y - item.size.y * 0.5f;
+    return left <= static_cast<float>(viewport.x) + 0.5f && top <= static_cast<float>(viewport.y) + 0.5f &&
+           left + item.size.x >= static_cast<float>(viewport.x + viewport.w) - 0.5f &&
+           top + item.size.y >= static_cast<float>(viewport.y + viewport.h) - 0.5f;
+}
+
+// No bars beside or below the picture.
+bool fillsWindow(const engine::DrawList& list, const SDL_Rect& viewport) {
+    return viewport.x <= 0 && viewport.y <= 0 && viewport.x + viewport.w >= list.screenWidth &&
+           viewport.y + viewport.h >= list.screenHeight;
+}
 }  // namespace
 
 SdlRenderer::TtfLibrary::TtfLibrary() {
@@ -90,6 +111,21 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
 
 SdlRenderer::~SdlRenderer() = default;
 
+void SdlRenderer::hurryArt(const engine::DrawList& list) {
+    // What the frame shows goes first, in drawing order: the preparing thread takes it while
+    // the drawing thread makes the topmost full picture.
+    const SDL_Rect viewport = viewportOf(list);
+    const bool windowFilled = fillsWindow(list, viewport);
+    std::size_t top = list.items.size();
+    while (top > 0 && !fillsViewport(list.items[top - 1], viewport)) --top;
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+        const engine::DrawItem& item = list.items[i];
+        if ((i >= top || (item.bleed && !windowFilled)) && item.kind == engine::DrawItem::Kind::Sprite && item.sprite &&
+            !item.picture)
+            _textures.hurry(*item.sprite);
+    }
+}
+
 void SdlRenderer::draw(const engine::DrawList& list) {
     ++_frame;
     _textures.setScale(list.pixelsPerUnit / engine::SpriteInfo::pixelsPerUnit());
@@ -98,10 +134,7 @@ void SdlRenderer::draw(const engine::DrawList& list) {
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, bars.r, bars.g, bars.b, 255);
     SDL_RenderClear(_renderer);
-    const SDL_Rect viewport{static_cast<int>(std::lround(list.viewport.left())),
-                            static_cast<int>(std::lround(list.viewport.bottom())),
-                            static_cast<int>(std::lround(list.viewport.size.x)),
-                            static_cast<int>(std::lround(list.viewport.size.y))};
+    const SDL_Rect viewport = viewportOf(list);
     const int below = viewport.y + viewport.h;
     if (below < list.screenHeight) {
         const SDL_Color under = toSdl(list.barsBelow);
@@ -114,16 +147,14 @@ void SdlRenderer::draw(const engine::DrawList& list) {
     SDL_RenderFillRect(_renderer, &viewport);
     SDL_RenderSetClipRect(_renderer, &viewport);
     // Whatever lies under an opaque picture that fills the viewport is never seen: start there
-    // (a launch or full-screen overlay then needs no art of the screen beneath it).
+    // (a launch or full-screen overlay then needs no art of the screen beneath it). Without bars
+    // beside or below the picture, what bleeds into them is hidden there as well.
+    const bool windowFilled = fillsWindow(list, viewport);
+    if (!_textures.settled()) hurryArt(list);
     std::size_t first = 0;
     for (std::size_t i = list.items.size(); i-- > 0;) {
         const engine::DrawItem& item = list.items[i];
-        if (item.kind != engine::DrawItem::Kind::Sprite || item.angle != 0 || item.color.a < 1) continue;
-        const float left = item.center.x - item.size.x * 0.5f, top = item.center.y - item.size.y * 0.5f;
-        if (left > static_cast<float>(viewport.x) + 0.5f || top > static_cast<float>(viewport.y) + 0.5f ||
-            left + item.size.x < static_cast<float>(viewport.x + viewport.w) - 0.5f ||
-            top + item.size.y < static_cast<float>(viewport.y + viewport.h) - 0.5f)
-            continue;
+        if (!fillsViewport(item, viewport)) continue;
         const auto& sprite = item.picture ? _textures.picture(*item.picture, item.source, _frame)
                                           : _textures.get(*item.sprite, _frame);
         if (sprite.texture && sprite.opaque) {
@@ -136,7 +167,7 @@ void SdlRenderer::draw(const engine::DrawList& list) {
     bool clipped = true;
     for (std::size_t i = 0; i < list.items.size(); ++i) {
         const auto& item = list.items[i];
-        if (i < first && !item.bleed) continue;
+        if (i < first && (!item.bleed || windowFilled)) continue;
         if (item.bleed == clipped) {
             clipped = !item.bleed;
             SDL_RenderSetClipRect(_renderer, clipped ? &viewport : nullptr);

@@ -26,6 +26,8 @@ public:
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     void draw(const engine::DrawList& list);
+    // While art is being prepared: what this list would show goes to the front of the queue.
+    void hurryArt(const engine::DrawList& list);
     // Prepares every sprite of the assets on a thread ahead of its first draw (a window does).
     // `scale`: screen pixels per art pixel, when known before the first draw.
     void prepareAllArt(float scale = 0) {

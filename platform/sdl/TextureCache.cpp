@@ -153,6 +153,11 @@ void TextureCache::remake(Sprite& sprite, const std::string& resourcePath) {
     make(sprite, resourcePath, std::move(again));
 }
 
+void TextureCache::hurry(const std::string& resourcePath) {
+    if (!_haveScale || _sprites.contains(resourcePath)) return;
+    _preparer.request(resourcePath, engine::Templates::assetPath(resourcePath, ".png"), _scale, true);
+}
+
 void TextureCache::release(uint64_t frame) {
     std::erase_if(_pictures, [&](auto& e) {
         if (e.second.sprite.lastUsed + kKeepFrames >= frame) return false;

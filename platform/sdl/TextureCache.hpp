@@ -49,6 +49,9 @@ public:
     // Prepares every sprite under assets/Sprites ahead of its first draw, and after each
     // change of scale.
     void prepareAll();
+    // Art about to be drawn for the first time goes to the front of the preparing queue, so
+    // the thread makes it while this one makes the first of it (a screen's first frame).
+    void hurry(const std::string& resourcePath);
     // Releases textures beyond the byte budget that were not drawn in the last kKeepFrames.
     void release(uint64_t frame);
     std::size_t bytes() const { return _bytes; }
