@@ -65,6 +65,14 @@ bool ClipLoader::take(int clip, Decoded& out) {
     return true;
 }
 
+bool ClipLoader::idle() {
+    std::lock_guard lock(_mutex);
+    if (!_queue.empty()) return false;
+    for (const Slot& slot : _slots)
+        if (slot.state == State::Working) return false;
+    return true;
+}
+
 void ClipLoader::stop() {
     {
         std::lock_guard lock(_mutex);

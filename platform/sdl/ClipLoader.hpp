@@ -36,6 +36,8 @@ public:
     // without a lock whether anything new is there.
     bool take(int clip, Decoded& out);
     unsigned decoded() const { return _decoded.load(std::memory_order_acquire); }
+    // Nothing is queued or being decoded.
+    bool idle();
     // Stops the thread and frees what was decoded and not taken.
     void stop();
 

@@ -28,9 +28,9 @@ bool GlyphAtlas::place(SDL_Surface* surface, int& page, SDL_Rect& where) {
         _shelfHeight = 0;
     }
     if (_pages.empty() || _shelfY + h > side || w > side) {
-        // About six glyphs of this size a row on the first page.
+        // At least two glyphs of this size a row on the first page.
         int next = _sides.empty() ? kSmallestPage : std::min(kLargestPage, side * 2);
-        while (next < kLargestPage && (next < std::max(w, h) || (_sides.empty() && next < 6 * std::max(w, h))))
+        while (next < kLargestPage && (next < std::max(w, h) || (_sides.empty() && next < 2 * std::max(w, h))))
             next *= 2;
         TexturePtr t{SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, next, next)};
         if (!t) return false;

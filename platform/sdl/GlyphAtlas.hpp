@@ -12,8 +12,9 @@ namespace platform {
 // The glyphs of one font at one pixel size (and outline width), rasterised through SDL_ttf on
 // first use into shared texture pages: what a TextLabel draws from, one quad per glyph, so a
 // changing score rasterises nothing new. Glyph images are white; colour comes from the vertices.
-// Most texts use a few dozen glyphs: the first page holds about that many, each further page is
-// twice the side of the one before (up to kLargestPage), so a font costs what it shows.
+// Most texts use a few glyphs: the first page is small (two of the first glyph a row), each
+// further page twice the side of the one before (up to kLargestPage), so a font costs what it
+// shows.
 class GlyphAtlas {
 public:
     static constexpr int kSmallestPage = 128, kLargestPage = 2048;

@@ -106,6 +106,8 @@ private:
     std::array<double, 30> _presentIntervals{};
     std::size_t _presentCount = 0;
 
+    bool _trimmed = false;  // the heaps, once loading was over
+    uint64_t _frameCount = 0;
     bool _frameStatsOn = false;
     FrameStats _frameStats;
 };
