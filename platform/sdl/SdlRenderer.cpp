@@ -101,7 +101,7 @@ SdlRenderer::TtfLibrary::~TtfLibrary() {
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
-    : _renderer(renderer), _textures(renderer), _texts(renderer, _fonts) {
+    : _renderer(renderer), _textures(renderer), _texts(renderer, _fonts), _glyphPages(renderer) {
     SDL_RendererInfo info{};
     _software = SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software";
     _vertices.reserve(4096);
@@ -344,7 +344,7 @@ GlyphAtlas* SdlRenderer::atlas(const std::string& font, int pixels, int outlineP
     TTF_Font* f = _fonts.get(font, pixels);
     if (!f) return nullptr;
     _atlases.push_back(
-        AtlasEntry{font, pixels, outlinePixels, std::make_unique<GlyphAtlas>(_renderer, f, outlinePixels)});
+        AtlasEntry{font, pixels, outlinePixels, std::make_unique<GlyphAtlas>(_glyphPages, f, outlinePixels)});
     return _atlases.back().atlas.get();
 }
 

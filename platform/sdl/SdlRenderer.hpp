@@ -67,6 +67,7 @@ private:
         int outlinePixels;
         std::unique_ptr<GlyphAtlas> atlas;
     };
+    GlyphPages _glyphPages;  // before the atlases, which hold its pages
     std::vector<AtlasEntry> _atlases;
     std::vector<SDL_Vertex> _vertices;
     std::vector<int> _indices;

@@ -22,7 +22,7 @@ namespace platform {
 // ahead stays packed, so a released texture comes back in a millisecond or two.
 class TextureCache {
 public:
-    static constexpr std::size_t kByteBudget = 24u << 20;
+    static constexpr std::size_t kByteBudget = 16u << 20;
     static constexpr uint64_t kKeepFrames = 600;  // drawn within that many frames: kept
 
     struct Sprite {
