@@ -55,6 +55,20 @@ ArtPreparer::Prepared ArtPreparer::prepare(const std::filesystem::path& file, fl
             if (!shrinks && !pack) surface = asArgb(surface.get());
         }
     }
+    if (!surface && loaded->format->format == SDL_PIXELFORMAT_RGB24 && scale < 0.95f &&
+        loaded->w * loaded->h > kSmallArea) {
+        // An opaque picture to shrink: read as decoded.
+        out = shrink(std::move(loaded), scale);
+        if (out.surface && out.surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            out.surface.reset();
+            out.error = std::string("cannot be made: ") + SDL_GetError();
+        }
+        if (pack && out.surface) {
+            out.packed = PackedPixels::pack(out.surface.get());
+            out.surface.reset();
+        }
+        return out;
+    }
     if (!surface) surface = asArgb(loaded.get());
     if (surface && surface->pixels != loaded->pixels) loaded.reset();
     out = shrink(std::move(surface), scale);
@@ -150,14 +164,18 @@ bool ArtPreparer::idle() {
 }
 
 void ArtPreparer::run() {
-    // Background work: on a busy machine the frames come first.
-#ifdef SYS_gettid
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
-#endif
+    bool lowered = false;
     std::unique_lock lock(_mutex);
     for (;;) {
         _wake.wait(lock, [&] { return _stop || !_queue.empty(); });
         if (_stop) return;
+        if (!lowered && _background) {
+            // Background work from now on: on a busy machine the frames come first.
+            lowered = true;
+#ifdef SYS_gettid
+            setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
+        }
         Job job = std::move(_queue.front());
         _queue.pop_front();
         if (_soon > 0) --_soon;

@@ -1,5 +1,6 @@
 #pragma once
 #include <SDL.h>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -46,6 +47,9 @@ public:
     // The art now: what is ready, or what the thread is on (waited for), or else made here.
     Prepared need(const std::string& resourcePath, const std::filesystem::path& file, float scale);
     bool idle();
+    // From now on the thread yields to the frames (a lower priority from its next job on);
+    // until then it runs as the drawing thread does, which may be waiting on it.
+    void background() { _background = true; }
 
     // Reads the PNG file and, when `scale` is below 1 and the picture is not small, shrinks it
     // by `scale`; with `pack`, the result comes packed. Safe on any thread.
@@ -68,6 +72,7 @@ private:
     std::string _working;  // the path the thread is on, if any
     std::unordered_map<std::string, Prepared> _ready;
     bool _stop = false;
+    std::atomic<bool> _background{false};
     std::thread _thread;  // started by the first request
 };
 

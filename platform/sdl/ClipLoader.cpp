@@ -89,14 +89,18 @@ void ClipLoader::stop() {
 }
 
 void ClipLoader::run() {
-    // Background work: on a busy machine the frames come first.
-#ifdef SYS_gettid
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
-#endif
+    bool lowered = false;
     std::unique_lock lock(_mutex);
     for (;;) {
         _wake.wait(lock, [&] { return _stop || !_queue.empty(); });
         if (_stop) return;
+        if (!lowered && _background) {
+            // Background work from now on: on a busy machine the frames come first.
+            lowered = true;
+#ifdef SYS_gettid
+            setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
+        }
         const int clip = _queue.front();
         _queue.pop_front();
         _slots[static_cast<std::size_t>(clip)].state = State::Working;

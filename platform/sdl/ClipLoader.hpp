@@ -38,6 +38,9 @@ public:
     unsigned decoded() const { return _decoded.load(std::memory_order_acquire); }
     // Nothing is queued or being decoded.
     bool idle();
+    // From now on the thread yields to the frames (a lower priority from its next job on);
+    // until then it runs as the drawing thread does, which may be waiting on it.
+    void background() { _background = true; }
     // Stops the thread and frees what was decoded and not taken.
     void stop();
 
@@ -57,6 +60,7 @@ private:
     std::vector<Slot> _slots;
     std::deque<int> _queue;
     bool _stop = false;
+    std::atomic<bool> _background{false};
     std::atomic<unsigned> _decoded{0};
     std::thread _thread;  // started by the first request
 };

@@ -36,6 +36,8 @@ public:
     bool muted() const override { return _muted; }
     // Takes in the clips the loading thread has finished (a decoding failure is logged then).
     void update(double gameTime) override;
+    // The first frame is up: decoding yields to the frames from now on.
+    void background() { _loader.background(); }
     // Every clip asked for is decoded (or found not to decode).
     bool allDecoded() const { return _loader.idle(); }
     int channelCount() const { return static_cast<int>(_generations.size()); }

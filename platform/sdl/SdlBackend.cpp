@@ -457,6 +457,11 @@ void SdlBackend::render(const engine::Scene& scene) {
     const auto end = Clock::now();
     if (_frameStatsOn) _frameStats.drawn(end - begin);
     notePresent(end);
+    if (_frameCount == 0) {
+        // The first frame waited on the loading threads; the rest of the loading waits on frames.
+        _renderer->textures().background();
+        _mixer.background();
+    }
     if (!_trimmed && _frameCount++ % 30 == 0 && _renderer->textures().settled() && _mixer.allDecoded()) {
         // Loading is over: what its buffers left free in the heaps goes back to the system.
         malloc_trim(0);

@@ -56,6 +56,8 @@ public:
     void release(uint64_t frame);
     std::size_t bytes() const { return _bytes; }
     std::size_t packedBytes() const { return _packedBytes; }
+    // The first frame is up: preparing yields to the frames from now on.
+    void background() { _preparer.background(); }
     // Nothing waits to be prepared (tests, benchmarks).
     bool settled() { return _preparer.idle(); }
 
