@@ -95,7 +95,7 @@ SDL_Rect SdlBackend::defaultWindowRect(int width, int height) const {
                     height};
 }
 
-bool SdlBackend::init(const engine::Options& options, std::string& error) {
+engine::Result<void> SdlBackend::init(const engine::Options& options) {
     // Pictures are decoded and resampled in buffers of megabytes: a fixed threshold keeps them
     // mapped on their own and given back when freed, where the default would move them into
     // the heap after the first such buffer and keep the heap at its highest for good.
@@ -108,10 +108,8 @@ bool SdlBackend::init(const engine::Options& options, std::string& error) {
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint("SDL_APP_NAME", "Flying Wumpet");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)";
-        return false;
-    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return engine::fail(std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         engine::Log::info(std::string("no gamepads: ") + SDL_GetError());
     IMG_Init(IMG_INIT_PNG);
@@ -139,10 +137,8 @@ bool SdlBackend::init(const engine::Options& options, std::string& error) {
                           std::to_string(desktop.h) + "): fullscreen in portrait");
     }
     _window.reset(SDL_CreateWindow("Flying Wumpet", rect.x, rect.y, rect.w, rect.h, flags));
-    if (!_window) {
-        error = std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)";
-        return false;
-    }
+    if (!_window)
+        return engine::fail(std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)");
     SDL_SetWindowMinimumSize(_window.get(), kMinimumWidth, kMinimumHeight);
     if (SurfacePtr icon{IMG_Load(engine::Templates::assetPath("Icons/icon_64", ".png").string().c_str())})
         SDL_SetWindowIcon(_window.get(), icon.get());
@@ -166,10 +162,7 @@ bool SdlBackend::init(const engine::Options& options, std::string& error) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // straight to the window, not through GL
         _sdlRenderer.reset(SDL_CreateRenderer(_window.get(), -1, SDL_RENDERER_SOFTWARE));
     }
-    if (!_sdlRenderer) {
-        error = std::string("cannot draw in the window: ") + SDL_GetError();
-        return false;
-    }
+    if (!_sdlRenderer) return engine::fail(std::string("cannot draw in the window: ") + SDL_GetError());
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(_sdlRenderer.get(), &info);
     // SDL's software renderer claims vsync but presents at once.
@@ -186,15 +179,15 @@ bool SdlBackend::init(const engine::Options& options, std::string& error) {
                       " pixels, " + info.name + " renderer, " +
                       (_sleepPacing ? "paced by sleeping" : "vsync"));
 
-    std::string audioError;
-    _haveMixer = _mixer.open(audioError);
-    if (!_haveMixer) engine::Log::warning(audioError + "; playing silently");
+    const auto sound = _mixer.open();
+    _haveMixer = sound.ok();
+    if (!_haveMixer) engine::Log::warning(sound.error() + "; playing silently");
     audio()->setMuted(_preferences.muted);
 
     _frameStatsOn = options.frameStats;
     if (_frameStatsOn) _frameStats.start();
     _frameStart = _lastPresent = Clock::now();
-    return true;
+    return {};
 }
 
 void SdlBackend::shutdown() {
@@ -469,10 +462,10 @@ void SdlBackend::render(const engine::Scene& scene) {
     }
 }
 
-bool SdlBackend::screenshot(const engine::Scene& scene, const std::string& file, std::string& error) {
+engine::Result<void> SdlBackend::screenshot(const engine::Scene& scene, const std::string& file) {
     _collector.collect(scene, _drawList);
     _renderer->draw(_drawList);
-    return SdlRenderer::savePng(_sdlRenderer.get(), _pixelWidth, _pixelHeight, file, error);
+    return SdlRenderer::savePng(_sdlRenderer.get(), _pixelWidth, _pixelHeight, file);
 }
 
 void SdlBackend::waitForNextFrame() {

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Result.hpp"
+
 namespace platform {
 
 struct FfmpegLibrary;
@@ -93,7 +95,7 @@ public:
 private:
     struct Codecs;
     void run();
-    bool open(std::string& error);
+    engine::Result<void> open();
     bool decodeVideo(bool flush);
     void decodeAudio(bool flush);
     void pushFrame(const void* avFrame);

@@ -510,8 +510,8 @@ TEST_F(WindowManagerTest, AWindowNarrowedInFlightKeepsThePlaneThePauseButtonAndT
     }
 }
 
-// A landscape window shows the scenery continued beside the play area: sky above, ground
-// below, not one flat colour.
+// A landscape window shows the scenery continued beside the play area: sky above, the ground
+// with the title's front bushes below, not one flat colour.
 TEST_F(WindowTest, ALandscapeWindowShowsTheSceneryBesideThePlayArea) {
     auto r = window({"--window", "1280x720", "--seconds", "2", "--screenshot", dir + "/wide.png"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -521,6 +521,6 @@ TEST_F(WindowTest, ALandscapeWindowShowsTheSceneryBesideThePlayArea) {
         const auto sky = pixel(shot, x, 200), ground = pixel(shot, x, 700);
         EXPECT_GT(sky[2], 180) << "sky blue at " << x;
         EXPECT_GT(sky[2], sky[0] + 40) << "sky blue at " << x;
-        EXPECT_GT(ground[0], ground[2] + 40) << "brown ground at " << x;
+        EXPECT_GT(std::max(ground[0], ground[1]), ground[2] + 40) << "brown ground or green bushes at " << x;
     }
 }
