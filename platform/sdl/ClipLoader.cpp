@@ -1,6 +1,8 @@
 #include "platform/sdl/ClipLoader.hpp"
 
 #include <SDL_mixer.h>
+
+#include <algorithm>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -15,8 +17,37 @@ ClipLoader::~ClipLoader() {
 
 ClipLoader::Decoded ClipLoader::decode(const std::filesystem::path& file) {
     Decoded out;
-    out.chunk = Mix_LoadWAV(file.string().c_str());
-    if (!out.chunk) out.error = Mix_GetError();
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS || channels < 1) {
+        out.error = "the mixer is not open for 16-bit sound";
+        return out;
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
+    if (!chunk) {
+        out.error = Mix_GetError();
+        return out;
+    }
+    const auto* s = reinterpret_cast<const int16_t*>(chunk->abuf);
+    const std::size_t count = chunk->alen / sizeof(int16_t), step = static_cast<std::size_t>(channels);
+    const std::size_t frames = count / step;
+    bool mono = channels > 1;
+    for (std::size_t f = 0; f < frames && mono; ++f)
+        for (std::size_t c = 1; c < step; ++c)
+            if (s[f * step + c] != s[f * step]) {
+                mono = false;
+                break;
+            }
+    out.channels = mono ? 1 : channels;
+    out.samples.resize(mono ? frames : frames * step);
+    if (mono) {
+        for (std::size_t f = 0; f < frames; ++f)
+            out.samples[f] = s[f * step];
+    } else {
+        std::copy(s, s + frames * step, out.samples.begin());
+    }
+    Mix_FreeChunk(chunk);
+    if (out.samples.empty()) out.error = "no sound in it";
     return out;
 }
 
@@ -81,8 +112,6 @@ void ClipLoader::stop() {
     _wake.notify_all();
     if (_thread.joinable()) _thread.join();
     std::lock_guard lock(_mutex);
-    for (Slot& slot : _slots)
-        if (slot.state == State::Done && slot.decoded.chunk) Mix_FreeChunk(slot.decoded.chunk);
     _slots.clear();
     _queue.clear();
     _decoded = 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -8,19 +9,20 @@
 #include <thread>
 #include <vector>
 
-struct Mix_Chunk;
-
 namespace platform {
 
-// Decodes sound clips into mixer chunks on a low-priority thread of its own, in the order they
+// Decodes sound clips on a low-priority thread of its own, in the order they
 // were asked for, so that decoding every clip of the game does not hold back the first frames.
 // A clip wanted before the thread reached it is decoded at once on the caller's thread; one the
 // thread is on is waited for. Needs the mixer open while it runs.
 class ClipLoader {
 public:
+    // Interleaved 16-bit samples at the mixer's rate: one channel when the sound has one (a
+    // mono file comes back from the mixer as two equal channels, kept once), else the mixer's.
     struct Decoded {
-        Mix_Chunk* chunk = nullptr;  // null when the file cannot be decoded
-        std::string error;           // why, for the caller to log
+        std::vector<int16_t> samples;  // empty when the file cannot be decoded
+        int channels = 0;
+        std::string error;  // why, for the caller to log
     };
 
     ClipLoader() = default;

@@ -23,7 +23,7 @@ namespace platform {
 class TextureCache {
 public:
     static constexpr std::size_t kByteBudget = 16u << 20;
-    static constexpr uint64_t kKeepFrames = 600;  // drawn within that many frames: kept
+    static constexpr uint64_t kKeepFrames = 240;  // drawn within that many frames (4 s): kept
 
     struct Sprite {
         TexturePtr texture;   // null when missing
