@@ -181,3 +181,55 @@ TEST(MixerAudioOutput, MutingSilencesTheMixerOutput) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::filesystem::remove_all(dir);
 }
+
+// A mono clip is kept once and mixed into both output channels alike, for its whole length,
+// at the voice's volume.
+TEST(MixerAudioOutput, AMonoClipSoundsOnBothChannelsForItsLengthAtItsVolume) {
+    const auto dir = test::makeTempDir("fw-mixer-mono");
+    const auto play = [&](float volume, const std::string& name) {
+        const std::string file = dir + "/" + name;
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "1", 1);
+        MixerAudioDevice mixer;
+        EXPECT_TRUE(mixer.open());
+        const auto voice = mixer.play(mixer.loadClip("Audio/blast"), volume, false);
+        EXPECT_TRUE(waitUntilSilent(mixer, voice, 20));
+        mixer.close();
+        std::ifstream in(file, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<int16_t> samples(bytes.size() / 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        return samples;
+    };
+    const std::vector<int16_t> loud = play(1.0f, "loud.raw"), half = play(0.5f, "half.raw");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::filesystem::remove_all(dir);
+    const auto sounding = [](const std::vector<int16_t>& s) {
+        std::size_t first = s.size(), last = 0;
+        for (std::size_t i = 0; i < s.size(); ++i)
+            if (s[i] != 0) {
+                first = std::min(first, i);
+                last = i;
+            }
+        return std::pair{first, last};
+    };
+    const auto [first, last] = sounding(loud);
+    ASSERT_LT(first, last);
+    for (std::size_t i = first & ~std::size_t{1}; i + 1 <= last; i += 2)
+        ASSERT_EQ(loud[i], loud[i + 1]) << "frame " << i / 2;
+    const auto length = engine::clipLengthSeconds(*engine::findClipFile("Audio/blast"));
+    ASSERT_TRUE(length);
+    EXPECT_NEAR(static_cast<double>(last - first) / 2 / 44100, *length, 0.02);
+    // Half the volume: each sample as the mixer scales it (the two plays start at different
+    // points of the output, so they are lined up by their first sound).
+    const auto [halfFirst, halfLast] = sounding(half);
+    ASSERT_LT(halfFirst, halfLast);
+    std::size_t start = first;  // the first sample loud enough to stay above zero at half
+    while (start <= last && loud[start] / 2 == 0) ++start;
+    std::size_t compared = 0;
+    for (std::size_t i = start, j = halfFirst; i <= last && j < half.size(); ++i, ++j, ++compared)
+        ASSERT_EQ(half[j], loud[i] * 64 / 128) << "sample " << i - start;
+    EXPECT_GT(compared, 1000u);
+}
+
