@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <malloc.h>
+#include <poll.h>
+
+#include <cerrno>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +22,7 @@
 #include "platform/sdl/PhoneScreen.hpp"
 #include "platform/sdl/SdlHandles.hpp"
 #include "platform/sdl/SdlRenderer.hpp"
+#include "platform/sdl/X11Input.hpp"
 
 namespace platform {
 namespace {
@@ -184,8 +188,13 @@ engine::Result<void> SdlBackend::init(const engine::Options& options) {
     if (!_haveMixer) engine::Log::warning(sound.error() + "; playing silently");
     audio()->setMuted(_preferences.muted);
 
+    _xConnection = x11Connection(_window.get());
     _frameStatsOn = options.frameStats;
-    if (_frameStatsOn) _frameStats.start();
+    if (_frameStatsOn) {
+        _frameStats.start();
+        // X's own events carry the server's time of each press: how soon it reached the screen.
+        if (_xConnection >= 0) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
     _frameStart = _lastPresent = Clock::now();
     return {};
 }
@@ -193,7 +202,9 @@ engine::Result<void> SdlBackend::init(const engine::Options& options) {
 void SdlBackend::shutdown() {
     if (!_window) return;
     if (_frameStatsOn) {
-        for (const std::string& line : {_frameStats.summary(), _frameStats.figures()}) {
+        std::vector<std::string> lines = _frameStats.screens();
+        lines.insert(lines.begin(), {_frameStats.summary(), _frameStats.figures()});
+        for (const std::string& line : lines) {
             engine::Log::info(line);
             std::printf("%s\n", line.c_str());
         }
@@ -406,6 +417,7 @@ void SdlBackend::pollEvents(engine::InputFrame& frame) {
                            (e.type == SDL_FINGERDOWN && !_finger);
         if (press && frame.pointerReleased) break;
         SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        if (_frameStatsOn) notePress(e);
         handle(e, frame);
         if (frame.quitRequested) return;
     }
@@ -413,6 +425,57 @@ void SdlBackend::pollEvents(engine::InputFrame& frame) {
     if (paused != _appPaused) {
         _appPaused = paused;
         frame.applicationPause = paused;
+    }
+}
+
+void SdlBackend::notePress(const SDL_Event& e) {
+    if (e.type == SDL_SYSWMEVENT) {
+        if (auto at = x11PressTime(*e.syswm.msg)) _pressServerMs = *at;
+        return;
+    }
+    const bool press = (e.type == SDL_KEYDOWN && !e.key.repeat) || e.type == SDL_MOUSEBUTTONDOWN;
+    if (!press || !_pressServerMs) return;
+    // The server stamps events in milliseconds of the same monotonic clock, cut to 32 bits.
+    const auto now = Clock::now();
+    const auto nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
+    const std::uint32_t age = static_cast<std::uint32_t>(nowMs.count()) - *_pressServerMs;
+    _pressServerMs.reset();
+    if (age > 10000) return;  // a server on another clock (or machine)
+    const auto stamped = Clock::time_point(nowMs - std::chrono::milliseconds(age));
+    _frameStats.pressed(stamped + std::chrono::microseconds(500));  // the middle of its millisecond
+}
+
+bool SdlBackend::pressQueued() {
+    SDL_Event e[8];
+    const int keys = SDL_PeepEvents(e, 8, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+    for (int i = 0; i < keys; ++i)
+        if (!e[i].key.repeat) return true;
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_FINGERDOWN, SDL_CONTROLLERBUTTONDOWN, SDL_QUIT})
+        if (SDL_PeepEvents(e, 1, SDL_PEEKEVENT, type, type) > 0) return true;
+    return false;
+}
+
+bool SdlBackend::sleepUntilPress(Clock::time_point until) {
+    if (_xConnection < 0) {
+        std::this_thread::sleep_until(until);
+        return false;
+    }
+    for (;;) {
+        // Presenting may have read events into Xlib's queue, where the socket shows nothing.
+        SDL_PumpEvents();
+        if (pressQueued()) return true;
+        const auto left = until - Clock::now();
+        if (left <= Clock::duration::zero()) return false;
+        const auto whole = std::chrono::duration_cast<std::chrono::seconds>(left);
+        const timespec wait{static_cast<time_t>(whole.count()),
+                            static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left - whole).count())};
+        pollfd connection{_xConnection, POLLIN, 0};
+        const int ready = ppoll(&connection, 1, &wait, nullptr);
+        if (ready == 0) return false;
+        if (ready < 0 && errno != EINTR) {
+            std::this_thread::sleep_until(until);
+            return false;
+        }
     }
 }
 
@@ -484,7 +547,9 @@ void SdlBackend::waitForNextFrame() {
         _nextFrameDue = now;  // behind: go on at once, and do not rush to catch up
         return;
     }
-    std::this_thread::sleep_until(_nextFrameDue);
+    // A press starts the next frame at once and the schedule goes on from it: the press is on
+    // screen a frame's work later, not up to a whole period later.
+    if (sleepUntilPress(_nextFrameDue)) _nextFrameDue = Clock::now();
 }
 
 engine::AudioDevice* SdlBackend::audio() {

@@ -29,7 +29,8 @@ class SdlRenderer;
 // The desktop (and phone) front end: a resizable, high-DPI window, portrait 3:4 unless --window
 // says otherwise (fullscreen on a phone-shaped screen), whose size and place, fullscreen state
 // and mute are kept in preferences.json.
-// Frames pace on vsync, or sleep when vsync does not pace them; a minimised or hidden window
+// Frames pace on vsync, or sleep when vsync does not pace them (on X a key or button press
+// ends the sleep, so it shows in the next present at once); a minimised or hidden window
 // draws nothing and sleeps until it returns. Input: left mouse button or the first touch is the
 // pointer; Space, Up and gamepad A flap; Escape, Android back and gamepad B are back; gamepad
 // Start toggles the application pause, as losing focus or minimising does; M mutes at the
@@ -69,6 +70,12 @@ private:
     void rememberPlacement();
     void savePreferences();
     void notePresent(Clock::time_point now);
+    // For the frame figures: when each press the frame takes happened.
+    void notePress(const SDL_Event& e);
+    // A key, button, touch or pad press (or a quit) waits in SDL's queue.
+    bool pressQueued();
+    // Sleeps until the time, or less when a press comes first (answers true then).
+    bool sleepUntilPress(Clock::time_point until);
     engine::Vec2 windowToPixels(int x, int y) const;
     SDL_Rect defaultWindowRect(int width, int height) const;
 
@@ -108,6 +115,9 @@ private:
 
     bool _trimmed = false;  // the heaps, once loading was over
     uint64_t _frameCount = 0;
+    int _xConnection = -1;  // the X server's socket, when the window is on X
+    std::optional<std::uint32_t> _pressServerMs;  // of the last X press, till its SDL event
+
     bool _frameStatsOn = false;
     FrameStats _frameStats;
 };
