@@ -129,6 +129,11 @@ void ArtPreparer::request(const std::string& resourcePath, const std::filesystem
     _wake.notify_one();
 }
 
+bool ArtPreparer::has(const std::string& resourcePath) {
+    std::lock_guard lock(_mutex);
+    return _ready.contains(resourcePath);
+}
+
 std::optional<ArtPreparer::Prepared> ArtPreparer::take(const std::string& resourcePath) {
     std::lock_guard lock(_mutex);
     auto it = _ready.find(resourcePath);

@@ -42,6 +42,8 @@ public:
     // prepared at the newer scale. `soon` puts it at the front of the queue (in the order of
     // such calls since the thread last took a job).
     void request(const std::string& resourcePath, const std::filesystem::path& file, float scale, bool soon = false);
+    // Whether the art is prepared and waiting to be taken.
+    bool has(const std::string& resourcePath);
     // The prepared art when it is ready, taken out of the preparer.
     std::optional<Prepared> take(const std::string& resourcePath);
     // The art now: what is ready, or what the thread is on (waited for), or else made here.

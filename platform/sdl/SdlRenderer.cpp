@@ -169,6 +169,11 @@ void SdlRenderer::draw(const engine::DrawList& list) {
     for (std::size_t i = 0; i < list.items.size(); ++i) {
         const auto& item = list.items[i];
         if (i < first && ((!item.bleed && !item.bleedSideways) || windowFilled)) continue;
+        // Beside a full picture (the launch overlay) the bars show what bleeds into them once
+        // its art is ready: they do not hold the picture back while art is still being made.
+        if (i < first && item.kind == engine::DrawItem::Kind::Sprite && item.sprite && !item.picture &&
+            !_textures.settled() && !_textures.ready(*item.sprite))
+            continue;
         const Clip wanted = item.bleed ? Clip::window : item.bleedSideways ? Clip::pictureRows : Clip::picture;
         if (wanted != clip) {
             clip = wanted;

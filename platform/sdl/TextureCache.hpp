@@ -49,6 +49,8 @@ public:
     // Prepares every sprite under assets/Sprites ahead of its first draw, and after each
     // change of scale.
     void prepareAll();
+    // The sprite can be drawn without waiting: made already, or prepared and waiting.
+    bool ready(const std::string& resourcePath);
     // Art about to be drawn for the first time goes to the front of the preparing queue, so
     // the thread makes it while this one makes the first of it (a screen's first frame).
     void hurry(const std::string& resourcePath);
