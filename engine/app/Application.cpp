@@ -151,6 +151,7 @@ bool Application::start() {
     } else if (_hooks.buildScene) {
         _hooks.buildScene(r.scene);
     }
+    _backend->sceneBuilt(r.scene);
     r.scriptHooks = InputScript::Hooks{
         [&scene = r.scene](const std::string& path) -> std::optional<Vec2> {
             GameObject* o = scene.findByPathSuffix(path);

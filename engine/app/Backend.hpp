@@ -28,6 +28,8 @@ public:
     virtual AudioDevice* audio() = 0;
     virtual DeviceBackend* device() = 0;
     virtual void shutdown() {}
+    // The scene as built, before its first frame: a window starts on the art it draws first.
+    virtual void sceneBuilt(const Scene& /*scene*/) {}
     // The keys the platform answers itself: M mutes at the mixer, F11 toggles fullscreen
     // (nothing to toggle headless). A window backend acts on its own keys; the frame loop
     // calls these for keys in the frame's input (the input script's).

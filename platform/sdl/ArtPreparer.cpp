@@ -26,7 +26,7 @@ ArtPreparer::~ArtPreparer() {
     if (_thread.joinable()) _thread.join();
 }
 
-ArtPreparer::Prepared ArtPreparer::prepare(const std::filesystem::path& file, float scale) {
+ArtPreparer::Prepared ArtPreparer::prepare(const std::filesystem::path& file, float scale, bool pack) {
     Prepared out;
     out.scale = scale;
     SurfacePtr loaded{IMG_Load(file.string().c_str())};
@@ -34,9 +34,50 @@ ArtPreparer::Prepared ArtPreparer::prepare(const std::filesystem::path& file, fl
         out.error = std::string("cannot be loaded: ") + IMG_GetError();
         return out;
     }
-    SurfacePtr surface = asArgb(loaded.get());
-    loaded.reset();
-    return shrink(std::move(surface), scale);
+    SurfacePtr surface;
+    if (loaded->format->format == SDL_PIXELFORMAT_ABGR8888 && loaded->pitch == loaded->w * 4) {
+        // PNG's byte order: swap red and blue where they lie instead of copying a picture of
+        // megabytes, then read the same pixels as ARGB.
+        SDL_LockSurface(loaded.get());
+        auto* p = static_cast<uint32_t*>(loaded->pixels);
+        for (std::size_t i = 0, n = static_cast<std::size_t>(loaded->w) * static_cast<std::size_t>(loaded->h); i < n; ++i)
+            p[i] = (p[i] & 0xff00ff00u) | (p[i] & 0xffu) << 16 | ((p[i] >> 16) & 0xffu);
+        SDL_UnlockSurface(loaded.get());
+        surface.reset(SDL_CreateRGBSurfaceWithFormatFrom(loaded->pixels, loaded->w, loaded->h, 32, loaded->pitch,
+                                                         SDL_PIXELFORMAT_ARGB8888));
+        if (!surface) {
+            out.error = std::string("cannot be made: ") + SDL_GetError();
+            return out;
+        }
+        {
+            // The view's pixels belong to `loaded`: shrinking makes new ones, else keep a copy.
+            const bool shrinks = scale < 0.95f && surface->w * surface->h > kSmallArea;
+            if (!shrinks && !pack) surface = asArgb(surface.get());
+        }
+    }
+    if (!surface && loaded->format->format == SDL_PIXELFORMAT_RGB24 && scale < 0.95f &&
+        loaded->w * loaded->h > kSmallArea) {
+        // An opaque picture to shrink: read as decoded.
+        out = shrink(std::move(loaded), scale);
+        if (out.surface && out.surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            out.surface.reset();
+            out.error = std::string("cannot be made: ") + SDL_GetError();
+        }
+        if (pack && out.surface) {
+            out.packed = PackedPixels::pack(out.surface.get());
+            out.surface.reset();
+        }
+        return out;
+    }
+    if (!surface) surface = asArgb(loaded.get());
+    if (surface && surface->pixels != loaded->pixels) loaded.reset();
+    out = shrink(std::move(surface), scale);
+    if (loaded && out.surface && out.surface->pixels == loaded->pixels) out.surface = asArgb(out.surface.get());
+    if (pack && out.surface) {
+        out.packed = PackedPixels::pack(out.surface.get());
+        out.surface.reset();
+    }
+    return out;
 }
 
 ArtPreparer::Prepared ArtPreparer::shrink(SurfacePtr surface, float scale) {
@@ -60,21 +101,37 @@ ArtPreparer::Prepared ArtPreparer::shrink(SurfacePtr surface, float scale) {
     return out;
 }
 
-void ArtPreparer::request(const std::string& resourcePath, const std::filesystem::path& file, float scale) {
+void ArtPreparer::request(const std::string& resourcePath, const std::filesystem::path& file, float scale,
+                          bool soon) {
     // Without threads the art is made when it is needed.
     if constexpr (!engine::kHaveThreads) return;
     {
         std::lock_guard lock(_mutex);
+        if (_working == resourcePath) return;
         auto queued = std::find_if(_queue.begin(), _queue.end(), [&](const Job& j) { return j.path == resourcePath; });
         if (queued != _queue.end()) {
             queued->scale = scale;
+            const auto at = static_cast<std::size_t>(queued - _queue.begin());
+            if (!soon || at < _soon) return;
+            Job job = std::move(*queued);
+            _queue.erase(queued);
+            _queue.insert(_queue.begin() + static_cast<std::ptrdiff_t>(_soon++), std::move(job));
+            _wake.notify_one();
             return;
         }
         if (auto ready = _ready.find(resourcePath); ready != _ready.end() && ready->second.scale == scale) return;
-        _queue.push_back({resourcePath, file, scale});
+        if (soon)
+            _queue.insert(_queue.begin() + static_cast<std::ptrdiff_t>(_soon++), Job{resourcePath, file, scale});
+        else
+            _queue.push_back({resourcePath, file, scale});
         if (!_thread.joinable()) _thread = std::thread([this] { run(); });
     }
     _wake.notify_one();
+}
+
+bool ArtPreparer::has(const std::string& resourcePath) {
+    std::lock_guard lock(_mutex);
+    return _ready.contains(resourcePath);
 }
 
 std::optional<ArtPreparer::Prepared> ArtPreparer::take(const std::string& resourcePath) {
@@ -96,7 +153,12 @@ ArtPreparer::Prepared ArtPreparer::need(const std::string& resourcePath, const s
             _ready.erase(it);
             return p;
         }
-        std::erase_if(_queue, [&](const Job& j) { return j.path == resourcePath; });
+        for (std::size_t i = 0; i < _queue.size(); ++i)
+            if (_queue[i].path == resourcePath) {
+                _queue.erase(_queue.begin() + static_cast<std::ptrdiff_t>(i));
+                if (i < _soon) --_soon;
+                break;
+            }
     }
     return prepare(file, scale);
 }
@@ -107,19 +169,24 @@ bool ArtPreparer::idle() {
 }
 
 void ArtPreparer::run() {
-    // Background work: on a busy machine the frames come first.
-#ifdef SYS_gettid
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
-#endif
+    bool lowered = false;
     std::unique_lock lock(_mutex);
     for (;;) {
         _wake.wait(lock, [&] { return _stop || !_queue.empty(); });
         if (_stop) return;
+        if (!lowered && _background) {
+            // Background work from now on: on a busy machine the frames come first.
+            lowered = true;
+#ifdef SYS_gettid
+            setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
+        }
         Job job = std::move(_queue.front());
         _queue.pop_front();
+        if (_soon > 0) --_soon;
         _working = job.path;
         lock.unlock();
-        Prepared p = prepare(job.file, job.scale);
+        Prepared p = prepare(job.file, job.scale, true);
         lock.lock();
         _ready[job.path] = std::move(p);
         _working.clear();

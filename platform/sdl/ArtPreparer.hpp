@@ -1,5 +1,6 @@
 #pragma once
 #include <SDL.h>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/sdl/PackedPixels.hpp"
 #include "platform/sdl/SdlHandles.hpp"
 
 namespace platform {
@@ -16,15 +18,19 @@ namespace platform {
 // Decodes sprite art and shrinks it to the size it is drawn at on a thread of its own, so that
 // a screen's first frame finds its art ready instead of resampling it then. The main thread
 // takes the results and makes the textures (a renderer belongs to the thread that made it).
+// What the thread made waits packed (PackedPixels), so art prepared ahead costs a fraction of
+// its pixels until it is drawn.
 class ArtPreparer {
 public:
     struct Prepared {
-        SurfacePtr surface;  // ARGB8888; null when the file cannot be used
+        SurfacePtr surface;  // ARGB8888; null when packed or when the file cannot be used
+        PackedPixels packed;  // the same pixels, packed (what the thread makes)
         bool opaque = false;
         bool uniform = false;  // every pixel the same: `colour` (ARGB)
         uint32_t colour = 0;
         float scale = 1;
         std::string error;  // why there is no surface, for the main thread to log
+        bool usable() const { return surface || !packed.empty(); }
     };
 
     ArtPreparer() = default;
@@ -33,17 +39,23 @@ public:
     ArtPreparer& operator=(const ArtPreparer&) = delete;
 
     // Queues the art (`file`, named by its resource path) for `scale`; art queued already is
-    // prepared at the newer scale.
-    void request(const std::string& resourcePath, const std::filesystem::path& file, float scale);
+    // prepared at the newer scale. `soon` puts it at the front of the queue (in the order of
+    // such calls since the thread last took a job).
+    void request(const std::string& resourcePath, const std::filesystem::path& file, float scale, bool soon = false);
+    // Whether the art is prepared and waiting to be taken.
+    bool has(const std::string& resourcePath);
     // The prepared art when it is ready, taken out of the preparer.
     std::optional<Prepared> take(const std::string& resourcePath);
     // The art now: what is ready, or what the thread is on (waited for), or else made here.
     Prepared need(const std::string& resourcePath, const std::filesystem::path& file, float scale);
     bool idle();
+    // From now on the thread yields to the frames (a lower priority from its next job on);
+    // until then it runs as the drawing thread does, which may be waiting on it.
+    void background() { _background = true; }
 
     // Reads the PNG file and, when `scale` is below 1 and the picture is not small, shrinks it
-    // by `scale`. Safe on any thread.
-    static Prepared prepare(const std::filesystem::path& file, float scale);
+    // by `scale`; with `pack`, the result comes packed. Safe on any thread.
+    static Prepared prepare(const std::filesystem::path& file, float scale, bool pack = false);
     // The same for pixels at hand (ARGB8888).
     static Prepared shrink(SurfacePtr argb, float scale);
 
@@ -58,9 +70,11 @@ private:
     std::mutex _mutex;
     std::condition_variable _wake, _finished;
     std::deque<Job> _queue;
+    std::size_t _soon = 0;  // how many jobs at the front were asked for soon
     std::string _working;  // the path the thread is on, if any
     std::unordered_map<std::string, Prepared> _ready;
     bool _stop = false;
+    std::atomic<bool> _background{false};
     std::thread _thread;  // started by the first request
 };
 

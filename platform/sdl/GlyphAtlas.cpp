@@ -9,8 +9,8 @@ namespace {
 constexpr int kPadding = 1;  // keeps linear filtering from bleeding neighbours in
 }  // namespace
 
-GlyphAtlas::GlyphAtlas(SDL_Renderer* renderer, TTF_Font* font, int outlinePixels)
-    : _renderer(renderer),
+GlyphAtlas::GlyphAtlas(GlyphPages& pages, TTF_Font* font, int outlinePixels)
+    : _shared(pages),
       _font(font),
       _outline(outlinePixels),
       _lineSkip(TTF_FontLineSkip(font)),
@@ -19,32 +19,16 @@ GlyphAtlas::GlyphAtlas(SDL_Renderer* renderer, TTF_Font* font, int outlinePixels
 }
 
 bool GlyphAtlas::place(SDL_Surface* surface, int& page, SDL_Rect& where) {
-    const int w = surface->w + kPadding, h = surface->h + kPadding;
-    if (w > kPageSize || h > kPageSize) return false;
-    if (_pages.empty() || _shelfX + w > kPageSize) {
-        _shelfX = 0;
-        _shelfY += _shelfHeight;
-        _shelfHeight = 0;
-    }
-    if (_pages.empty() || _shelfY + h > kPageSize) {
-        TexturePtr t{SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                       kPageSize, kPageSize)};
-        if (!t) return false;
-        SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeLinear);
-        // A fresh page is undefined memory on some renderers: clear it once.
-        std::vector<Uint32> clear(static_cast<std::size_t>(kPageSize) * kPageSize, 0x00ffffffu);
-        SDL_UpdateTexture(t.get(), nullptr, clear.data(), kPageSize * 4);
-        _pages.push_back(std::move(t));
-        _shelfX = _shelfY = _shelfHeight = 0;
-    }
-    page = static_cast<int>(_pages.size()) - 1;
-    where = SDL_Rect{_shelfX, _shelfY, surface->w, surface->h};
+    SDL_Rect room{};
+    auto shared = _shared.place(surface->w + kPadding, surface->h + kPadding, room);
+    if (!shared) return false;
+    auto it = std::find(_pages.begin(), _pages.end(), shared);
+    if (it == _pages.end()) it = _pages.insert(_pages.end(), shared);
+    page = static_cast<int>(it - _pages.begin());
+    where = SDL_Rect{room.x, room.y, surface->w, surface->h};
     SDL_LockSurface(surface);
-    SDL_UpdateTexture(_pages.back().get(), &where, surface->pixels, surface->pitch);
+    SDL_UpdateTexture(shared->texture.get(), &where, surface->pixels, surface->pitch);
     SDL_UnlockSurface(surface);
-    _shelfX += w;
-    _shelfHeight = std::max(_shelfHeight, h);
     return true;
 }
 

@@ -5,16 +5,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/sdl/GlyphPages.hpp"
 #include "platform/sdl/SdlHandles.hpp"
 
 namespace platform {
 
 // The glyphs of one font at one pixel size (and outline width), rasterised through SDL_ttf on
-// first use into shared texture pages: what a TextLabel draws from, one quad per glyph, so a
-// changing score rasterises nothing new. Glyph images are white; colour comes from the vertices.
+// first use into texture pages shared with the other atlases (GlyphPages): what a TextLabel
+// draws from, one quad per glyph, so a changing score rasterises nothing new. Glyph images are
+// white; colour comes from the vertices. Pages are numbered per atlas.
 class GlyphAtlas {
 public:
-    static constexpr int kPageSize = 1024;
     struct Glyph {
         int page = -1;  // -1: nothing to draw (a space, or a glyph the font lacks)
         SDL_Rect fill{};
@@ -24,11 +25,12 @@ public:
         uint32_t index = 0;  // the codepoint, for kerning
     };
 
-    GlyphAtlas(SDL_Renderer* renderer, TTF_Font* font, int outlinePixels);
+    GlyphAtlas(GlyphPages& pages, TTF_Font* font, int outlinePixels);
     const Glyph& glyph(uint32_t codepoint);
     int kerning(uint32_t previous, uint32_t next) const;
-    SDL_Texture* page(int index) const { return _pages[static_cast<std::size_t>(index)].get(); }
+    SDL_Texture* page(int index) const { return _pages[static_cast<std::size_t>(index)]->texture.get(); }
     int pageCount() const { return static_cast<int>(_pages.size()); }
+    int pageSide(int index) const { return _pages[static_cast<std::size_t>(index)]->side; }
     int lineSkip() const { return _lineSkip; }
     int height() const { return _height; }
     int outlinePixels() const { return _outline; }
@@ -36,13 +38,12 @@ public:
 
 private:
     bool place(SDL_Surface* surface, int& page, SDL_Rect& where);
-    SDL_Renderer* _renderer;
+    GlyphPages& _shared;
     TTF_Font* _font;
     int _outline;
     int _lineSkip;
     int _height;
-    std::vector<TexturePtr> _pages;
-    int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
+    std::vector<std::shared_ptr<GlyphPages::Page>> _pages;  // the shared pages its glyphs are on
     std::unordered_map<uint32_t, Glyph> _glyphs;
 };
 

@@ -34,12 +34,22 @@ Spans spans(int from, int to) {
     }
     return out;
 }
+// std::lround for 0 <= v < 2^31, inline: the whole part, plus one from a half up (the
+// fraction of a float is exact).
+inline Uint32 roundedUp(float v) {
+    const auto whole = static_cast<Uint32>(v);
+    return whole + (v - static_cast<float>(whole) >= 0.5f ? 1u : 0u);
+}
 }  // namespace
 
 // Row by row: each source row is resampled across once (into premultiplied floats) and added
 // into the target rows it lies under, so the work memory is two rows, not the whole picture.
 SurfacePtr downscaledSurface(SDL_Surface* surface, int width, int height) {
-    SurfacePtr src = asArgb(surface);
+    // ARGB, or RGB as PNG decodes an opaque picture (read in place, not copied to ARGB first).
+    SurfacePtr converted;
+    SDL_Surface* src = surface;
+    if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888 && surface->format->format != SDL_PIXELFORMAT_RGB24)
+        src = (converted = asArgb(surface)).get();
     if (!src || width <= 0 || height <= 0) return nullptr;
     const int sw = src->w, sh = src->h;
     SurfacePtr dst{SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)};
@@ -48,18 +58,21 @@ SurfacePtr downscaledSurface(SDL_Surface* surface, int width, int height) {
     const auto rowFloats = static_cast<std::size_t>(width) * 4;
     std::vector<float> row(rowFloats), sum(rowFloats);
     int rowHeld = -1;  // the source row `row` holds
-    SDL_LockSurface(src.get());
+    SDL_LockSurface(src);
     SDL_LockSurface(dst.get());
+    const bool rgb = src->format->format == SDL_PIXELFORMAT_RGB24;
     const auto resample = [&](int y) {
-        const auto* in =
-            reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(src->pixels) + y * src->pitch);
+        const auto* bytes = static_cast<const unsigned char*>(src->pixels) + y * src->pitch;
+        const auto* in = reinterpret_cast<const Uint32*>(bytes);
         for (int x = 0; x < width; ++x) {
             const auto at = static_cast<std::size_t>(x);
             const int first = across.first[at], count = across.count[at];
             const float* weights = &across.weights[static_cast<std::size_t>(across.offset[at])];
             float r = 0, g = 0, b = 0, a = 0;
             for (int k = 0; k < count; ++k) {
-                const Uint32 p = in[first + k];
+                const auto at3 = static_cast<std::size_t>(first + k) * 3;
+                const Uint32 p = rgb ? 0xff000000u | Uint32{bytes[at3]} << 16 | Uint32{bytes[at3 + 1]} << 8 | bytes[at3 + 2]
+                                     : in[first + k];
                 const float alpha = static_cast<float>(p >> 24) / 255.0f, w = weights[k] * alpha;
                 r += w * static_cast<float>((p >> 16) & 0xff);
                 g += w * static_cast<float>((p >> 8) & 0xff);
@@ -89,15 +102,13 @@ SurfacePtr downscaledSurface(SDL_Surface* surface, int width, int height) {
         for (int x = 0; x < width; ++x) {
             const float* c = &sum[static_cast<std::size_t>(x) * 4];
             const float a = c[3];
-            const auto channel = [a](float v) {
-                return static_cast<Uint32>(std::lround(std::clamp(a > 0 ? v / a : 0.0f, 0.0f, 255.0f)));
-            };
-            out[x] = (static_cast<Uint32>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255.0f)) << 24) |
+            const auto channel = [a](float v) { return roundedUp(std::clamp(a > 0 ? v / a : 0.0f, 0.0f, 255.0f)); };
+            out[x] = (roundedUp(std::clamp(a, 0.0f, 1.0f) * 255.0f) << 24) |
                      (channel(c[0]) << 16) | (channel(c[1]) << 8) | channel(c[2]);
         }
     }
     SDL_UnlockSurface(dst.get());
-    SDL_UnlockSurface(src.get());
+    SDL_UnlockSurface(src);
     return dst;
 }
 

@@ -104,6 +104,9 @@ engine::Result<void> SdlBackend::init(const engine::Options& options) {
     // mapped on their own and given back when freed, where the default would move them into
     // the heap after the first such buffer and keep the heap at its highest for good.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // The loading threads (art, sound, network) would each get a heap of their own that stays
+    // resident after its burst of work; two heaps serve them well enough.
+    mallopt(M_ARENA_MAX, 2);
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -220,6 +223,11 @@ void SdlBackend::shutdown() {
     _window.reset();
     IMG_Quit();
     SDL_Quit();
+}
+
+void SdlBackend::sceneBuilt(const engine::Scene& scene) {
+    _collector.collect(scene, _drawList);
+    _renderer->hurryArt(_drawList);
 }
 
 void SdlBackend::updateScreenSize() {
@@ -533,6 +541,16 @@ void SdlBackend::render(const engine::Scene& scene) {
     const auto end = Clock::now();
     if (_frameStatsOn) _frameStats.drawn(end - begin);
     notePresent(end);
+    if (_frameCount == 0) {
+        // The first frame waited on the loading threads; the rest of the loading waits on frames.
+        _renderer->textures().background();
+        _mixer.background();
+    }
+    if (!_trimmed && _frameCount++ % 30 == 0 && _renderer->textures().settled() && _mixer.allDecoded()) {
+        // Loading is over: what its buffers left free in the heaps goes back to the system.
+        malloc_trim(0);
+        _trimmed = true;
+    }
 }
 
 engine::Result<void> SdlBackend::screenshot(const engine::Scene& scene, const std::string& file) {

@@ -50,6 +50,7 @@ public:
     engine::AudioDevice* audio() override;
     engine::DeviceBackend* device() override { return this; }
     void shutdown() override;
+    void sceneBuilt(const engine::Scene& scene) override;
 
     // Smaller than this the screens' text stops being readable.
     static constexpr int kMinimumWidth = 240, kMinimumHeight = 320;
@@ -115,6 +116,8 @@ private:
     std::array<double, 30> _presentIntervals{};
     std::size_t _presentCount = 0;
 
+    bool _trimmed = false;  // the heaps, once loading was over
+    uint64_t _frameCount = 0;
     int _xConnection = -1;  // the X server's socket, when the window is on X
     std::optional<std::uint32_t> _pressServerMs;  // of the last X press, till its SDL event
 

@@ -58,7 +58,7 @@ SdlRenderer::TtfLibrary::~TtfLibrary() {
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
-    : _renderer(renderer), _textures(renderer), _texts(renderer, _fonts) {
+    : _renderer(renderer), _textures(renderer), _texts(renderer, _fonts), _glyphPages(renderer) {
     SDL_RendererInfo info{};
     _software = SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software";
     _vertices.reserve(4096);
@@ -248,6 +248,48 @@ std::size_t SdlRenderer::hiddenBelow(const engine::DrawList& list, const SDL_Rec
     return 0;
 }
 
+namespace {
+bool fillsViewport(const engine::DrawItem& item, const SDL_Rect& viewport) {
+    if (item.kind != engine::DrawItem::Kind::Sprite || item.angle != 0 || item.color.a < 1) return false;
+    const float left = item.center.x - item.size.x * 0.5f, top = item.center.y - item.size.y * 0.5f;
+    return left <= static_cast<float>(viewport.x) + 0.5f && top <= static_cast<float>(viewport.y) + 0.5f &&
+           left + item.size.x >= static_cast<float>(viewport.x + viewport.w) - 0.5f &&
+           top + item.size.y >= static_cast<float>(viewport.y + viewport.h) - 0.5f;
+}
+
+// No bars beside or below the picture.
+bool fillsWindow(const engine::DrawList& list, const SDL_Rect& viewport) {
+    return viewport.x <= 0 && viewport.y <= 0 && viewport.x + viewport.w >= list.screenWidth &&
+           viewport.y + viewport.h >= list.screenHeight;
+}
+}  // namespace
+
+void SdlRenderer::hurryArt(const engine::DrawList& list) {
+    // What the frame shows goes first, in drawing order: the preparing thread takes it while
+    // the drawing thread makes the topmost full picture.
+    const SDL_Rect viewport = viewportOf(list);
+    const bool windowFilled = fillsWindow(list, viewport);
+    std::size_t top = list.items.size();
+    while (top > 0 && !fillsViewport(list.items[top - 1], viewport))
+        --top;
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+        const engine::DrawItem& item = list.items[i];
+        if ((i >= top || ((item.bleed || item.bleedSideways) && !windowFilled)) &&
+            item.kind == engine::DrawItem::Kind::Sprite && item.sprite && !item.picture)
+            _textures.hurry(*item.sprite);
+    }
+}
+
+bool SdlRenderer::hidden(const engine::DrawList& list, std::size_t i, std::size_t first, bool windowFilled) {
+    if (i >= first) return false;
+    const engine::DrawItem& item = list.items[i];
+    // Under a full picture only what bleeds into bars that are there shows, and beside the
+    // launch overlay only once its art is ready: the bars never hold the first frame back.
+    if ((!item.bleed && !item.bleedSideways) || windowFilled) return true;
+    return item.kind == engine::DrawItem::Kind::Sprite && item.sprite && !item.picture && !_textures.settled() &&
+           !_textures.ready(*item.sprite);
+}
+
 SDL_Rect SdlRenderer::viewportOf(const engine::DrawList& list) {
     return SDL_Rect{static_cast<int>(std::lround(list.viewport.left())),
                     static_cast<int>(std::lround(list.viewport.bottom())),
@@ -298,9 +340,10 @@ void SdlRenderer::paint(const engine::DrawList& list, std::size_t first, const S
                                PixelBox{0, viewport.y, list.screenWidth, viewport.y + viewport.h}.within(window),
                                window};
     int clip = -1;  // none set yet
+    const bool windowFilled = fillsWindow(list, viewport);
     for (std::size_t i = 0; i < list.items.size(); ++i) {
         const auto& item = list.items[i];
-        if (i < first && !item.bleed && !item.bleedSideways) continue;
+        if (hidden(list, i, first, windowFilled)) continue;
         const int wanted = item.bleed ? kWindow : item.bleedSideways ? kPictureRows : kPicture;
         if (clips[wanted].empty() || (area && !_drawing[i].bounds.overlaps(window))) continue;
         if (wanted != clip) {
@@ -359,6 +402,7 @@ void SdlRenderer::draw(const engine::DrawList& list) {
     ++_frame;
     _textures.setScale(list.pixelsPerUnit / engine::SpriteInfo::pixelsPerUnit());
     const SDL_Rect viewport = viewportOf(list);
+    if (!_textures.settled()) hurryArt(list);
     paint(list, hiddenBelow(list, viewport), viewport, nullptr);
     _forgetPicture = true;  // what drawChanges knew of the picture is no longer sure
     tidy();
@@ -368,7 +412,9 @@ std::span<const SDL_Rect> SdlRenderer::drawChanges(const engine::DrawList& list)
     ++_frame;
     _textures.setScale(list.pixelsPerUnit / engine::SpriteInfo::pixelsPerUnit());
     const SDL_Rect viewport = viewportOf(list);
+    if (!_textures.settled()) hurryArt(list);
     const std::size_t first = hiddenBelow(list, viewport);
+    const bool windowFilled = fillsWindow(list, viewport);
     uint64_t frame = 0xcbf29ce484222325ull;
     mix(frame, static_cast<uint64_t>(list.screenWidth) << 32 | static_cast<uint32_t>(list.screenHeight));
     mix(frame, &viewport);
@@ -382,7 +428,7 @@ std::span<const SDL_Rect> SdlRenderer::drawChanges(const engine::DrawList& list)
     for (std::size_t i = 0; i < list.items.size(); ++i) {
         const auto& item = list.items[i];
         _op = {};
-        if (i >= first || item.bleed || item.bleedSideways) {
+        if (!hidden(list, i, first, windowFilled)) {
             _op.hash = 0xcbf29ce484222325ull;
             mix(_op.hash, static_cast<uint64_t>(item.kind) | static_cast<uint64_t>(item.bleed) << 8 |
                               static_cast<uint64_t>(item.bleedSideways) << 9);
@@ -616,7 +662,7 @@ GlyphAtlas* SdlRenderer::atlas(const std::string& font, int pixels, int outlineP
     TTF_Font* f = _fonts.get(font, pixels);
     if (!f) return nullptr;
     _atlases.push_back(
-        AtlasEntry{font, pixels, outlinePixels, std::make_unique<GlyphAtlas>(_renderer, f, outlinePixels)});
+        AtlasEntry{font, pixels, outlinePixels, std::make_unique<GlyphAtlas>(_glyphPages, f, outlinePixels)});
     return _atlases.back().atlas.get();
 }
 
@@ -681,7 +727,7 @@ void SdlRenderer::drawLabel(const engine::DrawItem& item, bool fitted) {
         }
         _vertices.push_back(SDL_Vertex{SDL_FPoint{x, y}, c, SDL_FPoint{u, v}});
     };
-    constexpr float kInvPage = 1.0f / static_cast<float>(GlyphAtlas::kPageSize);
+    float invPage = 1;  // of the page being drawn
     // SDL's software renderer draws geometry through scratch surfaces it allocates each time;
     // straight glyphs are plain copies of a rectangle there, which it blits in place.
     const bool copyQuads = _software && item.angle == 0;
@@ -701,9 +747,9 @@ void SdlRenderer::drawLabel(const engine::DrawItem& item, bool fitted) {
             copyRect(copyTexture, &src, dst);
             return;
         }
-        const float u0 = static_cast<float>(src.x) * kInvPage, v0 = static_cast<float>(src.y) * kInvPage;
-        const float u1 = static_cast<float>(src.x + src.w) * kInvPage,
-                    v1 = static_cast<float>(src.y + src.h) * kInvPage;
+        const float u0 = static_cast<float>(src.x) * invPage, v0 = static_cast<float>(src.y) * invPage;
+        const float u1 = static_cast<float>(src.x + src.w) * invPage,
+                    v1 = static_cast<float>(src.y + src.h) * invPage;
         vertex(x, y, u0, v0, c);
         vertex(x + w, y, u1, v0, c);
         vertex(x + w, y + h, u1, v1, c);
@@ -752,6 +798,7 @@ void SdlRenderer::drawLabel(const engine::DrawItem& item, bool fitted) {
         _vertices.clear();
         _indices.clear();
         copyTexture = texture;
+        invPage = 1.0f / static_cast<float>(a->pageSide(page));
         const auto pass = [&](Pass p, engine::Color c, engine::Vec2 shift) {
             if (copyQuads) setTint(texture, c);
             emit(p, page, toSdl(c), shift);

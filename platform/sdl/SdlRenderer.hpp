@@ -31,6 +31,8 @@ public:
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     void draw(const engine::DrawList& list);
+    // While art is being prepared: what this list would show goes to the front of the queue.
+    void hurryArt(const engine::DrawList& list);
     // Draws over the picture drawn last only where this one differs; the rectangles it redrew
     // (none when nothing changed; they may overlap), valid until the next draw. The first
     // call, and the first after draw or forgetPicture, redraws everything.
@@ -61,6 +63,8 @@ private:
     };
     static SDL_Rect viewportOf(const engine::DrawList& list);
     std::size_t hiddenBelow(const engine::DrawList& list, const SDL_Rect& viewport);
+    // Item i is not drawn: under the full picture from `first` on, and not shown in the bars.
+    bool hidden(const engine::DrawList& list, std::size_t i, std::size_t first, bool windowFilled);
     // The bars, the background and the items from `first` on; `area`: only there.
     void paint(const engine::DrawList& list, std::size_t first, const SDL_Rect& viewport, const SDL_Rect* area);
     void tidy();
@@ -102,6 +106,7 @@ private:
         int outlinePixels;
         std::unique_ptr<GlyphAtlas> atlas;
     };
+    GlyphPages _glyphPages;  // before the atlases, which hold its pages
     std::vector<AtlasEntry> _atlases;
     std::vector<SDL_Vertex> _vertices;
     std::vector<int> _indices;

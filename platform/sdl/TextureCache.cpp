@@ -46,10 +46,23 @@ void TextureCache::prepareAll() {
 }
 
 void TextureCache::make(Sprite& sprite, const std::string& resourcePath, ArtPreparer::Prepared prepared) {
-    if (!prepared.surface) {
+    if (!prepared.usable()) {
         engine::Log::error("sprite \"" + resourcePath + "\" " + prepared.error);
         sprite.scale = prepared.scale;
         return;
+    }
+    if (!prepared.packed.empty()) {
+        _packedBytes -= sprite.packed.size();
+        sprite.packed = std::move(prepared.packed);
+        _packedBytes += sprite.packed.size();
+        prepared.surface = sprite.packed.unpack();
+        if (!prepared.surface) {
+            engine::Log::error("sprite \"" + resourcePath + "\": " + SDL_GetError());
+            return;
+        }
+    } else {
+        _packedBytes -= sprite.packed.size();
+        sprite.packed = {};
     }
     TexturePtr texture{SDL_CreateTextureFromSurface(_renderer, prepared.surface.get())};
     if (!texture) {
@@ -114,7 +127,10 @@ TextureCache::Sprite& TextureCache::get(const std::string& resourcePath, uint64_
     if (auto it = _sprites.find(resourcePath); it != _sprites.end()) {
         Sprite& sprite = it->second;
         sprite.lastUsed = frame;
-        if (current(sprite.scale)) return sprite;
+        if (current(sprite.scale)) {
+            if (!sprite.texture && !sprite.packed.empty()) remake(sprite, resourcePath);
+            return sprite;
+        }
         // Drawn at the old scale until the new one is ready, which is never on this frame.
         if (auto prepared = _preparer.take(resourcePath); prepared && current(prepared->scale)) {
             make(sprite, resourcePath, std::move(*prepared));
@@ -164,6 +180,27 @@ TextureCache::Sprite& TextureCache::picture(const engine::PictureSprite& picture
     return entry.sprite;
 }
 
+void TextureCache::remake(Sprite& sprite, const std::string& resourcePath) {
+    ArtPreparer::Prepared again;
+    again.scale = sprite.scale;
+    again.opaque = sprite.opaque;
+    again.uniform = sprite.uniform;
+    again.colour = sprite.colour;
+    _packedBytes -= sprite.packed.size();
+    again.packed = std::move(sprite.packed);
+    sprite.packed = {};
+    make(sprite, resourcePath, std::move(again));
+}
+
+bool TextureCache::ready(const std::string& resourcePath) {
+    return _sprites.contains(resourcePath) || _preparer.has(resourcePath);
+}
+
+void TextureCache::hurry(const std::string& resourcePath) {
+    if (!_haveScale || _sprites.contains(resourcePath)) return;
+    _preparer.request(resourcePath, engine::Templates::assetPath(resourcePath, ".png"), _scale, true);
+}
+
 void TextureCache::release(uint64_t frame) {
     std::erase_if(_pictures, [&](auto& e) {
         if (e.second.sprite.lastUsed + kKeepFrames >= frame) return false;
@@ -178,8 +215,20 @@ void TextureCache::release(uint64_t frame) {
     for (const auto& [used, path] : idle) {
         if (_bytes <= kByteBudget) break;
         auto it = _sprites.find(*path);
-        _bytes -= it->second.bytes;
+        Sprite& sprite = it->second;
+        _bytes -= sprite.bytes;
+        if (!sprite.packed.empty()) {
+            // Kept packed, made again at its next draw.
+            sprite.texture.reset();
+            for (auto& m : sprite.mirrored)
+                m.reset();
+            sprite.bytes = 0;
+            continue;
+        }
+        const std::string resourcePath = *path;
         _sprites.erase(it);
+        // Made on this thread when it was first drawn: have it packed for its next appearance.
+        if (_prepareAll) _preparer.request(resourcePath, engine::Templates::assetPath(resourcePath, ".png"), _scale);
     }
 }
 

@@ -18,11 +18,12 @@ namespace platform {
 // nothing. With `prepareAll`, every sprite of the assets is prepared at the screen's scale on
 // a thread of its own, ahead of its first draw, and again after a change of scale, while the
 // textures at the old scale go on being drawn. Textures not drawn for a while are released,
-// least recently drawn first, once they hold more than the byte budget.
+// least recently drawn first, once they hold more than the byte budget; art that was prepared
+// ahead stays packed, so a released texture comes back in a millisecond or two.
 class TextureCache {
 public:
-    static constexpr std::size_t kByteBudget = 48u << 20;
-    static constexpr uint64_t kKeepFrames = 600;  // drawn within that many frames: kept
+    static constexpr std::size_t kByteBudget = 16u << 20;
+    static constexpr uint64_t kKeepFrames = 240;  // drawn within that many frames (4 s): kept
 
     struct Sprite {
         TexturePtr texture;   // null when missing
@@ -36,6 +37,7 @@ public:
         uint64_t lastUsed = 0;
         std::size_t bytes = 0;
         TexturePtr mirrored[3];  // by SDL_RendererFlip - 1, made at their first draw
+        PackedPixels packed;  // the pixels at `scale`, kept to make the texture again
     };
 
     explicit TextureCache(SDL_Renderer* renderer) : _renderer(renderer) {}
@@ -52,15 +54,24 @@ public:
     // Prepares every sprite under assets/Sprites ahead of its first draw, and after each
     // change of scale.
     void prepareAll();
+    // The sprite can be drawn without waiting: made already, or prepared and waiting.
+    bool ready(const std::string& resourcePath);
+    // Art about to be drawn for the first time goes to the front of the preparing queue, so
+    // the thread makes it while this one makes the first of it (a screen's first frame).
+    void hurry(const std::string& resourcePath);
     // Releases textures beyond the byte budget that were not drawn in the last kKeepFrames.
     void release(uint64_t frame);
     std::size_t bytes() const { return _bytes; }
+    std::size_t packedBytes() const { return _packedBytes; }
+    // The first frame is up: preparing yields to the frames from now on.
+    void background() { _preparer.background(); }
     // Nothing waits to be prepared (tests, benchmarks).
     bool settled() { return _preparer.idle(); }
 
 private:
     void make(Sprite& sprite, const std::string& resourcePath, ArtPreparer::Prepared prepared);
     bool current(float scale) const;
+    void remake(Sprite& sprite, const std::string& resourcePath);
 
     SDL_Renderer* _renderer;
     float _scale = 1;
@@ -74,6 +85,7 @@ private:
     };
     std::unordered_map<uint64_t, PictureEntry> _pictures;
     std::size_t _bytes = 0;
+    std::size_t _packedBytes = 0;
     ArtPreparer _preparer;
 };
 

@@ -6,14 +6,7 @@
 
 #include "engine/net/Url.hpp"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/imgutils.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/video/FfmpegLibrary.hpp"
 
 namespace platform {
 namespace {
@@ -26,19 +19,10 @@ constexpr double kAudioAhead = 1.0;       // seconds
 constexpr double kAudioLimit = 6.0;
 constexpr int kMaxBadPackets = 64;  // undecodable packets before the first picture
 
-std::string averror(int code) {
+std::string averror(const FfmpegLibrary& av, int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    av.av_strerror(code, text, sizeof text);
     return text;
-}
-
-void quietFfmpeg() {
-    static const bool done = [] {
-        av_log_set_level(AV_LOG_QUIET);
-        avformat_network_init();
-        return true;
-    }();
-    (void)done;
 }
 
 void copyPlane(std::vector<uint8_t>& out, const uint8_t* src, int linesize, int width, int height) {
@@ -64,16 +48,18 @@ struct MovieDecoder::Codecs {
     AVFrame* frame = nullptr;
     AVFrame* converted = nullptr;
     int badPackets = 0;
+    FfmpegLibrary av;  // a copy: good for as long as the process
 
     ~Codecs() {
-        av_frame_free(&converted);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        swr_free(&resampler);
-        sws_freeContext(scaler);
-        avcodec_free_context(&audio);
-        avcodec_free_context(&video);
-        avformat_close_input(&format);
+        if (!av.loaded) return;
+        av.av_frame_free(&converted);
+        av.av_frame_free(&frame);
+        av.av_packet_free(&packet);
+        av.swr_free(&resampler);
+        av.sws_freeContext(scaler);
+        av.avcodec_free_context(&audio);
+        av.avcodec_free_context(&video);
+        av.avformat_close_input(&format);
     }
 };
 
@@ -96,7 +82,7 @@ std::string MovieDecoder::protocolsFor(const std::string& url) {
 }
 
 void MovieDecoder::start(Source source, AudioFormat audio) {
-    quietFfmpeg();
+    _av = std::make_unique<FfmpegLibrary>(FfmpegLibrary::current());
     _source = std::move(source);
     _audioFormat = audio;
     _thread = std::thread([this] { run(); });
@@ -122,6 +108,7 @@ int MovieDecoder::interrupted(void* self) {
 }
 
 engine::Result<void> MovieDecoder::open() {
+    if (!_av->loaded) return engine::fail("no movie decoder: " + _av->error);
     const std::string protocols = protocolsFor(_source.url);
     if (protocols.empty()) return engine::fail("not a movie address");
     std::string target = _source.url;
@@ -132,76 +119,76 @@ engine::Result<void> MovieDecoder::open() {
         target = "file:" + path->string();
     }
     auto& c = *_codecs;
-    c.format = avformat_alloc_context();
+    c.format = _av->avformat_alloc_context();
     c.format->interrupt_callback = AVIOInterruptCB{&MovieDecoder::interrupted, this};
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", protocols.c_str(), 0);
-    av_dict_set(&options, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2", 0);
-    av_dict_set(&options, "codec_whitelist", "h264,mpeg4,aac", 0);
-    av_dict_set(&options, "enable_drefs", "0", 0);
-    av_dict_set(&options, "use_absolute_path", "0", 0);
+    _av->av_dict_set(&options, "protocol_whitelist", protocols.c_str(), 0);
+    _av->av_dict_set(&options, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2", 0);
+    _av->av_dict_set(&options, "codec_whitelist", "h264,mpeg4,aac", 0);
+    _av->av_dict_set(&options, "enable_drefs", "0", 0);
+    _av->av_dict_set(&options, "use_absolute_path", "0", 0);
     if (protocols != "file") {
-        av_dict_set(&options, "rw_timeout", std::to_string(_source.timeoutSeconds * 1000000L).c_str(), 0);
-        av_dict_set(&options, "reconnect", "0", 0);
+        _av->av_dict_set(&options, "rw_timeout", std::to_string(_source.timeoutSeconds * 1000000L).c_str(), 0);
+        _av->av_dict_set(&options, "reconnect", "0", 0);
     }
     if (protocols == "https,tls,tcp") {
-        av_dict_set(&options, "tls_verify", "1", 0);
-        if (!_source.caFile.empty()) av_dict_set(&options, "ca_file", _source.caFile.c_str(), 0);
+        _av->av_dict_set(&options, "tls_verify", "1", 0);
+        if (!_source.caFile.empty()) _av->av_dict_set(&options, "ca_file", _source.caFile.c_str(), 0);
     }
-    const AVInputFormat* mov = av_find_input_format("mov");
-    int r = avformat_open_input(&c.format, target.c_str(), mov, &options);
-    av_dict_free(&options);
-    if (r < 0) return engine::fail("cannot open: " + averror(r));
-    if ((r = avformat_find_stream_info(c.format, nullptr)) < 0)
-        return engine::fail("cannot read the streams: " + averror(r));
+    const AVInputFormat* mov = _av->av_find_input_format("mov");
+    int r = _av->avformat_open_input(&c.format, target.c_str(), mov, &options);
+    _av->av_dict_free(&options);
+    if (r < 0) return engine::fail("cannot open: " + averror(*_av, r));
+    if ((r = _av->avformat_find_stream_info(c.format, nullptr)) < 0)
+        return engine::fail("cannot read the streams: " + averror(*_av, r));
 
     const AVCodec* videoCodec = nullptr;
-    c.videoStream = av_find_best_stream(c.format, AVMEDIA_TYPE_VIDEO, -1, -1, &videoCodec, 0);
+    c.videoStream = _av->av_find_best_stream(c.format, AVMEDIA_TYPE_VIDEO, -1, -1, &videoCodec, 0);
     if (c.videoStream < 0 || !videoCodec) return engine::fail("no picture stream");
     AVStream* vs = c.format->streams[c.videoStream];
     if (vs->codecpar->codec_id != AV_CODEC_ID_H264 && vs->codecpar->codec_id != AV_CODEC_ID_MPEG4)
-        return engine::fail(std::string("picture format ") + avcodec_get_name(vs->codecpar->codec_id) +
+        return engine::fail(std::string("picture format ") + _av->avcodec_get_name(vs->codecpar->codec_id) +
                             " is neither H.264 nor MPEG-4");
     if (vs->codecpar->width <= 0 || vs->codecpar->height <= 0 || vs->codecpar->width > kMaxSide ||
         vs->codecpar->height > kMaxSide)
         return engine::fail("picture size " + std::to_string(vs->codecpar->width) + "x" +
                             std::to_string(vs->codecpar->height) + " is outside 1..4096");
-    c.video = avcodec_alloc_context3(videoCodec);
-    avcodec_parameters_to_context(c.video, vs->codecpar);
+    c.video = _av->avcodec_alloc_context3(videoCodec);
+    _av->avcodec_parameters_to_context(c.video, vs->codecpar);
     c.video->thread_count = 2;
     AVDictionary* codecOptions = nullptr;
-    av_dict_set(&codecOptions, "codec_whitelist", "h264,mpeg4", 0);
-    r = avcodec_open2(c.video, videoCodec, &codecOptions);
-    av_dict_free(&codecOptions);
-    if (r < 0) return engine::fail("cannot start the picture decoder: " + averror(r));
+    _av->av_dict_set(&codecOptions, "codec_whitelist", "h264,mpeg4", 0);
+    r = _av->avcodec_open2(c.video, videoCodec, &codecOptions);
+    _av->av_dict_free(&codecOptions);
+    if (r < 0) return engine::fail("cannot start the picture decoder: " + averror(*_av, r));
     c.videoTimeBase = av_q2d(vs->time_base);
     c.startTime = c.format->start_time != AV_NOPTS_VALUE
                       ? static_cast<double>(c.format->start_time) / AV_TIME_BASE
                       : 0.0;
 
     const AVCodec* audioCodec = nullptr;
-    c.audioStream = av_find_best_stream(c.format, AVMEDIA_TYPE_AUDIO, -1, c.videoStream, &audioCodec, 0);
+    c.audioStream = _av->av_find_best_stream(c.format, AVMEDIA_TYPE_AUDIO, -1, c.videoStream, &audioCodec, 0);
     std::string note;
     if (c.audioStream >= 0 && audioCodec) {
         AVStream* as = c.format->streams[c.audioStream];
         if (as->codecpar->codec_id != AV_CODEC_ID_AAC) {
-            note = std::string("sound skipped: ") + avcodec_get_name(as->codecpar->codec_id) + " is not AAC";
+            note = std::string("sound skipped: ") + _av->avcodec_get_name(as->codecpar->codec_id) + " is not AAC";
             c.audioStream = -1;
         } else {
-            c.audio = avcodec_alloc_context3(audioCodec);
-            avcodec_parameters_to_context(c.audio, as->codecpar);
+            c.audio = _av->avcodec_alloc_context3(audioCodec);
+            _av->avcodec_parameters_to_context(c.audio, as->codecpar);
             AVChannelLayout outLayout;
-            av_channel_layout_default(&outLayout, _audioFormat.channels);
-            if (avcodec_open2(c.audio, audioCodec, nullptr) < 0 ||
-                swr_alloc_set_opts2(&c.resampler, &outLayout, AV_SAMPLE_FMT_S16, _audioFormat.rate,
+            _av->av_channel_layout_default(&outLayout, _audioFormat.channels);
+            if (_av->avcodec_open2(c.audio, audioCodec, nullptr) < 0 ||
+                _av->swr_alloc_set_opts2(&c.resampler, &outLayout, AV_SAMPLE_FMT_S16, _audioFormat.rate,
                                     &c.audio->ch_layout, c.audio->sample_fmt, c.audio->sample_rate, 0,
                                     nullptr) < 0 ||
-                swr_init(c.resampler) < 0) {
+                _av->swr_init(c.resampler) < 0) {
                 note = "sound skipped: its decoder cannot start";
-                avcodec_free_context(&c.audio);
+                _av->avcodec_free_context(&c.audio);
                 c.audioStream = -1;
             }
-            av_channel_layout_uninit(&outLayout);
+            _av->av_channel_layout_uninit(&outLayout);
             c.audioTimeBase = av_q2d(as->time_base);
         }
     } else {
@@ -211,11 +198,11 @@ engine::Result<void> MovieDecoder::open() {
         if (static_cast<int>(i) != c.videoStream && static_cast<int>(i) != c.audioStream)
             c.format->streams[i]->discard = AVDISCARD_ALL;
 
-    c.packet = av_packet_alloc();
-    c.frame = av_frame_alloc();
-    c.converted = av_frame_alloc();
+    c.packet = _av->av_packet_alloc();
+    c.frame = _av->av_frame_alloc();
+    c.converted = _av->av_frame_alloc();
 
-    const AVRational sar = av_guess_sample_aspect_ratio(c.format, vs, nullptr);
+    const AVRational sar = _av->av_guess_sample_aspect_ratio(c.format, vs, nullptr);
     std::lock_guard lock(_mutex);
     _width = vs->codecpar->width;
     _height = vs->codecpar->height;
@@ -229,6 +216,7 @@ engine::Result<void> MovieDecoder::open() {
 
 void MovieDecoder::run() {
     _codecs = std::make_unique<Codecs>();
+    _codecs->av = *_av;
     if (auto opened = open(); !opened) {
         {
             std::lock_guard lock(_mutex);
@@ -251,7 +239,7 @@ void MovieDecoder::run() {
             performSeek(*seekTo);
             continue;
         }
-        const int r = av_read_frame(c.format, c.packet);
+        const int r = _av->av_read_frame(c.format, c.packet);
         if (r < 0) {
             if (_stop) break;
             // The end, or a read error part-way: what was decoded still plays.
@@ -261,20 +249,20 @@ void MovieDecoder::run() {
             _endOfFile = true;
             if (_framesDecoded == 0 && _state == State::Opening) {
                 _state = State::Failed;
-                _error = r == AVERROR_EOF ? "no picture could be decoded" : "cannot read: " + averror(r);
+                _error = r == AVERROR_EOF ? "no picture could be decoded" : "cannot read: " + averror(*_av, r);
             }
             _produced.notify_all();
             continue;
         }
         if (c.packet->stream_index == c.videoStream) {
-            if (avcodec_send_packet(c.video, c.packet) < 0) ++c.badPackets;
-            av_packet_unref(c.packet);
+            if (_av->avcodec_send_packet(c.video, c.packet) < 0) ++c.badPackets;
+            _av->av_packet_unref(c.packet);
             if (!decodeVideo(false)) break;
         } else if (c.packet->stream_index == c.audioStream) {
-            if (avcodec_send_packet(c.audio, c.packet) == 0) decodeAudio(false);
-            av_packet_unref(c.packet);
+            if (_av->avcodec_send_packet(c.audio, c.packet) == 0) decodeAudio(false);
+            _av->av_packet_unref(c.packet);
         } else {
-            av_packet_unref(c.packet);
+            _av->av_packet_unref(c.packet);
         }
         if (_framesDecoded == 0 && c.badPackets > kMaxBadPackets) {
             std::lock_guard lock(_mutex);
@@ -298,16 +286,16 @@ bool MovieDecoder::wantsMore() const {
 
 bool MovieDecoder::decodeVideo(bool flush) {
     auto& c = *_codecs;
-    if (flush) avcodec_send_packet(c.video, nullptr);
+    if (flush) _av->avcodec_send_packet(c.video, nullptr);
     while (true) {
-        const int r = avcodec_receive_frame(c.video, c.frame);
+        const int r = _av->avcodec_receive_frame(c.video, c.frame);
         if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
         if (r < 0) {
             ++c.badPackets;
             return true;
         }
         pushFrame(c.frame);
-        av_frame_unref(c.frame);
+        _av->av_frame_unref(c.frame);
         if (_stop) return false;
     }
 }
@@ -343,7 +331,7 @@ void MovieDecoder::pushFrame(const void* avFrame) {
         copyPlane(out->u, f->data[1], f->linesize[1], cw, ch);
         copyPlane(out->v, f->data[2], f->linesize[2], cw, ch);
     } else {
-        c.scaler = sws_getCachedContext(c.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format),
+        c.scaler = _av->sws_getCachedContext(c.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format),
                                         f->width, f->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
                                         nullptr, nullptr);
         if (!c.scaler) {
@@ -355,7 +343,7 @@ void MovieDecoder::pushFrame(const void* avFrame) {
         out->v.resize(out->u.size());
         uint8_t* planes[4] = {out->y.data(), out->u.data(), out->v.data(), nullptr};
         int pitches[4] = {f->width, cw, cw, 0};
-        sws_scale(c.scaler, f->data, f->linesize, 0, f->height, planes, pitches);
+        _av->sws_scale(c.scaler, f->data, f->linesize, 0, f->height, planes, pitches);
     }
     {
         std::lock_guard lock(_mutex);
@@ -373,10 +361,10 @@ void MovieDecoder::pushFrame(const void* avFrame) {
 void MovieDecoder::decodeAudio(bool flush) {
     auto& c = *_codecs;
     if (!c.audio) return;
-    if (flush) avcodec_send_packet(c.audio, nullptr);
-    while (avcodec_receive_frame(c.audio, c.frame) == 0) {
+    if (flush) _av->avcodec_send_packet(c.audio, nullptr);
+    while (_av->avcodec_receive_frame(c.audio, c.frame) == 0) {
         pushAudio(c.frame);
-        av_frame_unref(c.frame);
+        _av->av_frame_unref(c.frame);
     }
 }
 
@@ -386,13 +374,13 @@ void MovieDecoder::pushAudio(const void* avFrame) {
     const int64_t ts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
     AudioChunk chunk;
     chunk.pts = ts != AV_NOPTS_VALUE ? static_cast<double>(ts) * c.audioTimeBase - c.startTime : 0;
-    const int capacity = swr_get_out_samples(c.resampler, f->nb_samples);
+    const int capacity = _av->swr_get_out_samples(c.resampler, f->nb_samples);
     if (capacity <= 0) return;
     chunk.samples.resize(static_cast<std::size_t>(capacity) *
                          static_cast<std::size_t>(_audioFormat.channels));
     uint8_t* out[1] = {reinterpret_cast<uint8_t*>(chunk.samples.data())};
     const int got =
-        swr_convert(c.resampler, out, capacity, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
+        _av->swr_convert(c.resampler, out, capacity, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
     if (got <= 0) return;
     chunk.samples.resize(static_cast<std::size_t>(got) * static_cast<std::size_t>(_audioFormat.channels));
     std::lock_guard lock(_mutex);
@@ -412,10 +400,10 @@ void MovieDecoder::pushAudio(const void* avFrame) {
 void MovieDecoder::performSeek(double seconds) {
     auto& c = *_codecs;
     const auto target = static_cast<int64_t>((seconds + c.startTime) * AV_TIME_BASE);
-    av_seek_frame(c.format, -1, target, AVSEEK_FLAG_BACKWARD);
-    avcodec_flush_buffers(c.video);
-    if (c.audio) avcodec_flush_buffers(c.audio);
-    if (c.resampler) swr_init(c.resampler);
+    _av->av_seek_frame(c.format, -1, target, AVSEEK_FLAG_BACKWARD);
+    _av->avcodec_flush_buffers(c.video);
+    if (c.audio) _av->avcodec_flush_buffers(c.audio);
+    if (c.resampler) _av->swr_init(c.resampler);
     std::lock_guard lock(_mutex);
     for (auto& f : _frames)
         _spareFrames.push_back(std::move(f));

@@ -15,6 +15,8 @@
 
 namespace platform {
 
+struct FfmpegLibrary;
+
 // One decoded picture: I420 planes without padding (chroma planes half size, rounded up).
 struct VideoFrame {
     double pts = 0;
@@ -105,6 +107,7 @@ private:
     Source _source;
     AudioFormat _audioFormat;
     std::unique_ptr<Codecs> _codecs;
+    std::unique_ptr<FfmpegLibrary> _av;  // set by start()
     std::thread _thread;
     std::atomic<bool> _stop{false};
 

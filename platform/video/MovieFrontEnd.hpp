@@ -33,6 +33,7 @@ public:
     engine::AudioDevice* audio() override { return _inner->audio(); }
     engine::DeviceBackend* device() override { return _inner->device(); }
     void shutdown() override;
+    void sceneBuilt(const engine::Scene& scene) override { _inner->sceneBuilt(scene); }
     void toggleMute() override { _inner->toggleMute(); }
     void toggleFullscreen() override { _inner->toggleFullscreen(); }
 

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/audio/ClipInfo.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/scene/Templates.hpp"
 #include "game/audio/AudioIds.hpp"
 #include "platform/sdl/MixerAudioDevice.hpp"
 #include "support/Process.hpp"
@@ -84,6 +86,46 @@ TEST_F(MixerAudioTest, EveryClipOfTheSoundTableDecodesWhole) {
     }
 }
 
+// Clips decode on a thread of their own; one played or measured before that thread reached it
+// is decoded there and then, whole.
+TEST_F(MixerAudioTest, AClipWantedBeforeItsTurnIsDecodedThenAndPlays) {
+    std::vector<engine::ClipId> clips;
+    for (const char* path : game::kAudioPaths)
+        clips.push_back(mixer.loadClip(path));
+    const char* last = game::kAudioPaths[std::size(game::kAudioPaths) - 1];
+    const engine::VoiceId voice = mixer.play(clips.back(), 1.0f, false);
+    ASSERT_GE(voice, 0);
+    EXPECT_TRUE(mixer.isPlaying(voice));
+    const auto header = engine::clipLengthSeconds(*engine::findClipFile(last));
+    ASSERT_TRUE(header);
+    EXPECT_NEAR(mixer.clipLength(clips.back()), *header, 0.01);
+    // The rest arrive meanwhile, each whole.
+    for (int frame = 0; frame < 3; ++frame) mixer.update(0);
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+        const auto length = engine::clipLengthSeconds(*engine::findClipFile(game::kAudioPaths[i]));
+        EXPECT_NEAR(mixer.clipLength(clips[i]), *length, 0.01) << game::kAudioPaths[i];
+    }
+    mixer.stop(voice);
+}
+
+TEST_F(MixerAudioTest, AClipThatDoesNotDecodeIsOneErrorAndPlaysNothing) {
+    const auto dir = test::makeTempDir("fw-mixer-bad");
+    std::filesystem::create_directories(dir + "/Audio");
+    std::ofstream(dir + "/Audio/broken.ogg") << "not a sound at all";
+    const auto root = engine::Templates::assetRoot();
+    engine::Templates::setAssetRoot(dir);
+    engine::Log::startCapture();
+    const engine::ClipId clip = mixer.loadClip("Audio/broken");
+    EXPECT_GE(clip, 0);  // found: whether it decodes is known later
+    EXPECT_EQ(mixer.play(clip, 1.0f, false), -1);
+    EXPECT_EQ(mixer.clipLength(clip), 0.0);
+    const auto lines = engine::Log::stopCapture();
+    engine::Templates::setAssetRoot(root);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("sound \"Audio/broken\" cannot be decoded"), std::string::npos) << lines[0];
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(MixerAudioTest, ALoopOutlivesItsClipAndAPausedVoiceWaits) {
     const engine::ClipId clip = mixer.loadClip("Audio/gasp2");
     const engine::VoiceId loop = mixer.play(clip, 0.5f, true);
@@ -139,3 +181,55 @@ TEST(MixerAudioOutput, MutingSilencesTheMixerOutput) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::filesystem::remove_all(dir);
 }
+
+// A mono clip is kept once and mixed into both output channels alike, for its whole length,
+// at the voice's volume.
+TEST(MixerAudioOutput, AMonoClipSoundsOnBothChannelsForItsLengthAtItsVolume) {
+    const auto dir = test::makeTempDir("fw-mixer-mono");
+    const auto play = [&](float volume, const std::string& name) {
+        const std::string file = dir + "/" + name;
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "1", 1);
+        MixerAudioDevice mixer;
+        EXPECT_TRUE(mixer.open());
+        const auto voice = mixer.play(mixer.loadClip("Audio/blast"), volume, false);
+        EXPECT_TRUE(waitUntilSilent(mixer, voice, 20));
+        mixer.close();
+        std::ifstream in(file, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<int16_t> samples(bytes.size() / 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        return samples;
+    };
+    const std::vector<int16_t> loud = play(1.0f, "loud.raw"), half = play(0.5f, "half.raw");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::filesystem::remove_all(dir);
+    const auto sounding = [](const std::vector<int16_t>& s) {
+        std::size_t first = s.size(), last = 0;
+        for (std::size_t i = 0; i < s.size(); ++i)
+            if (s[i] != 0) {
+                first = std::min(first, i);
+                last = i;
+            }
+        return std::pair{first, last};
+    };
+    const auto [first, last] = sounding(loud);
+    ASSERT_LT(first, last);
+    for (std::size_t i = first & ~std::size_t{1}; i + 1 <= last; i += 2)
+        ASSERT_EQ(loud[i], loud[i + 1]) << "frame " << i / 2;
+    const auto length = engine::clipLengthSeconds(*engine::findClipFile("Audio/blast"));
+    ASSERT_TRUE(length);
+    EXPECT_NEAR(static_cast<double>(last - first) / 2 / 44100, *length, 0.02);
+    // Half the volume: each sample as the mixer scales it (the two plays start at different
+    // points of the output, so they are lined up by their first sound).
+    const auto [halfFirst, halfLast] = sounding(half);
+    ASSERT_LT(halfFirst, halfLast);
+    std::size_t start = first;  // the first sample loud enough to stay above zero at half
+    while (start <= last && loud[start] / 2 == 0) ++start;
+    std::size_t compared = 0;
+    for (std::size_t i = start, j = halfFirst; i <= last && j < half.size(); ++i, ++j, ++compared)
+        ASSERT_EQ(half[j], loud[i] * 64 / 128) << "sample " << i - start;
+    EXPECT_GT(compared, 1000u);
+}
+

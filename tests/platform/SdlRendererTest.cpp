@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "engine/core/Time.hpp"
@@ -132,6 +134,36 @@ TEST(SdlRendererArt, PreparedArtDrawsWhatArtLoadedAtItsDrawDoesAndASizeChangeRep
     ASSERT_TRUE(waitUntil([&] { return prepared.drawing->textures().settled(); }));
     prepared.drawing->draw(listOf(w, h, {third}, 0.5f));
     EXPECT_EQ(prepared.drawing->textures().get(sky).width, static_cast<int>(third.size.x));
+}
+
+// Textures beyond the budget that were not drawn for a while are released; art that was
+// prepared ahead stays packed and draws the same when it comes back.
+TEST(SdlRendererArt, AReleasedTextureComesBackFromItsPackedArtTheSame) {
+    const std::string sky = "Sprites/Scenery/Sky";
+    Surface s(64, 64);
+    platform::TextureCache& cache = s.drawing->textures();
+    s.drawing->prepareAllArt(1.0f);
+    ASSERT_TRUE(waitUntil([&] { return cache.settled(); }));
+    engine::DrawItem item = quad(0, 0, 64, 64);
+    item.sprite = &sky;
+    s.drawing->draw(listOf(64, 64, {item}));
+    const std::vector<uint8_t> before(static_cast<uint8_t*>(s.target->pixels),
+                                      static_cast<uint8_t*>(s.target->pixels) + s.target->pitch * 64);
+    // Every sprite drawn once at full size: far more than the budget.
+    const auto root = engine::Templates::assetRoot();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "Sprites"))
+        if (entry.path().extension() == ".png") {
+            auto path = entry.path().lexically_relative(root).replace_extension().generic_string();
+            if (path != sky) cache.get(path, 2);
+        }
+    ASSERT_GT(cache.bytes(), platform::TextureCache::kByteBudget);
+    cache.release(3 + platform::TextureCache::kKeepFrames);
+    EXPECT_LE(cache.bytes(), platform::TextureCache::kByteBudget);
+    EXPECT_FALSE(cache.get(sky, 0).packed.empty());
+    std::memset(s.target->pixels, 0, static_cast<std::size_t>(s.target->pitch) * 64);
+    s.drawing->draw(listOf(64, 64, {item}));
+    EXPECT_TRUE(cache.get(sky, 0).texture);
+    EXPECT_EQ(std::memcmp(before.data(), s.target->pixels, before.size()), 0);
 }
 
 // A frame of a screen that shows no change draws without one allocation of ours (the first
