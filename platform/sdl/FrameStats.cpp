@@ -67,12 +67,14 @@ void FrameStats::start() {
     _intervals.reserve(1 << 16);
     _work.reserve(1 << 16);
     _counts = reinterpret_cast<Counts>(dlsym(RTLD_DEFAULT, "fw_alloc_counts"));
+    _mark = reinterpret_cast<Mark>(dlsym(RTLD_DEFAULT, "fw_alloc_frame"));
     _started = true;
 }
 
 void FrameStats::frame() {
     if (!_started) return;
     const auto now = std::chrono::steady_clock::now();
+    if (_mark) _mark(_seen + 1);
     if (_counts) {
         unsigned long long ours = 0, all = 0;
         _counts(&ours, &all);

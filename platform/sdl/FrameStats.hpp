@@ -37,6 +37,8 @@ private:
     double _firstPresentSeconds = -1;
     using Counts = void (*)(unsigned long long*, unsigned long long*);
     Counts _counts = nullptr;
+    using Mark = void (*)(unsigned long long);
+    Mark _mark = nullptr;  // marks a frame's start in the counter's trace, when it keeps one
     unsigned long long _oursAtWarmUp = 0, _allAtWarmUp = 0;
     unsigned long long _oursLast = 0, _allLast = 0;
     unsigned long long _oursMax = 0, _allMax = 0;  // most in one steady frame
