@@ -79,6 +79,7 @@ void FrameStats::frame() {
         unsigned long long ours = 0, all = 0;
         _counts(&ours, &all);
         if (_seen > kWarmUp) {
+            if (ours != _oursLast) ++_oursFrames;
             _oursMax = std::max(_oursMax, ours - _oursLast);
             _allMax = std::max(_allMax, all - _allLast);
         }
@@ -137,6 +138,7 @@ std::string FrameStats::summary() const {
 }
 
 std::string FrameStats::figures() const {
+    if (_mark) _mark(0);  // what follows in the trace is the program's exit, no frame's
     if (_work.empty()) return "frame figures: no frames";
     const double steady = static_cast<double>(std::max<std::size_t>(1, _intervals.size()));
     std::string allocations = "allocations=unknown";
@@ -147,9 +149,10 @@ std::string FrameStats::figures() const {
         // A short run has no steady part: its figures are over every frame.
         const bool shortRun = _seen <= kWarmUp;
         const double frames = shortRun ? static_cast<double>(_work.size()) : steady;
-        std::snprintf(a, sizeof a, "ours_per_frame=%.2f all_per_frame=%.2f ours_max=%llu all_max=%llu",
+        std::snprintf(a, sizeof a, "ours_per_frame=%.2f all_per_frame=%.2f ours_max=%llu all_max=%llu ours_frames=%zu",
                       static_cast<double>(_oursLast - (shortRun ? 0 : _oursAtWarmUp)) / frames,
-                      static_cast<double>(_allLast - (shortRun ? 0 : _allAtWarmUp)) / frames, _oursMax, _allMax);
+                      static_cast<double>(_allLast - (shortRun ? 0 : _allAtWarmUp)) / frames, _oursMax, _allMax,
+                      _oursFrames);
         allocations = a;
     }
     const double first = _work.front();

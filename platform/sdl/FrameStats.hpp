@@ -11,7 +11,8 @@ namespace platform {
 // (textures loading, texts rasterising) are left out of that line: the figures are the steady
 // state. A second line covers every frame: the longest and p99 frame work (start of the frame
 // to its present), the time from process start to the first present, memory, and, when the
-// process runs with the allocation counter preloaded (tools/perf), allocations per frame.
+// process runs with the allocation counter preloaded (tools/perf), allocations per frame and
+// how many steady frames had any allocation of ours (ours_frames: 0 is a steady program).
 class FrameStats {
 public:
     static constexpr std::size_t kWarmUp = 60;
@@ -42,6 +43,7 @@ private:
     unsigned long long _oursAtWarmUp = 0, _allAtWarmUp = 0;
     unsigned long long _oursLast = 0, _allLast = 0;
     unsigned long long _oursMax = 0, _allMax = 0;  // most in one steady frame
+    std::size_t _oursFrames = 0;                   // steady frames with any allocation of ours
     long _anonPeakKb = 0;
 };
 
