@@ -19,11 +19,11 @@
 #include "support/AllocationCounter.hpp"
 #include "support/Process.hpp"
 
-// The real game, flown by the autopilot: once the run is under way, a frame allocates nothing.
-// Three kinds of frame may, by design, and are counted apart: one that builds a new obstacle
-// from its template, one whose sounds outnumber the pool for the first time (it grows once to
-// its peak), and the second after an achievement unlocks (the game service records it and
-// answers, five times per installation).
+// The real game, flown by the autopilot: once the run is under way, a frame allocates nothing,
+// the frames that bring in an obstacle (reused from the course's pool) or change the score
+// included. Two kinds of frame may, by design, and are counted apart: one whose sounds
+// outnumber the pool for the first time (it grows once to its peak), and the second after an
+// achievement unlocks (the game service records it and answers, five times per installation).
 TEST(FlightAllocation, AFrameOfSteadyFlightAllocatesNothing) {
     if (!test::AllocationCounter::available()) GTEST_SKIP() << "allocations are not counted under the sanitizers";
     namespace fs = std::filesystem;
@@ -63,7 +63,7 @@ TEST(FlightAllocation, AFrameOfSteadyFlightAllocatesNothing) {
             frame();
         }
 
-        int steadyFrames = 0, spawnFrames = 0, otherFrames = 0, afterUnlock = 0;
+        int steadyFrames = 0, spawnFrames = 0, scoreFrames = 0, otherFrames = 0, afterUnlock = 0;
         std::size_t steadyAllocations = 0;
         for (int i = 0; i < 60 * 20 && game->gameHUD; ++i) {
             const std::size_t obstacles = game->obstacleManager->obstacleList().size();
@@ -73,10 +73,6 @@ TEST(FlightAllocation, AFrameOfSteadyFlightAllocatesNothing) {
             test::AllocationCounter::start();
             frame();
             const std::size_t n = test::AllocationCounter::stop();
-            if (game->obstacleManager->obstacleList().size() > obstacles) {
-                ++spawnFrames;
-                continue;
-            }
             const bool unlock =
                 scoreBefore != game->score && (game->score == 5 || game->score == 10 || game->score == 20 ||
                                                game->score == 50 || game->score == 100);
@@ -90,6 +86,8 @@ TEST(FlightAllocation, AFrameOfSteadyFlightAllocatesNothing) {
                 continue;
             }
             ++steadyFrames;
+            if (game->obstacleManager->obstacleList().size() > obstacles) ++spawnFrames;
+            if (game->score != scoreBefore) ++scoreFrames;
             steadyAllocations += n;
             EXPECT_EQ(n, 0u) << "frame " << engine::Time::frameCount() << ", score " << scoreBefore << " -> "
                              << game->score << ", obstacles " << obstacles << " -> "
@@ -97,6 +95,7 @@ TEST(FlightAllocation, AFrameOfSteadyFlightAllocatesNothing) {
         }
         EXPECT_GT(steadyFrames, 60 * 8);
         EXPECT_GT(spawnFrames, 3);
+        EXPECT_GT(scoreFrames, 3);
         EXPECT_LT(otherFrames, 10);
         EXPECT_EQ(steadyAllocations, 0u);
     }
