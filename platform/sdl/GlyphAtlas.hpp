@@ -1,10 +1,13 @@
 #pragma once
 #include <SDL.h>
 #include <SDL_ttf.h>
+
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/sdl/OutlineSurface.hpp"
 #include "platform/sdl/SdlHandles.hpp"
 
 namespace platform {
@@ -43,6 +46,11 @@ private:
     int _height;
     std::vector<TexturePtr> _pages;
     int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
+    OutlineBrush _brush;
+    // Latin-1 in place (a score's new digit adds no node), the rest by codepoint.
+    static constexpr uint32_t kDirect = 256;
+    std::array<Glyph, kDirect> _direct{};
+    std::array<bool, kDirect> _haveDirect{};
     std::unordered_map<uint32_t, Glyph> _glyphs;
 };
 
