@@ -113,6 +113,7 @@ void FrameStats::drawn(std::chrono::steady_clock::duration renderTime) {
 }
 
 std::string FrameStats::summary() const {
+    if (_mark) _mark(0);  // what follows in the trace is the program's exit, no frame's
     if (_intervals.size() < 3) return "frame stats: too few frames";
     std::vector<double> v = _intervals;
     const double n = static_cast<double>(v.size());
