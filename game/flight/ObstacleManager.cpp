@@ -35,9 +35,12 @@ void ObstacleManager::start() {
         for (std::size_t i = 0; i < kPrebuilt; ++i) {
             engine::GameObject* o = engine::Templates::instantiate(scene, templateOf(kind), gameObject());
             if (!o) break;
-            scene.park(o);
             _parked[kind].push_back(o);
         }
+    // Parked only once all are built, so the course's child list keeps room for them all.
+    for (const auto& parked : _parked)
+        for (engine::GameObject* o : parked)
+            scene.park(o);
 }
 
 void ObstacleManager::onDestroy() {

@@ -20,10 +20,11 @@
 #include "support/Process.hpp"
 
 // The real game, flown by the autopilot: once the run is under way, a frame allocates nothing,
-// the frames that bring in an obstacle (reused from the course's pool) or change the score
-// included. Two kinds of frame may, by design, and are counted apart: one whose sounds
-// outnumber the pool for the first time (it grows once to its peak), and the second after an
-// achievement unlocks (the game service records it and answers, five times per installation).
+// the frames that bring in an obstacle (reused from the course's pool), change the score or
+// take a sound source made ahead included. Two kinds of frame may, by design, and are counted
+// apart: one whose sounds outnumber the sources made ahead (the pool then grows once to its
+// peak), and the second after an achievement unlocks (the game service records it and answers,
+// five times per installation).
 TEST(FlightAllocation, AFrameOfSteadyFlightAllocatesNothing) {
     if (!test::AllocationCounter::available()) GTEST_SKIP() << "allocations are not counted under the sanitizers";
     namespace fs = std::filesystem;
@@ -81,7 +82,8 @@ TEST(FlightAllocation, AFrameOfSteadyFlightAllocatesNothing) {
                 --afterUnlock;
                 continue;
             }
-            if (game::AudioManager::instance()->poolSize() > pool) {
+            const std::size_t grown = game::AudioManager::instance()->poolSize();
+            if (grown > pool && grown > game::AudioManager::kPrebuiltSources) {
                 ++otherFrames;
                 continue;
             }
