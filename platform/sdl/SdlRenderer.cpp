@@ -466,27 +466,20 @@ void SdlRenderer::drawLabel(const engine::DrawItem& item, bool fitted) {
     }
 }
 
-bool SdlRenderer::savePng(SDL_Renderer* renderer, int width, int height, const std::string& file,
-                          std::string& error) {
+engine::Result<void> SdlRenderer::savePng(SDL_Renderer* renderer, int width, int height,
+                                          const std::string& file) {
     SurfacePtr shot{SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32)};
-    if (!shot) {
-        error = std::string("screenshot: ") + SDL_GetError();
-        return false;
-    }
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) != 0) {
-        error = std::string("screenshot: cannot read the frame: ") + SDL_GetError();
-        return false;
-    }
+    if (!shot) return engine::fail(std::string("screenshot: ") + SDL_GetError());
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) != 0)
+        return engine::fail(std::string("screenshot: cannot read the frame: ") + SDL_GetError());
     // The picture is opaque whatever the framebuffer keeps in its alpha.
     auto* bytes = static_cast<unsigned char*>(shot->pixels);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             bytes[y * shot->pitch + x * 4 + 3] = 255;
-    if (!writePngFile(shot.get(), file, error)) {
-        error = "screenshot: " + error;
-        return false;
-    }
-    return true;
+    if (auto written = writePngFile(shot.get(), file); !written)
+        return engine::fail("screenshot: " + written.error());
+    return {};
 }
 
 }  // namespace platform

@@ -111,11 +111,16 @@ TEST_F(TemplateTest, BrokenTemplatesFailWithThePathAndLeaveNothingBehind) {
         {R"({"layer": "NoLayer"})", "bad value for \"layer\""},
     };
     for (const auto& c : cases) {
-        std::string error;
         const auto before = h.scene->objectCount();
-        GameObject* o = Templates::instantiateData(*h.scene, Json::parse(c.json), nullptr, "Prefabs/Test", &error);
-        EXPECT_EQ(o, nullptr) << c.json;
+        engine::Log::startCapture();
+        const auto built =
+            Templates::tryInstantiateData(*h.scene, Json::parse(c.json), nullptr, "Prefabs/Test");
+        const auto log = engine::Log::stopCapture();
+        EXPECT_FALSE(built) << c.json;
+        const std::string& error = built.error();
         EXPECT_NE(error.find(c.expect), std::string::npos) << error;
+        // The failure is logged as well as given back, in the same words.
+        EXPECT_EQ(log, std::vector<std::string>{"Template error: " + error}) << c.json;
         EXPECT_NE(error.find("Prefabs/Test"), std::string::npos) << error;
         EXPECT_EQ(h.scene->objectCount(), before) << c.json;
     }
@@ -150,10 +155,9 @@ TEST_F(TemplateTest, EveryShippedTemplateBuilds) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(prefabs)) {
         if (entry.path().extension() != ".json") continue;
         auto rel = std::filesystem::relative(entry.path(), Templates::assetRoot()).replace_extension("");
-        std::string error;
-        GameObject* o = Templates::instantiate(*h.scene, rel.generic_string(), nullptr, &error);
-        EXPECT_NE(o, nullptr) << error;
-        if (o) h.scene->destroy(o);
+        const auto o = Templates::tryInstantiate(*h.scene, rel.generic_string());
+        EXPECT_TRUE(o) << o.error();
+        if (o) h.scene->destroy(*o);
         ++built;
     }
     h.frame();
