@@ -10,6 +10,7 @@ namespace engine {
 // is-playing flips at the same moment it would with sound. Used headless and in tests.
 class GameTimeAudioDevice : public AudioDevice {
 public:
+    GameTimeAudioDevice() { _voices.reserve(32); }  // the peak of sounds at once, so play never grows it
     ClipId loadClip(const std::string& resourcePath) override;
     double clipLength(ClipId clip) const override;
     VoiceId play(ClipId clip, float volume, bool loop) override;

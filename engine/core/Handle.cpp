@@ -25,6 +25,9 @@ Trackable::Trackable() {
     } else {
         _slot = static_cast<uint32_t>(t.slots.size());
         t.slots.emplace_back();
+        // The free list never outgrows the slots: room for all of them now keeps destruction
+        // (at the end of a frame) from allocating.
+        if (t.freeList.capacity() < t.slots.capacity()) t.freeList.reserve(t.slots.capacity());
     }
     t.slots[_slot].target = this;
     _generation = t.slots[_slot].generation;

@@ -110,7 +110,16 @@ void RenderCollector::addGraphic(const Graphic& g, float scale, Vec2 about,
     }
 }
 
+// Room for the busiest screen (a shop page, a burst of particles) from the start, so that
+// the first busy frame does not grow the lists either.
+RenderCollector::RenderCollector() {
+    _world.reserve(512);
+    _gui.reserve(512);
+    _scratch.reserve(16);
+}
+
 void RenderCollector::collect(const Scene& scene, DrawList& out) {
+    if (out.items.capacity() < 1024) out.items.reserve(1024);
     out.screenWidth = View::screenWidth();
     out.screenHeight = View::screenHeight();
     out.viewport = View::viewport();

@@ -16,6 +16,7 @@ class Component;
 // GUI in GuiOrder. Keeps its buffers, so a steady frame allocates nothing.
 class RenderCollector {
 public:
+    RenderCollector();
     void collect(const Scene& scene, DrawList& out);
 
 private:

@@ -59,6 +59,7 @@ private:
     bool _awoken = false;
     bool _started = false;
     bool _enableCalled = false;
+    bool _rejoining = false;  // unparked this frame: takes its place in creation order at its end
 };
 
 }  // namespace engine

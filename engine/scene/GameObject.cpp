@@ -24,7 +24,7 @@ Space GameObject::space() const {
 
 bool GameObject::activeInHierarchy() const {
     for (const GameObject* o = this; o; o = o->_parent)
-        if (!o->_active || o->isRetired()) return false;
+        if (!o->_active || o->isRetired() || o->_parked) return false;
     return true;
 }
 
@@ -51,7 +51,7 @@ void GameObject::propagateActivity(bool wasActive) {
 }
 
 void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
-    if (parent == _parent || parent == this) return;
+    if (parent == _parent || parent == this || _parked) return;  // a parked one returns by unpark
     const Vec3 world = position();
     const bool wasActive = activeInHierarchy();
     std::unique_ptr<GameObject> self;

@@ -36,6 +36,8 @@ public:
     bool activeInHierarchy() const;
     void setActive(bool active);
     bool isDestroyed() const { return isRetired(); }
+    // Out of the tree in the scene's pool (Scene::park): inactive whatever its own flag says.
+    bool isParked() const { return _parked; }
 
     GameObject* parent() const { return _parent; }
     const std::vector<std::unique_ptr<GameObject>>& children() const { return _children; }
@@ -112,6 +114,7 @@ private:
     Space _space = Space::World;
     bool _spaceSet = false;
     bool _active = true;
+    bool _parked = false;
     GameObject* _parent = nullptr;
     std::vector<std::unique_ptr<GameObject>> _children;
     std::vector<std::unique_ptr<Component>> _components;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/Time.hpp"
+#include "engine/physics/Collider.hpp"
 #include "engine/ui/GuiPointer.hpp"
 
 namespace engine {
@@ -20,14 +21,18 @@ Scene::Scene() {
     _components.reserve(1024);
     _pendingObjects.reserve(64);
     _pendingComponents.reserve(64);
+    _parked.reserve(32);
+    _rejoining.reserve(64);
 }
 
 Scene::~Scene() {
     _tearingDown = true;
     for (const auto& root : _roots) root->markDestroyed();
+    for (const auto& o : _parked) o->markDestroyed();
     _routines.clear();
     _tweens.clear();
     _roots.clear();
+    _parked.clear();
     if (currentScene() == this) currentScene() = nullptr;
 }
 
@@ -64,6 +69,76 @@ void Scene::destroy(GameObject* object) {
     _pendingObjects.push_back(object);
 }
 
+namespace {
+template <class F>
+void eachInTree(GameObject& o, F&& f) {
+    f(o);
+    for (const auto& child : o.children()) eachInTree(*child, f);
+}
+}  // namespace
+
+void Scene::park(GameObject* object) {
+    if (!object || object->isRetired() || object->_parked) return;
+    const bool wasActive = object->activeInHierarchy();
+    std::unique_ptr<GameObject> owned;
+    if (GameObject* parent = object->_parent) {
+        auto& siblings = parent->_children;
+        for (auto it = siblings.begin(); it != siblings.end(); ++it)
+            if (it->get() == object) {
+                owned = std::move(*it);
+                siblings.erase(it);
+                break;
+            }
+    } else {
+        owned = releaseRoot(object);
+    }
+    if (!owned) return;
+    object->_parent = nullptr;
+    object->_parked = true;
+    _parked.push_back(std::move(owned));
+    if (wasActive) object->propagateActivity(true);
+    eachInTree(*object, [this](GameObject& o) { _tweens.cancelAll(o); });
+}
+
+void Scene::unpark(GameObject* object, GameObject* parent) {
+    if (!object || !object->_parked || object->isRetired() || (parent && parent->isRetired())) return;
+    const auto it = std::find_if(_parked.begin(), _parked.end(),
+                                 [object](const std::unique_ptr<GameObject>& p) { return p.get() == object; });
+    if (it == _parked.end()) return;
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    _parked.erase(it);
+    object->_parked = false;
+    object->_parent = parent;
+    if (parent)
+        parent->_children.push_back(std::move(owned));
+    else
+        _roots.push_back(std::move(owned));
+    // Tree order is the order a template builds in, so the queue is the copy's creation order.
+    eachInTree(*object, [this](GameObject& o) {
+        for (const auto& c : o.components())
+            if (!c->isRetired() && !c->_rejoining) {
+                c->_rejoining = true;
+                _rejoining.push_back(c.get());
+            }
+    });
+    if (object->activeInHierarchy()) object->propagateActivity(false);
+}
+
+void Scene::rejoin() {
+    if (_rejoining.empty()) return;
+    std::erase_if(_components, [](const Component* c) { return c->_rejoining; });
+    for (Component* c : _rejoining) {
+        c->_rejoining = false;
+        if (c->isRetired()) continue;  // destroyed since: gone from the list like any other
+        _components.push_back(c);
+        if (auto* collider = dynamic_cast<Collider*>(c)) {
+            _physics.remove(collider);
+            _physics.add(collider);
+        }
+    }
+    _rejoining.clear();
+}
+
 void Scene::destroy(Component* component) {
     if (!component || component->isRetired()) return;
     component->stopAllRoutines();
@@ -74,12 +149,16 @@ void Scene::destroy(Component* component) {
 }
 
 void Scene::freeDestroyed() {
+    rejoin();
     if (_pendingObjects.empty() && _pendingComponents.empty()) return;
     _routines.sweep();
     std::erase_if(_components, [](Component* c) { return c->isRetired(); });
     // Freeing from the roots down drops every retired subtree exactly once.
-    std::erase_if(_roots, [](const std::unique_ptr<GameObject>& o) { return o->isRetired(); });
+    const auto retired = [](const std::unique_ptr<GameObject>& o) { return o->isRetired(); };
+    std::erase_if(_roots, retired);
+    std::erase_if(_parked, retired);
     for (const auto& root : _roots) root->freeDestroyed();
+    for (const auto& o : _parked) o->freeDestroyed();
     _pendingObjects.clear();
     _pendingComponents.clear();
 }
@@ -111,7 +190,7 @@ void Scene::step() {
     // 4. Per-frame step, in creation order.
     for (std::size_t i = 0; i < existing; ++i) {
         Component* c = _components[i];
-        if (c->_started && c->isActiveAndEnabled()) c->update();
+        if (c->_started && !c->_rejoining && c->isActiveAndEnabled()) c->update();
     }
     // 5. Routines.
     _routines.step();

@@ -30,6 +30,16 @@ public:
     void destroy(GameObject* object);
     void destroy(Component* component);
 
+    // A pool of objects built once and reused (obstacles): park takes a live object out of the
+    // tree, inactive (its components disabled, routines stopped, tweens cancelled); it is then
+    // in no dump or search but still alive for its handles. Destroying it frees it as usual.
+    void park(GameObject* object);
+    // Puts a parked object back as the last child of parent (nullptr: a root) and activates it.
+    // Its components act as if just made: no update this frame, and from the frame's end on
+    // they come last in creation order (drawing, contacts) as a newly built copy would.
+    void unpark(GameObject* object, GameObject* parent);
+    std::size_t parkedCount() const { return _parked.size(); }
+
     // Marks the frame's beginning, before its input and downloads are handed out: what those
     // create (a screen opened by a finished request, say) counts as made during the frame.
     // Without it, the frame begins at step().
@@ -64,7 +74,11 @@ private:
     void adoptRoot(std::unique_ptr<GameObject> object);
     std::unique_ptr<GameObject> releaseRoot(GameObject* object);
 
+    void rejoin();
+
     std::vector<std::unique_ptr<GameObject>> _roots;
+    std::vector<std::unique_ptr<GameObject>> _parked;
+    std::vector<Component*> _rejoining;  // unparked this frame, in creation order
     std::vector<Component*> _components;
     std::vector<GameObject*> _pendingObjects;
     std::vector<Component*> _pendingComponents;

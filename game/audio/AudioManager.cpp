@@ -23,6 +23,9 @@ void AudioManager::awake() {
 
 void AudioManager::onDestroy() {
     if (s().instance.get() == this) s().instance.reset();
+    for (engine::GameObject* o : _parked)
+        gameObject()->scene().destroy(o);
+    _parked.clear();
 }
 
 void AudioManager::init() {
@@ -30,6 +33,17 @@ void AudioManager::init() {
     _audioList.assign(kAudioIdCount, AudioObject{});
     for (int i = 0; i < kAudioIdCount; ++i)
         _audioList[static_cast<std::size_t>(i)] = AudioObject{engine::Audio::device().loadClip(kAudioPaths[i]), 1.0f};
+    if (_poolSize > 0 || !_parked.empty()) return;
+    engine::Scene& scene = gameObject()->scene();
+    _parked.reserve(kPrebuiltSources);
+    for (std::size_t i = 0; i < kPrebuiltSources; ++i) {
+        engine::GameObject* child = scene.createObject("audioSource", gameObject());
+        child->addComponent<engine::AudioSource>();
+        _parked.push_back(child);
+    }
+    // Parked only once all are made, so the child list keeps room for them all.
+    for (engine::GameObject* child : _parked)
+        scene.park(child);
 }
 
 engine::AudioSource* AudioManager::getNewSource() {
@@ -38,8 +52,14 @@ engine::AudioSource* AudioManager::getNewSource() {
         _cache.pop_back();
         return s;
     }
-    engine::GameObject* child = gameObject()->scene().createObject("audioSource", gameObject());
     ++_poolSize;
+    if (!_parked.empty()) {
+        engine::GameObject* child = _parked.back();
+        _parked.pop_back();
+        gameObject()->scene().unpark(child, gameObject());
+        return child->getComponent<engine::AudioSource>();
+    }
+    engine::GameObject* child = gameObject()->scene().createObject("audioSource", gameObject());
     return child->addComponent<engine::AudioSource>();
 }
 

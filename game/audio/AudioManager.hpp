@@ -12,8 +12,12 @@ namespace game {
 // The one sound player. Clips are loaded once when it is created; sources are pooled on
 // "audioSource" child objects and recycled by the per-frame pass, so steady play creates
 // nothing. Every source is in exactly one of newSources, sources, cache and loopedSources.
+// A few sources are made with the player and parked out of the scene until first needed, so
+// the pool's growth to its peak (early in the first run) makes nothing either.
 class AudioManager : public engine::Component {
 public:
+    static constexpr std::size_t kPrebuiltSources = 8;
+
     struct AudioObject {
         engine::ClipId clip = -1;
         float volume = 1.0f;
@@ -55,6 +59,7 @@ private:
     std::vector<engine::AudioSource*> _newSources;
     std::vector<engine::AudioSource*> _cache;
     std::vector<engine::AudioSource*> _loopedSources;
+    std::vector<engine::GameObject*> _parked;  // made ahead, not yet in the pool
     std::size_t _poolSize = 0;
     bool _isMuted = true;
 private:

@@ -23,7 +23,63 @@ float windowEdgeX(float screenX) {
 
 void ObstacleManager::awake() {
     _obstacleList.reserve(kMaxObstacles);
+    _obstacleKinds.reserve(kMaxObstacles);
     _passedObstacleList.reserve(kMaxObstacles);
+    for (auto& parked : _parked)
+        parked.reserve(kMaxObstacles);
+}
+
+void ObstacleManager::start() {
+    engine::Scene& scene = gameObject()->scene();
+    for (std::size_t kind = 0; kind < kKinds; ++kind)
+        for (std::size_t i = 0; i < kPrebuilt; ++i) {
+            engine::GameObject* o = engine::Templates::instantiate(scene, templateOf(kind), gameObject());
+            if (!o) break;
+            _parked[kind].push_back(o);
+        }
+    // Parked only once all are built, so the course's child list keeps room for them all.
+    for (const auto& parked : _parked)
+        for (engine::GameObject* o : parked)
+            scene.park(o);
+}
+
+void ObstacleManager::onDestroy() {
+    for (auto& parked : _parked) {
+        for (engine::GameObject* o : parked)
+            gameObject()->scene().destroy(o);
+        parked.clear();
+    }
+}
+
+std::size_t ObstacleManager::parkedCount() const {
+    std::size_t n = 0;
+    for (const auto& parked : _parked)
+        n += parked.size();
+    return n;
+}
+
+engine::GameObject* ObstacleManager::take(std::size_t kind) {
+    engine::Scene& scene = gameObject()->scene();
+    auto& parked = _parked[kind];
+    if (parked.empty()) return engine::Templates::instantiate(scene, templateOf(kind), gameObject());
+    engine::GameObject* o = parked.back();
+    parked.pop_back();
+    scene.unpark(o, gameObject());
+    return o;
+}
+
+// Out of the course into its kind's pool, which never holds more than could be out at once.
+void ObstacleManager::retire(std::size_t index) {
+    engine::GameObject* gone = _obstacleList[index];
+    std::erase(_passedObstacleList, gone);
+    gameObject()->scene().park(gone);
+    auto& parked = _parked[_obstacleKinds[index]];
+    if (parked.size() < kMaxObstacles)
+        parked.push_back(gone);
+    else
+        gameObject()->scene().destroy(gone);
+    _obstacleList.erase(_obstacleList.begin() + static_cast<std::ptrdiff_t>(index));
+    _obstacleKinds.erase(_obstacleKinds.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void ObstacleManager::init(engine::GameObject* playerTransform) {
@@ -33,9 +89,8 @@ void ObstacleManager::init(engine::GameObject* playerTransform) {
 }
 
 void ObstacleManager::reset() {
-    for (engine::GameObject* o : _obstacleList)
-        gameObject()->scene().destroy(o);
-    _obstacleList.clear();
+    while (!_obstacleList.empty())
+        retire(_obstacleList.size() - 1);
     _passedObstacleList.clear();
     init(_playerTransform.get());
 }
@@ -44,8 +99,8 @@ void ObstacleManager::update() {
     if (_isActive) step();
 }
 
-const std::string& ObstacleManager::randomObstacle() const {
-    switch (engine::Random::range(0, 3)) {
+const std::string& ObstacleManager::templateOf(std::size_t kind) const {
+    switch (kind) {
         case 0:
             return obstacleSmallTemplate;
         case 1:
@@ -56,8 +111,8 @@ const std::string& ObstacleManager::randomObstacle() const {
 }
 
 void ObstacleManager::instantiateObstacle() {
-    engine::GameObject* o =
-        engine::Templates::instantiate(gameObject()->scene(), randomObstacle(), gameObject());
+    const auto kind = static_cast<std::size_t>(engine::Random::range(0, 3));
+    engine::GameObject* o = take(std::min(kind, kKinds - 1));
     if (!o) return;
     if (engine::GameObject* start = startPosition.get()) {
         engine::Vec3 p = start->position();
@@ -66,6 +121,7 @@ void ObstacleManager::instantiateObstacle() {
         o->setPosition(p);
     }
     _obstacleList.push_back(o);
+    _obstacleKinds.push_back(static_cast<uint8_t>(std::min(kind, kKinds - 1)));
     _passedObstacleList.push_back(o);
 }
 
@@ -98,12 +154,8 @@ void ObstacleManager::step() {
             }
         }
     }
-    if (remove >= 0) {
-        engine::GameObject* gone = _obstacleList[static_cast<std::size_t>(remove)];
-        std::erase(_passedObstacleList, gone);  // cannot happen with the end marker left of the plane
-        gameObject()->scene().destroy(gone);
-        _obstacleList.erase(_obstacleList.begin() + remove);
-    }
+    // With the end marker left of the plane, what leaves here has always been passed.
+    if (remove >= 0) retire(static_cast<std::size_t>(remove));
 }
 
 }  // namespace game

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,10 +13,14 @@ namespace game {
 
 // The obstacle course: spawns obstacles on the tuned timer at the start marker, slides them
 // left, reports at most one passed obstacle and removes at most one old one per frame.
+// An obstacle that leaves the course waits, parked out of the scene, for the next spawn of
+// its kind; a few of each kind are built at start, so a spawn in flight builds nothing.
 class ObstacleManager : public engine::Component {
 public:
     // Far more than the screen can show with any playable tuning.
     static constexpr std::size_t kMaxObstacles = 16;
+    // Built ahead per kind: more than a tall window shows at once with the default tuning.
+    static constexpr std::size_t kPrebuilt = 2;
 
     engine::Event<> onObstaclePassed;
 
@@ -29,11 +35,15 @@ public:
     bool isActive() const { return _isActive; }
     void reset();
     void awake() override;
+    void start() override;
     void update() override;
+    void onDestroy() override;
 
     const std::vector<engine::GameObject*>& obstacleList() const { return _obstacleList; }
     const std::vector<engine::GameObject*>& passedObstacleList() const { return _passedObstacleList; }
     float counter() const { return _counter; }
+    // Obstacles waiting for reuse, every kind together.
+    std::size_t parkedCount() const;
 
     static void reflect(engine::Reflect<ObstacleManager>& r) {
         r.field("startPosition", &ObstacleManager::startPosition)
@@ -44,13 +54,18 @@ public:
     }
 
 private:
+    static constexpr std::size_t kKinds = 3;  // small, medium, big
     void step();
     void instantiateObstacle();
-    const std::string& randomObstacle() const;
+    const std::string& templateOf(std::size_t kind) const;
+    engine::GameObject* take(std::size_t kind);
+    void retire(std::size_t index);
 
-    // Obstacles are children of the course and destroyed only by it, so these stay valid.
+    // Obstacles are children of the course, parked or destroyed only by it, so these stay valid.
     std::vector<engine::GameObject*> _obstacleList;
+    std::vector<uint8_t> _obstacleKinds;  // beside _obstacleList
     std::vector<engine::GameObject*> _passedObstacleList;
+    std::array<std::vector<engine::GameObject*>, kKinds> _parked;
     float _counter = 0;
     bool _isActive = false;
     engine::Ref<engine::GameObject> _playerTransform;

@@ -91,6 +91,7 @@ void FrameStats::start() {
     _screenOf.reserve(1 << 16);
     _taps.reserve(1 << 12);
     _counts = reinterpret_cast<Counts>(dlsym(RTLD_DEFAULT, "fw_alloc_counts"));
+    _mark = reinterpret_cast<Mark>(dlsym(RTLD_DEFAULT, "fw_alloc_frame"));
     _processCpuBegin = _processCpuLast = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     _started = true;
 }
@@ -98,6 +99,7 @@ void FrameStats::start() {
 void FrameStats::frame() {
     if (!_started) return;
     const auto now = Clock::now();
+    if (_mark) _mark(_seen + 1);
     // What the process spent since the last frame began is that frame's (and its screen's).
     const double cpu = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     Screen* previous = _seen > 0 && _screenCount > 0 ? &_screens[_lastFrameScreen] : nullptr;
@@ -107,6 +109,7 @@ void FrameStats::frame() {
         unsigned long long ours = 0, all = 0;
         _counts(&ours, &all);
         if (_seen > kWarmUp) {
+            if (ours != _oursLast) ++_oursFrames;
             _oursMax = std::max(_oursMax, ours - _oursLast);
             _allMax = std::max(_allMax, all - _allLast);
         }
@@ -196,6 +199,7 @@ void FrameStats::drawn(Clock::duration renderTime) {
 }
 
 std::string FrameStats::summary() const {
+    if (_mark) _mark(0);  // what follows in the trace is the program's exit, no frame's
     if (_intervals.size() < 3) return "frame stats: too few frames";
     std::vector<double> v = _intervals;
     const double n = static_cast<double>(v.size());
@@ -221,6 +225,7 @@ std::string FrameStats::summary() const {
 }
 
 std::string FrameStats::figures() const {
+    if (_mark) _mark(0);
     if (_work.empty()) return "frame figures: no frames";
     const double steady = static_cast<double>(std::max<std::size_t>(1, _intervals.size()));
     std::string allocations = "allocations=unknown";
@@ -231,9 +236,10 @@ std::string FrameStats::figures() const {
         // A short run has no steady part: its figures are over every frame.
         const bool shortRun = _seen <= kWarmUp;
         const double frames = shortRun ? static_cast<double>(_work.size()) : steady;
-        std::snprintf(a, sizeof a, "ours_per_frame=%.2f all_per_frame=%.2f ours_max=%llu all_max=%llu",
+        std::snprintf(a, sizeof a, "ours_per_frame=%.2f all_per_frame=%.2f ours_max=%llu all_max=%llu ours_frames=%zu",
                       static_cast<double>(_oursLast - (shortRun ? 0 : _oursAtWarmUp)) / frames,
-                      static_cast<double>(_allLast - (shortRun ? 0 : _allAtWarmUp)) / frames, _oursMax, _allMax);
+                      static_cast<double>(_allLast - (shortRun ? 0 : _allAtWarmUp)) / frames, _oursMax, _allMax,
+                      _oursFrames);
         allocations = a;
     }
     const double first = _work.front();

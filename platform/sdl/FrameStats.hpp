@@ -14,7 +14,8 @@ namespace platform {
 // to its present), the time from process start to the first present, memory, how soon a press
 // reached the screen (from when it happened to the present of the frame that took it) and,
 // when the process runs with the allocation counter preloaded (tools/perf), allocations per
-// frame. Then a line per screen shown (engine::ShownScreen) with the same figures for its
+// frame and how many steady frames had any allocation of ours (ours_frames: 0 is a steady
+// program). Then a line per screen shown (engine::ShownScreen) with the same figures for its
 // frames. Everything is kept in storage reserved at start: measuring allocates nothing a frame.
 class FrameStats {
 public:
@@ -73,9 +74,12 @@ private:
     double _firstPresentSeconds = -1;
     using Counts = void (*)(unsigned long long*, unsigned long long*);
     Counts _counts = nullptr;
+    using Mark = void (*)(unsigned long long);
+    Mark _mark = nullptr;  // marks a frame's start in the counter's trace, when it keeps one
     unsigned long long _oursAtWarmUp = 0, _allAtWarmUp = 0;
     unsigned long long _oursLast = 0, _allLast = 0;
     unsigned long long _oursMax = 0, _allMax = 0;  // most in one steady frame
+    std::size_t _oursFrames = 0;                   // steady frames with any allocation of ours
     long _anonPeakKb = 0;
 };
 

@@ -14,9 +14,8 @@ GlyphAtlas::GlyphAtlas(GlyphPages& pages, TTF_Font* font, int outlinePixels)
       _font(font),
       _outline(outlinePixels),
       _lineSkip(TTF_FontLineSkip(font)),
-      _height(TTF_FontHeight(font)) {
-    _glyphs.reserve(128);
-}
+      _height(TTF_FontHeight(font)),
+      _brush(outlinePixels) {}
 
 bool GlyphAtlas::place(SDL_Surface* surface, int& page, SDL_Rect& where) {
     SDL_Rect room{};
@@ -33,7 +32,11 @@ bool GlyphAtlas::place(SDL_Surface* surface, int& page, SDL_Rect& where) {
 }
 
 const GlyphAtlas::Glyph& GlyphAtlas::glyph(uint32_t codepoint) {
-    if (auto it = _glyphs.find(codepoint); it != _glyphs.end()) return it->second;
+    if (codepoint < kDirect) {
+        if (_haveDirect[codepoint]) return _direct[codepoint];
+    } else if (auto it = _glyphs.find(codepoint); it != _glyphs.end()) {
+        return it->second;
+    }
     Glyph g;
     g.index = codepoint;
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
@@ -44,7 +47,7 @@ const GlyphAtlas::Glyph& GlyphAtlas::glyph(uint32_t codepoint) {
         const SDL_Color white{255, 255, 255, 255};
         SurfacePtr fill = asArgb(SurfacePtr{TTF_RenderGlyph32_Blended(_font, codepoint, white)}.get());
         if (fill && maxx > minx) {
-            SurfacePtr outline = _outline > 0 ? outlineSurface(fill.get(), _outline) : nullptr;
+            SurfacePtr outline = _outline > 0 ? outlineSurface(fill.get(), _brush) : nullptr;
             int outlinePage = -1, fillPage = -1;
             if (outline) place(outline.get(), outlinePage, g.outline);
             if (place(fill.get(), fillPage, g.fill)) g.page = fillPage;
@@ -53,6 +56,10 @@ const GlyphAtlas::Glyph& GlyphAtlas::glyph(uint32_t codepoint) {
                 g.outline = {};
             if (!outline || outlinePage != fillPage) g.outline = {};
         }
+    }
+    if (codepoint < kDirect) {
+        _haveDirect[codepoint] = true;
+        return _direct[codepoint] = g;
     }
     return _glyphs.emplace(codepoint, g).first->second;
 }

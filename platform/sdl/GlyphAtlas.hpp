@@ -1,11 +1,14 @@
 #pragma once
 #include <SDL.h>
 #include <SDL_ttf.h>
+
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/sdl/GlyphPages.hpp"
+#include "platform/sdl/OutlineSurface.hpp"
 #include "platform/sdl/SdlHandles.hpp"
 
 namespace platform {
@@ -44,6 +47,11 @@ private:
     int _lineSkip;
     int _height;
     std::vector<std::shared_ptr<GlyphPages::Page>> _pages;  // the shared pages its glyphs are on
+    OutlineBrush _brush;
+    // Latin-1 in place (a score's new digit adds no node), the rest by codepoint.
+    static constexpr uint32_t kDirect = 256;
+    std::array<Glyph, kDirect> _direct{};
+    std::array<bool, kDirect> _haveDirect{};
     std::unordered_map<uint32_t, Glyph> _glyphs;
 };
 

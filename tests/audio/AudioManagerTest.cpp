@@ -3,6 +3,7 @@
 #include "engine/audio/AudioDevice.hpp"
 #include "engine/audio/GameTimeAudioDevice.hpp"
 #include "game/audio/AudioManager.hpp"
+#include "support/AllocationCounter.hpp"
 #include "support/Harness.hpp"
 
 using game::AudioIds;
@@ -56,6 +57,30 @@ TEST_F(AudioManagerTest, PoolCases) {
     m->play(AudioIds::planeCrash);
     EXPECT_EQ(childCount(), 2u);
     EXPECT_EQ(m->poolSize(), 2u);
+}
+
+// The sources made ahead serve the first sounds without a new object (or an allocation); they
+// show in the scene only once in use, as a source made then would. Past them the pool grows.
+TEST_F(AudioManagerTest, TheFirstSoundsTakeSourcesMadeAhead) {
+    AudioManager* m = AudioManager::instance();
+    EXPECT_EQ(childCount(), 0u);
+    const std::size_t objects = harness.scene->objectCount();
+    for (std::size_t i = 0; i < AudioManager::kPrebuiltSources; ++i) {
+        test::AllocationCounter::start();
+        m->play(AudioIds::engineRev);
+        const std::size_t n = test::AllocationCounter::stop();
+        if (test::AllocationCounter::available()) {
+            EXPECT_EQ(n, 0u) << "sound " << i;
+        }
+    }
+    EXPECT_EQ(childCount(), AudioManager::kPrebuiltSources);
+    EXPECT_EQ(m->poolSize(), AudioManager::kPrebuiltSources);
+    EXPECT_EQ(harness.scene->objectCount(), objects + AudioManager::kPrebuiltSources);
+    m->play(AudioIds::engineRev);
+    EXPECT_EQ(m->poolSize(), AudioManager::kPrebuiltSources + 1);
+    harness.frame();
+    EXPECT_EQ(m->sources().size(), AudioManager::kPrebuiltSources + 1);  // all of them playing
+    EXPECT_EQ(harness.scene->parkedCount(), 0u);
 }
 
 TEST_F(AudioManagerTest, ALoopStopsAndItsSourceIsHandedOutNext) {

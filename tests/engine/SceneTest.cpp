@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Handle.hpp"
+#include "engine/physics/Collider.hpp"
 #include "engine/scene/Scene.hpp"
 #include "support/Harness.hpp"
 
@@ -130,4 +131,62 @@ TEST(Scene, ComponentsMadeDuringAFrameStartBeforeItIsDrawnAndUpdateFromTheNext) 
     EXPECT_EQ(log, (std::vector<std::string>{"new.start"}));
     h.frame();
     EXPECT_EQ(log, (std::vector<std::string>{"new.start", "new.update"}));
+}
+
+// A pooled object leaves the tree inactive and comes back as a fresh copy would: last among
+// its siblings, no update in the frame it returns, then after everything made before it in
+// creation order (so drawn over older sprites and picked over older colliders).
+TEST(Scene, AParkedObjectIsOutOfTheTreeAndComesBackAsIfJustMade) {
+    std::vector<std::string> log;
+    test::SceneHarness h;
+    GameObject* course = h.scene->createObject("course");
+    GameObject* pooled = h.scene->createObject("pooled", course);
+    GameObject* child = h.scene->createObject("child", pooled);
+    auto* hooks = child->addComponent<Hooks>();
+    hooks->log = &log;
+    auto* box = child->addComponent<engine::BoxCollider2D>();
+    box->size = {10, 10};
+    h.frame();
+    GameObject* older = h.scene->createObject("older", course);  // made after the pooled one
+    auto* olderBox = older->addComponent<engine::BoxCollider2D>();
+    olderBox->size = {10, 10};
+    h.frame();
+    log.clear();
+
+    h.scene->park(pooled);
+    EXPECT_EQ(log, (std::vector<std::string>{".disable"}));
+    EXPECT_TRUE(pooled->isParked());
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_EQ(course->children().size(), 1u);
+    EXPECT_EQ(h.scene->findByPathSuffix("pooled"), nullptr);
+    EXPECT_EQ(h.scene->objectCount(), 2u);
+    EXPECT_EQ(h.scene->parkedCount(), 1u);
+    EXPECT_TRUE(Ref<GameObject>(child));  // alive for its handles
+    h.frames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{".disable"}));
+    auto& physics = h.scene->physics();
+    EXPECT_EQ(physics.overlapPoint({0, 0}, ~0u, false), olderBox);
+
+    log.clear();
+    h.scene->unpark(pooled, course);
+    EXPECT_FALSE(pooled->isParked());
+    ASSERT_EQ(course->children().size(), 2u);
+    EXPECT_EQ(course->children().back().get(), pooled);
+    EXPECT_EQ(h.scene->findByPathSuffix("course/pooled/child"), child);
+    EXPECT_EQ(h.scene->parkedCount(), 0u);
+    h.frame();  // the frame it came back in: enabled, not updated
+    EXPECT_EQ(log, (std::vector<std::string>{".enable"}));
+    EXPECT_EQ(h.scene->components().back(), box);
+    EXPECT_EQ(physics.overlapPoint({0, 0}, ~0u, false), box);
+    h.frame();
+    EXPECT_EQ(log, (std::vector<std::string>{".enable", ".update"}));
+
+    // Destroyed while parked, it is freed like any other object.
+    h.scene->park(pooled);
+    h.scene->destroy(pooled);
+    EXPECT_FALSE(Ref<GameObject>(child));
+    h.frame();
+    EXPECT_EQ(h.scene->parkedCount(), 0u);
+    EXPECT_EQ(physics.overlapPoint({0, 0}, ~0u, false), olderBox);
+    EXPECT_EQ(log, (std::vector<std::string>{".enable", ".update", ".disable", ".destroy"}));
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "engine/physics/Collider.hpp"
 #include "engine/scene/Layers.hpp"
@@ -167,4 +168,47 @@ TEST_F(CourseTest, ObstaclesEnterAndLeaveOutOfSightInAWindowOfAnyWidth) {
         EXPECT_GE(left_, 1) << c.width;
     }
     engine::View::setScreen(768, 1024);
+}
+
+// An obstacle that leaves the course is kept for the next of its kind: the course then holds
+// the same objects over and over, each one as its template builds it, and nothing is left in
+// the scene when the course goes.
+TEST_F(CourseTest, ObstaclesAreReusedAndEachReusedOneIsLikeANewOne) {
+    harness.frame();
+    EXPECT_EQ(course->parkedCount(), 3 * game::ObstacleManager::kPrebuilt);  // built ahead at start
+    course->init(nullptr);
+    course->setActive(true);
+    const std::size_t objectsBefore = harness.scene->objectCount();
+    std::set<engine::GameObject*> seen;
+    int spawned = 0, reused = 0;
+    for (int frame = 0; frame < 60 * 30; ++frame) {
+        const std::size_t before = course->obstacleList().size();
+        harness.frame();
+        if (course->obstacleList().size() <= before) continue;
+        ++spawned;
+        engine::GameObject* o = course->obstacleList().back();
+        if (!seen.insert(o).second) ++reused;
+        // The same tree, fields and all, as a new copy of its template (the root's place aside).
+        engine::Json have = engine::Templates::serialize(*o);
+        engine::GameObject* fresh =
+            engine::Templates::instantiate(*harness.scene, "Prefabs/Game/" + o->name(), world);
+        ASSERT_NE(fresh, nullptr);
+        engine::Json want = engine::Templates::serialize(*fresh);
+        harness.scene->destroy(fresh);
+        have.erase("position");
+        want.erase("position");
+        EXPECT_EQ(have, want) << o->name();
+        EXPECT_EQ(o->parent(), course->gameObject());
+        EXPECT_TRUE(o->activeInHierarchy());
+    }
+    EXPECT_GT(spawned, 12);
+    EXPECT_GT(reused, 6);
+    EXPECT_LE(seen.size(), 3 * game::ObstacleManager::kPrebuilt);  // the ones built at start did it all
+    EXPECT_LE(harness.scene->objectCount(), objectsBefore + 3 * 3);  // a few out at once, 3 objects each
+    course->reset();
+    harness.frame();
+    EXPECT_EQ(harness.scene->objectCount(), objectsBefore);
+    harness.scene->destroy(world);
+    harness.frame();
+    EXPECT_EQ(harness.scene->parkedCount(), 0u);
 }

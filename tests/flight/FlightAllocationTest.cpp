@@ -19,11 +19,12 @@
 #include "support/AllocationCounter.hpp"
 #include "support/Process.hpp"
 
-// The real game, flown by the autopilot: once the run is under way, a frame allocates nothing.
-// Three kinds of frame may, by design, and are counted apart: one that builds a new obstacle
-// from its template, one whose sounds outnumber the pool for the first time (it grows once to
-// its peak), and the second after an achievement unlocks (the game service records it and
-// answers, five times per installation).
+// The real game, flown by the autopilot: once the run is under way, a frame allocates nothing,
+// the frames that bring in an obstacle (reused from the course's pool), change the score or
+// take a sound source made ahead included. Two kinds of frame may, by design, and are counted
+// apart: one whose sounds outnumber the sources made ahead (the pool then grows once to its
+// peak), and the second after an achievement unlocks (the game service records it and answers,
+// five times per installation).
 TEST(FlightAllocation, AFrameOfSteadyFlightAllocatesNothing) {
     if (!test::AllocationCounter::available()) GTEST_SKIP() << "allocations are not counted under the sanitizers";
     namespace fs = std::filesystem;
@@ -63,7 +64,7 @@ TEST(FlightAllocation, AFrameOfSteadyFlightAllocatesNothing) {
             frame();
         }
 
-        int steadyFrames = 0, spawnFrames = 0, otherFrames = 0, afterUnlock = 0;
+        int steadyFrames = 0, spawnFrames = 0, scoreFrames = 0, otherFrames = 0, afterUnlock = 0;
         std::size_t steadyAllocations = 0;
         for (int i = 0; i < 60 * 20 && game->gameHUD; ++i) {
             const std::size_t obstacles = game->obstacleManager->obstacleList().size();
@@ -73,10 +74,6 @@ TEST(FlightAllocation, AFrameOfSteadyFlightAllocatesNothing) {
             test::AllocationCounter::start();
             frame();
             const std::size_t n = test::AllocationCounter::stop();
-            if (game->obstacleManager->obstacleList().size() > obstacles) {
-                ++spawnFrames;
-                continue;
-            }
             const bool unlock =
                 scoreBefore != game->score && (game->score == 5 || game->score == 10 || game->score == 20 ||
                                                game->score == 50 || game->score == 100);
@@ -85,11 +82,14 @@ TEST(FlightAllocation, AFrameOfSteadyFlightAllocatesNothing) {
                 --afterUnlock;
                 continue;
             }
-            if (game::AudioManager::instance()->poolSize() > pool) {
+            const std::size_t grown = game::AudioManager::instance()->poolSize();
+            if (grown > pool && grown > game::AudioManager::kPrebuiltSources) {
                 ++otherFrames;
                 continue;
             }
             ++steadyFrames;
+            if (game->obstacleManager->obstacleList().size() > obstacles) ++spawnFrames;
+            if (game->score != scoreBefore) ++scoreFrames;
             steadyAllocations += n;
             EXPECT_EQ(n, 0u) << "frame " << engine::Time::frameCount() << ", score " << scoreBefore << " -> "
                              << game->score << ", obstacles " << obstacles << " -> "
@@ -97,6 +97,7 @@ TEST(FlightAllocation, AFrameOfSteadyFlightAllocatesNothing) {
         }
         EXPECT_GT(steadyFrames, 60 * 8);
         EXPECT_GT(spawnFrames, 3);
+        EXPECT_GT(scoreFrames, 3);
         EXPECT_LT(otherFrames, 10);
         EXPECT_EQ(steadyAllocations, 0u);
     }

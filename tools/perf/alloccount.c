@@ -3,13 +3,20 @@
 // the program ("ours": the nearest caller outside the C and C++ runtime is in the executable)
 // or to a library. The program reads the counts through fw_alloc_counts when it finds it.
 //   cc -shared -fPIC -O2 -o libfw_alloccount.so tools/perf/alloccount.c -ldl
+// With FW_ALLOC_TRACE=FILE every allocation of ours is also written to FILE.PID with its size,
+// thread and backtrace, and the program marks each frame's start there (fw_alloc_frame), so
+// tools/perf/alloc-trace can tell which frames allocate and from where.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <fcntl.h>
 #include <link.h>
 #include <stddef.h>
 #include <stdint.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 extern void* __libc_malloc(size_t);
 extern void* __libc_calloc(size_t, size_t);
@@ -20,6 +27,82 @@ extern void __libc_free(void*);
 static volatile unsigned long long all_count, our_count;
 static uintptr_t exe_begin, exe_end;
 static __thread int inside;
+static int trace_fd = -2;  // -2: not looked at yet, -1: off
+static int trace_lock;
+
+// Plain calls only: nothing here may allocate.
+static void put(const char* text) {
+    size_t n = strlen(text);
+    while (n) {
+        const ssize_t w = write(trace_fd, text, n);
+        if (w <= 0) return;
+        text += w;
+        n -= (size_t)w;
+    }
+}
+
+// Writes v's digits before end (a 0 goes at end) and returns where they start.
+static char* decimal(unsigned long long v, char* end) {
+    *end = 0;
+    do {
+        *--end = (char)('0' + v % 10);
+        v /= 10;
+    } while (v);
+    return end;
+}
+
+static void put_number(const char* before, unsigned long long v) {
+    char digits[24];
+    put(before);
+    put(decimal(v, digits + sizeof digits - 1));
+}
+
+static int tracing(void) {
+    if (trace_fd == -2) {
+        // One file a process (FILE.PID): a preload reaches the wrappers' children too.
+        const char* file = getenv("FW_ALLOC_TRACE");
+        char name[4096];
+        const size_t n = file ? strlen(file) : 0;
+        trace_fd = -1;
+        if (n == 0 || n + 24 > sizeof name) return 0;
+        char digits[24];
+        memcpy(name, file, n);
+        name[n] = '.';
+        strcpy(name + n + 1, decimal((unsigned long long)getpid(), digits + sizeof digits - 1));
+        trace_fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    }
+    return trace_fd >= 0;
+}
+
+static void lock(void) {
+    while (__atomic_exchange_n(&trace_lock, 1, __ATOMIC_ACQUIRE))
+        ;
+}
+static void unlock(void) {
+    __atomic_store_n(&trace_lock, 0, __ATOMIC_RELEASE);
+}
+
+static void trace(size_t size) {
+    void* frames[40];
+    const int n = backtrace(frames, 40);
+    lock();
+    put_number("alloc ", our_count);
+    put_number(" size ", size);
+    put_number(" thread ", (unsigned long long)syscall(SYS_gettid));
+    put("\n");
+    backtrace_symbols_fd(frames + 2, n > 2 ? n - 2 : 0, trace_fd);
+    unlock();
+}
+
+void fw_alloc_frame(unsigned long long frame) {
+    if (inside || !tracing()) return;
+    inside = 1;
+    lock();
+    put_number("frame ", frame);
+    put("\n");
+    unlock();
+    inside = 0;
+}
 
 static int first_object(struct dl_phdr_info* info, size_t size, void* data) {
     (void)size;
@@ -41,7 +124,7 @@ static int runtime(void* address) {
            strstr(info.dli_fname, "alloccount");
 }
 
-static void count(void) {
+static void count(size_t size) {
     __atomic_add_fetch(&all_count, 1, __ATOMIC_RELAXED);
     if (inside) return;
     inside = 1;
@@ -52,6 +135,7 @@ static void count(void) {
         const uintptr_t a = (uintptr_t)frames[i];
         if (a >= exe_begin && a < exe_end) {
             __atomic_add_fetch(&our_count, 1, __ATOMIC_RELAXED);
+            if (tracing()) trace(size);
             break;
         }
         if (!runtime(frames[i])) break;
@@ -65,22 +149,22 @@ void fw_alloc_counts(unsigned long long* ours, unsigned long long* all) {
 }
 
 void* malloc(size_t n) {
-    if (!inside) count();
+    if (!inside) count(n);
     return __libc_malloc(n);
 }
 void* calloc(size_t a, size_t b) {
-    if (!inside) count();
+    if (!inside) count(a * b);
     return __libc_calloc(a, b);
 }
 void* realloc(void* p, size_t n) {
-    if (!inside) count();
+    if (!inside) count(n);
     return __libc_realloc(p, n);
 }
 void free(void* p) {
     __libc_free(p);
 }
 void* memalign(size_t a, size_t n) {
-    if (!inside) count();
+    if (!inside) count(n);
     return __libc_memalign(a, n);
 }
 void* aligned_alloc(size_t a, size_t n) {
