@@ -13,6 +13,7 @@
 #include "engine/core/Time.hpp"
 #include "engine/net/Connectivity.hpp"
 #include "engine/net/Http.hpp"
+#include "engine/net/PictureWorker.hpp"
 #include "engine/platform/Device.hpp"
 #include "engine/render/View.hpp"
 #include "engine/scene/Scene.hpp"
@@ -126,6 +127,8 @@ bool Application::start() {
         }
     }
     if (_options.headless && !_options.log) Log::toStdout(true);
+    // A window's frames never wait for a decoder; a headless run waits so it replays exactly.
+    PictureWorker::setWaitEachFrame(_options.headless);
     if (_options.seed) Random::seed(*_options.seed);
 
     if (!_backend->init(_options, error)) {

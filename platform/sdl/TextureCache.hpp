@@ -40,7 +40,8 @@ public:
     explicit TextureCache(SDL_Renderer* renderer) : _renderer(renderer) {}
     Sprite& get(const std::string& resourcePath, uint64_t frame = 0);
     // The texture of a rectangle of a picture in memory, made at its first draw (shrunk by
-    // the scale as art is); released once it has not been drawn for kKeepFrames.
+    // the scale as art is, less what the picture was shrunk by when made); released once it
+    // has not been drawn for kKeepFrames.
     Sprite& picture(const engine::PictureSprite& picture, engine::PixelRect source, uint64_t frame);
     // A screen whose scale differs by more than a tenth prepares its textures again.
     void setScale(float scale);
