@@ -1,6 +1,7 @@
 #include "platform/sdl/GlyphAtlas.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/sdl/OutlineSurface.hpp"
 
@@ -16,33 +17,43 @@ GlyphAtlas::GlyphAtlas(SDL_Renderer* renderer, TTF_Font* font, int outlinePixels
       _lineSkip(TTF_FontLineSkip(font)),
       _height(TTF_FontHeight(font)) {
     _glyphs.reserve(128);
+    // Room for about a hundred glyphs on the first page: a small size takes a small page.
+    const int cell = _height + 2 * _outline + 2 * kPadding;
+    while (_pageSize < kPageSize && _pageSize < 9 * cell)
+        _pageSize *= 2;
 }
 
 bool GlyphAtlas::place(SDL_Surface* surface, int& page, SDL_Rect& where) {
-    const int w = surface->w + kPadding, h = surface->h + kPadding;
-    if (w > kPageSize || h > kPageSize) return false;
-    if (_pages.empty() || _shelfX + w > kPageSize) {
+    // Each image goes up with a clear border of its own, so no page is ever cleared whole
+    // (a fresh page is undefined memory on some renderers) and filtering finds clear texels
+    // on every side.
+    const int w = surface->w + 2 * kPadding, h = surface->h + 2 * kPadding;
+    if (w > _pageSize || h > _pageSize) return false;
+    if (_pages.empty() || _shelfX + w > _pageSize) {
         _shelfX = 0;
         _shelfY += _shelfHeight;
         _shelfHeight = 0;
     }
-    if (_pages.empty() || _shelfY + h > kPageSize) {
-        TexturePtr t{SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                       kPageSize, kPageSize)};
+    if (_pages.empty() || _shelfY + h > _pageSize) {
+        TexturePtr t{SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, _pageSize,
+                                       _pageSize)};
         if (!t) return false;
         SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeLinear);
-        // A fresh page is undefined memory on some renderers: clear it once.
-        std::vector<Uint32> clear(static_cast<std::size_t>(kPageSize) * kPageSize, 0x00ffffffu);
-        SDL_UpdateTexture(t.get(), nullptr, clear.data(), kPageSize * 4);
         _pages.push_back(std::move(t));
         _shelfX = _shelfY = _shelfHeight = 0;
     }
-    page = static_cast<int>(_pages.size()) - 1;
-    where = SDL_Rect{_shelfX, _shelfY, surface->w, surface->h};
+    _bordered.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0x00ffffffu);
     SDL_LockSurface(surface);
-    SDL_UpdateTexture(_pages.back().get(), &where, surface->pixels, surface->pitch);
+    for (int y = 0; y < surface->h; ++y)
+        std::memcpy(&_bordered[static_cast<std::size_t>(y + kPadding) * static_cast<std::size_t>(w) + kPadding],
+                    static_cast<const unsigned char*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                    static_cast<std::size_t>(surface->w) * 4);
     SDL_UnlockSurface(surface);
+    const SDL_Rect area{_shelfX, _shelfY, w, h};
+    SDL_UpdateTexture(_pages.back().get(), &area, _bordered.data(), w * 4);
+    page = static_cast<int>(_pages.size()) - 1;
+    where = SDL_Rect{_shelfX + kPadding, _shelfY + kPadding, surface->w, surface->h};
     _shelfX += w;
     _shelfHeight = std::max(_shelfHeight, h);
     return true;

@@ -14,7 +14,7 @@ namespace platform {
 // changing score rasterises nothing new. Glyph images are white; colour comes from the vertices.
 class GlyphAtlas {
 public:
-    static constexpr int kPageSize = 1024;
+    static constexpr int kPageSize = 1024;  // the largest page
     struct Glyph {
         int page = -1;  // -1: nothing to draw (a space, or a glyph the font lacks)
         SDL_Rect fill{};
@@ -32,6 +32,8 @@ public:
     int lineSkip() const { return _lineSkip; }
     int height() const { return _height; }
     int outlinePixels() const { return _outline; }
+    // The side of every page of this atlas, in texels.
+    int pageSize() const { return _pageSize; }
     uint64_t lastUsed = 0;
 
 private:
@@ -42,7 +44,9 @@ private:
     int _lineSkip;
     int _height;
     std::vector<TexturePtr> _pages;
+    int _pageSize = 128;
     int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
+    std::vector<Uint32> _bordered;  // the image being placed, with its border
     std::unordered_map<uint32_t, Glyph> _glyphs;
 };
 

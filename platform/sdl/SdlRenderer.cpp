@@ -378,7 +378,7 @@ void SdlRenderer::drawLabel(const engine::DrawItem& item, bool fitted) {
         }
         _vertices.push_back(SDL_Vertex{SDL_FPoint{x, y}, c, SDL_FPoint{u, v}});
     };
-    constexpr float kInvPage = 1.0f / static_cast<float>(GlyphAtlas::kPageSize);
+    const float invPage = 1.0f / static_cast<float>(a->pageSize());
     // SDL's software renderer draws geometry through scratch surfaces it allocates each time;
     // straight glyphs are plain copies of a rectangle there, which it blits in place.
     const bool copyQuads = _software && item.angle == 0;
@@ -398,9 +398,9 @@ void SdlRenderer::drawLabel(const engine::DrawItem& item, bool fitted) {
             SDL_RenderCopyF(_renderer, copyTexture, &src, &dst);
             return;
         }
-        const float u0 = static_cast<float>(src.x) * kInvPage, v0 = static_cast<float>(src.y) * kInvPage;
-        const float u1 = static_cast<float>(src.x + src.w) * kInvPage,
-                    v1 = static_cast<float>(src.y + src.h) * kInvPage;
+        const float u0 = static_cast<float>(src.x) * invPage, v0 = static_cast<float>(src.y) * invPage;
+        const float u1 = static_cast<float>(src.x + src.w) * invPage,
+                    v1 = static_cast<float>(src.y + src.h) * invPage;
         vertex(x, y, u0, v0, c);
         vertex(x + w, y, u1, v0, c);
         vertex(x + w, y + h, u1, v1, c);
