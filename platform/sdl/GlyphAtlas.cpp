@@ -17,10 +17,11 @@ GlyphAtlas::GlyphAtlas(SDL_Renderer* renderer, TTF_Font* font, int outlinePixels
       _lineSkip(TTF_FontLineSkip(font)),
       _height(TTF_FontHeight(font)) {
     _glyphs.reserve(128);
-    // Room for about a hundred glyphs on the first page: a small size takes a small page.
+    // A label's few glyphs fit the first page; a page's texture is made in full the first time
+    // it is written, so a small one costs little in the frame the label first shows.
     const int cell = _height + 2 * _outline + 2 * kPadding;
-    while (_pageSize < kPageSize && _pageSize < 9 * cell)
-        _pageSize *= 2;
+    while (_nextPageSize < kPageSize && _nextPageSize < 4 * cell)
+        _nextPageSize *= 2;
 }
 
 bool GlyphAtlas::place(SDL_Surface* surface, int& page, SDL_Rect& where) {
@@ -28,19 +29,25 @@ bool GlyphAtlas::place(SDL_Surface* surface, int& page, SDL_Rect& where) {
     // (a fresh page is undefined memory on some renderers) and filtering finds clear texels
     // on every side.
     const int w = surface->w + 2 * kPadding, h = surface->h + 2 * kPadding;
-    if (w > _pageSize || h > _pageSize) return false;
-    if (_pages.empty() || _shelfX + w > _pageSize) {
+    if (w > kPageSize || h > kPageSize) return false;
+    const int side = _pages.empty() ? 0 : _pageSizes.back();
+    if (_pages.empty() || _shelfX + w > side) {
         _shelfX = 0;
         _shelfY += _shelfHeight;
         _shelfHeight = 0;
     }
-    if (_pages.empty() || _shelfY + h > _pageSize) {
-        TexturePtr t{SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, _pageSize,
-                                       _pageSize)};
+    if (_pages.empty() || _shelfY + h > side || w > side) {
+        // Each new page twice the last, up to the largest.
+        while (_nextPageSize < kPageSize && (_nextPageSize < w || _nextPageSize < h))
+            _nextPageSize *= 2;
+        TexturePtr t{SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, _nextPageSize,
+                                       _nextPageSize)};
         if (!t) return false;
         SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeLinear);
         _pages.push_back(std::move(t));
+        _pageSizes.push_back(_nextPageSize);
+        _nextPageSize = std::min(kPageSize, _nextPageSize * 2);
         _shelfX = _shelfY = _shelfHeight = 0;
     }
     _bordered.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0x00ffffffu);

@@ -32,8 +32,8 @@ public:
     int lineSkip() const { return _lineSkip; }
     int height() const { return _height; }
     int outlinePixels() const { return _outline; }
-    // The side of every page of this atlas, in texels.
-    int pageSize() const { return _pageSize; }
+    // The side of a page, in texels.
+    int pageSize(int index) const { return _pageSizes[static_cast<std::size_t>(index)]; }
     uint64_t lastUsed = 0;
 
 private:
@@ -44,7 +44,8 @@ private:
     int _lineSkip;
     int _height;
     std::vector<TexturePtr> _pages;
-    int _pageSize = 128;
+    std::vector<int> _pageSizes;
+    int _nextPageSize = 64;
     int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
     std::vector<Uint32> _bordered;  // the image being placed, with its border
     std::unordered_map<uint32_t, Glyph> _glyphs;

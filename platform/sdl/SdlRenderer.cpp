@@ -378,7 +378,7 @@ void SdlRenderer::drawLabel(const engine::DrawItem& item, bool fitted) {
         }
         _vertices.push_back(SDL_Vertex{SDL_FPoint{x, y}, c, SDL_FPoint{u, v}});
     };
-    const float invPage = 1.0f / static_cast<float>(a->pageSize());
+    float invPage = 1;  // of the page being drawn
     // SDL's software renderer draws geometry through scratch surfaces it allocates each time;
     // straight glyphs are plain copies of a rectangle there, which it blits in place.
     const bool copyQuads = _software && item.angle == 0;
@@ -449,6 +449,7 @@ void SdlRenderer::drawLabel(const engine::DrawItem& item, bool fitted) {
         _vertices.clear();
         _indices.clear();
         copyTexture = texture;
+        invPage = 1.0f / static_cast<float>(a->pageSize(page));
         const auto pass = [&](Pass p, engine::Color c, engine::Vec2 shift) {
             if (copyQuads) tint(texture, c);
             emit(p, page, toSdl(c), shift);
