@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <unistd.h>
 
 #include "engine/app/SceneDump.hpp"
@@ -42,7 +43,8 @@ void printError(const std::string& message) {
 }
 }  // namespace
 
-std::filesystem::path Application::findDataRoot() {
+namespace {
+std::filesystem::path searchDataRoot() {
     const Identity& id = Identity::current();
     if (!id.homeVariable.empty())
         if (const char* env = std::getenv(id.homeVariable.c_str()); env && *env && isDataRoot(env)) return env;
@@ -55,6 +57,17 @@ std::filesystem::path Application::findDataRoot() {
     }
     if (isDataRoot(FW_SOURCE_DIR)) return FW_SOURCE_DIR;
     return std::filesystem::current_path();
+}
+// Found once: every address on the embedded bucket asks for it, a screen's tiles by the dozen.
+struct DataRootState {
+    std::optional<std::filesystem::path> root;
+};
+}  // namespace
+
+std::filesystem::path Application::findDataRoot() {
+    auto& found = Context::current().get<DataRootState>().root;
+    if (!found) found = searchDataRoot();
+    return *found;
 }
 
 // What lives from start() to finish(): the scene and the loop's own state.
