@@ -209,6 +209,8 @@ bool Application::step() {
     Http::poll();
     r.scene.step();
     _backend->render(r.scene);
+    // Once the first frame is up, the templates of the screens to come are read ahead.
+    if (r.frame == 0) Templates::preloadAll();
     _backend->waitForNextFrame();
     ++r.frame;
     return true;

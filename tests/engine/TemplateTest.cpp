@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/core/Log.hpp"
 #include "engine/scene/ComponentRegistry.hpp"
@@ -158,4 +160,38 @@ TEST_F(TemplateTest, EveryShippedTemplateBuilds) {
     }
     h.frame();
     EXPECT_GT(built, 0);
+}
+
+// Read ahead, a template builds as one read when asked; a broken file still fails with its own
+// message, and a file changed after the cache was cleared is read as it is now.
+TEST_F(TemplateTest, TemplatesReadAheadBuildAsTheFilesSay) {
+    const auto dir = std::filesystem::temp_directory_path() / "fw-template-preload";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "Prefabs/Sub");
+    std::ofstream(dir / "Prefabs/House.json") << kHouse.dump();
+    std::ofstream(dir / "Prefabs/Sub/Street.json")
+        << R"({"name": "Street", "children": [{"template": "Prefabs/House", "name": "left"}]})";
+    std::ofstream(dir / "Prefabs/Broken.json") << "{ not json";
+    const auto saved = Templates::assetRoot();
+    Templates::setAssetRoot(dir);
+    Templates::preloadAll();
+    std::string error;
+    // Asked at once, while the thread may still be reading, and again once it must be done.
+    for (int round = 0; round < 2; ++round) {
+        GameObject* street = Templates::instantiate(*h.scene, "Prefabs/Sub/Street", nullptr, &error);
+        ASSERT_NE(street, nullptr) << error;
+        EXPECT_EQ(street->find("left/back")->getComponent<Door>()->label, "back");
+        EXPECT_EQ(Templates::instantiate(*h.scene, "Prefabs/Broken", nullptr, &error), nullptr);
+        EXPECT_NE(error.find("not a JSON object"), std::string::npos) << error;
+        Templates::clearCache();
+        Templates::preloadAll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::ofstream(dir / "Prefabs/Sub/Street.json") << R"({"name": "Road"})";
+    Templates::clearCache();
+    GameObject* road = Templates::instantiate(*h.scene, "Prefabs/Sub/Street", nullptr, &error);
+    ASSERT_NE(road, nullptr) << error;
+    EXPECT_EQ(road->name(), "Road");
+    Templates::setAssetRoot(saved);
+    std::filesystem::remove_all(dir);
 }
