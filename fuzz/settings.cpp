@@ -43,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
     Settings::reset(defaults());
-    std::string memoryError;
     const auto parsed = Settings::Json::parse(text, nullptr, false);
-    const bool inMemory = !parsed.is_discarded() && Settings::apply(parsed, "fuzz", memoryError);
+    const auto applied = parsed.is_discarded() ? engine::fail("not JSON") : Settings::apply(parsed, "fuzz");
+    const bool inMemory = applied.ok();
     const auto merged = Settings::all();
     if (inMemory) {
         // Every key keeps its default's type, so the typed getters stay valid.
@@ -59,14 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)Settings::number(key);
         }
     } else {
-        FUZZ_CHECK(parsed.is_discarded() || !memoryError.empty());
+        FUZZ_CHECK(!applied.error().empty());
     }
 
     FUZZ_CHECK(ftruncate(scratchFd(), 0) == 0);
     FUZZ_CHECK(pwrite(scratchFd(), text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()));
-    std::string fileError;
-    const bool fromFile = Settings::load(kDefaults, scratch(), fileError);
-    FUZZ_CHECK(fromFile == inMemory);
-    FUZZ_CHECK(fromFile ? Settings::all() == merged : !fileError.empty());
+    const auto fromFile = Settings::load(kDefaults, scratch());
+    FUZZ_CHECK(fromFile.ok() == inMemory);
+    FUZZ_CHECK(fromFile ? Settings::all() == merged : !fromFile.error().empty());
     return 0;
 }

@@ -12,14 +12,13 @@ namespace engine {
 namespace {
 using Json = nlohmann::json;
 
-struct CacheEntry {
-    std::shared_ptr<const AnimationClip> clip;
-    std::string error;
-};
+using Loaded = Result<std::shared_ptr<const AnimationClip>>;
 struct CacheState {
-    std::map<std::string, CacheEntry, std::less<>> value;
+    std::map<std::string, Loaded, std::less<>> value;
 };
-std::map<std::string, CacheEntry, std::less<>>& cache() { return Context::current().get<CacheState>().value; }
+std::map<std::string, Loaded, std::less<>>& cache() {
+    return Context::current().get<CacheState>().value;
+}
 
 std::optional<AnimationClip::Property> propertyByName(std::string_view name) {
     using P = AnimationClip::Property;
@@ -142,11 +141,9 @@ std::size_t AnimationClip::Curve::keyIndexAt(float time) const {
     return after == keys.begin() ? 0 : static_cast<std::size_t>(after - keys.begin()) - 1;
 }
 
-std::shared_ptr<const AnimationClip> AnimationClip::parse(const Json& data, std::string_view where,
-                                                          std::string* error) {
-    auto fail = [&](const std::string& message) -> std::shared_ptr<const AnimationClip> {
-        if (error) *error = "clip \"" + std::string(where) + "\": " + message;
-        return nullptr;
+Result<std::shared_ptr<const AnimationClip>> AnimationClip::parse(const Json& data, std::string_view where) {
+    auto fail = [&](const std::string& message) {
+        return engine::fail("clip \"" + std::string(where) + "\": " + message);
     };
     if (!data.is_object()) return fail("is not a JSON object");
     if (auto k = unknownKey(data, {"name", "length", "loop", "curves", "events"}); !k.empty())
@@ -198,19 +195,15 @@ std::shared_ptr<const AnimationClip> AnimationClip::parse(const Json& data, std:
     return clip;
 }
 
-std::shared_ptr<const AnimationClip> AnimationClip::load(std::string_view resourcePath, std::string* error) {
+Result<std::shared_ptr<const AnimationClip>> AnimationClip::load(std::string_view resourcePath) {
     auto& c = cache();
     auto it = c.find(resourcePath);
     if (it == c.end()) {
-        CacheEntry entry;
-        if (auto data = readJsonAsset(resourcePath, "clip"))
-            entry.clip = parse(*data, resourcePath, &entry.error);
-        else
-            entry.error = data.error();
-        it = c.emplace(std::string(resourcePath), std::move(entry)).first;
+        auto data = readJsonAsset(resourcePath, "clip");
+        Loaded loaded = data ? parse(*data, resourcePath) : engine::fail(data.error());
+        it = c.emplace(std::string(resourcePath), std::move(loaded)).first;
     }
-    if (!it->second.clip && error) *error = it->second.error;
-    return it->second.clip;
+    return it->second;
 }
 
 void AnimationClip::clearCache() {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.hpp"
+
 // Animation data: keyed curves on objects below the animated one, and named calls at given times.
 // Loaded by resource path ("Animations/Hill_Anim" is assets/Animations/Hill_Anim.json), parsed once
 // and cached; or parsed from inline JSON. The format (keys starting with "_" are comments):
@@ -61,13 +63,12 @@ public:
         std::string function;
     };
 
-    // The cached clip at a resource path; on failure nullptr and the reason in error. Failures are
-    // remembered too, so a missing file is looked for once.
-    static std::shared_ptr<const AnimationClip> load(std::string_view resourcePath,
-                                                     std::string* error = nullptr);
-    // A clip from JSON data; where names it in error texts and gives the default name.
-    static std::shared_ptr<const AnimationClip> parse(const nlohmann::json& data, std::string_view where,
-                                                      std::string* error = nullptr);
+    // The cached clip at a resource path. Failures are remembered too, so a missing file is
+    // looked for once.
+    static Result<std::shared_ptr<const AnimationClip>> load(std::string_view resourcePath);
+    // A clip from JSON data; where names it in failure texts and gives the default name.
+    static Result<std::shared_ptr<const AnimationClip>> parse(const nlohmann::json& data,
+                                                              std::string_view where);
     static void clearCache();
 
     const std::string& name() const { return _name; }

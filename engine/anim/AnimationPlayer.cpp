@@ -9,11 +9,11 @@ namespace engine {
 
 void AnimationPlayer::awake() {
     for (const auto& path : clips) {
-        std::string error;
-        if (auto clip = AnimationClip::load(path, &error))
-            addClip(std::move(clip));
+        if (auto clip = AnimationClip::load(path))
+            addClip(std::move(*clip));
         else
-            Log::error("Animation error: " + error + " for the animation player on " + gameObject()->path());
+            Log::error("Animation error: " + clip.error() + " for the animation player on " +
+                       gameObject()->path());
     }
     if (playAutomatically && !_entries.empty()) play(_entries.front().clip->name());
 }

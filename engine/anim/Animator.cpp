@@ -17,10 +17,10 @@ void Animator::awake() {
 
 void Animator::setController(std::string_view resourcePath) {
     if (resourcePath != controller) controller = std::string(resourcePath);
-    std::string error;
-    auto data = AnimatorController::load(controller, &error);
-    if (!data) Log::error("Animation error: " + error + " for the animator on " + gameObject()->path());
-    setController(std::move(data));
+    auto data = AnimatorController::load(controller);
+    if (!data)
+        Log::error("Animation error: " + data.error() + " for the animator on " + gameObject()->path());
+    setController(data.valueOr(nullptr));
 }
 
 void Animator::setController(std::shared_ptr<const AnimatorController> data) {

@@ -11,14 +11,13 @@ namespace engine {
 namespace {
 using Json = nlohmann::json;
 
-struct CacheEntry {
-    std::shared_ptr<const AnimatorController> controller;
-    std::string error;
-};
+using Loaded = Result<std::shared_ptr<const AnimatorController>>;
 struct CacheState {
-    std::map<std::string, CacheEntry, std::less<>> value;
+    std::map<std::string, Loaded, std::less<>> value;
 };
-std::map<std::string, CacheEntry, std::less<>>& cache() { return Context::current().get<CacheState>().value; }
+std::map<std::string, Loaded, std::less<>>& cache() {
+    return Context::current().get<CacheState>().value;
+}
 
 std::string unknownKey(const Json& object, std::initializer_list<std::string_view> known) {
     for (const auto& [key, value] : object.items()) {
@@ -44,11 +43,10 @@ std::optional<std::size_t> AnimatorController::findTrigger(std::string_view name
     return std::nullopt;
 }
 
-std::shared_ptr<const AnimatorController> AnimatorController::parse(const Json& data, std::string_view where,
-                                                                    std::string* error) {
-    auto fail = [&](const std::string& message) -> std::shared_ptr<const AnimatorController> {
-        if (error) *error = "controller \"" + std::string(where) + "\": " + message;
-        return nullptr;
+Result<std::shared_ptr<const AnimatorController>> AnimatorController::parse(const Json& data,
+                                                                            std::string_view where) {
+    auto fail = [&](const std::string& message) {
+        return engine::fail("controller \"" + std::string(where) + "\": " + message);
     };
     if (!data.is_object()) return fail("is not a JSON object");
     if (auto k = unknownKey(data, {"defaultState", "states", "transitions"}); !k.empty())
@@ -73,13 +71,16 @@ std::shared_ptr<const AnimatorController> AnimatorController::parse(const Json& 
         }
         if (s.contains("clip")) {
             const Json& clip = s["clip"];
-            std::string clipError;
             if (clip.is_string()) {
-                state.clip = AnimationClip::load(clip.get<std::string>(), &clipError);
-                if (!state.clip) missingClips.push_back(clipError);
+                auto loaded = AnimationClip::load(clip.get<std::string>());
+                if (loaded)
+                    state.clip = std::move(*loaded);
+                else
+                    missingClips.push_back(loaded.error());
             } else if (clip.is_object()) {
-                state.clip = AnimationClip::parse(clip, std::string(where) + "/" + state.name, &clipError);
-                if (!state.clip) return fail(clipError);
+                auto parsed = AnimationClip::parse(clip, std::string(where) + "/" + state.name);
+                if (!parsed) return fail(parsed.error());
+                state.clip = std::move(*parsed);
             } else {
                 return fail("state \"" + state.name + "\" has a clip that is neither a path nor a clip");
             }
@@ -130,20 +131,15 @@ std::shared_ptr<const AnimatorController> AnimatorController::parse(const Json& 
     return controller;
 }
 
-std::shared_ptr<const AnimatorController> AnimatorController::load(std::string_view resourcePath,
-                                                                   std::string* error) {
+Result<std::shared_ptr<const AnimatorController>> AnimatorController::load(std::string_view resourcePath) {
     auto& c = cache();
     auto it = c.find(resourcePath);
     if (it == c.end()) {
-        CacheEntry entry;
-        if (auto data = readJsonAsset(resourcePath, "controller"))
-            entry.controller = parse(*data, resourcePath, &entry.error);
-        else
-            entry.error = data.error();
-        it = c.emplace(std::string(resourcePath), std::move(entry)).first;
+        auto data = readJsonAsset(resourcePath, "controller");
+        Loaded loaded = data ? parse(*data, resourcePath) : engine::fail(data.error());
+        it = c.emplace(std::string(resourcePath), std::move(loaded)).first;
     }
-    if (!it->second.controller && error) *error = it->second.error;
-    return it->second.controller;
+    return it->second;
 }
 
 void AnimatorController::clearCache() {

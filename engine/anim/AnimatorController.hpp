@@ -48,10 +48,9 @@ public:
         std::size_t to;
     };
 
-    static std::shared_ptr<const AnimatorController> load(std::string_view resourcePath,
-                                                          std::string* error = nullptr);
-    static std::shared_ptr<const AnimatorController> parse(const nlohmann::json& data, std::string_view where,
-                                                           std::string* error = nullptr);
+    static Result<std::shared_ptr<const AnimatorController>> load(std::string_view resourcePath);
+    static Result<std::shared_ptr<const AnimatorController>> parse(const nlohmann::json& data,
+                                                                   std::string_view where);
     static void clearCache();
 
     const std::vector<State>& states() const { return _states; }

@@ -111,11 +111,10 @@ bool Application::start() {
     Templates::setAssetRoot(root / "assets");
     if (_hooks.registerComponents) _hooks.registerComponents();
 
-    std::string error;
     std::optional<std::filesystem::path> overrides;
     if (_options.config) overrides = *_options.config;
-    if (!Settings::load(root / "config/settings.json", overrides, error)) {
-        printError(error);
+    if (auto loaded = Settings::load(root / "config/settings.json", overrides); !loaded) {
+        printError(loaded.error());
         _exitCode = 2;
         return false;
     }
@@ -144,8 +143,8 @@ bool Application::start() {
     PictureWorker::setWaitEachFrame(_options.headless);
     if (_options.seed) Random::seed(*_options.seed);
 
-    if (!_backend->init(_options, error)) {
-        printError(error);
+    if (auto up = _backend->init(_options); !up) {
+        printError(up.error());
         _exitCode = 1;
         return false;
     }
@@ -160,8 +159,8 @@ bool Application::start() {
     Running& r = *_running;
     r.script = std::move(script);
     if (_options.scene) {
-        if (!Templates::instantiate(r.scene, *_options.scene, nullptr, &error)) {
-            printError(error);
+        if (auto built = Templates::tryInstantiate(r.scene, *_options.scene); !built) {
+            printError(built.error());
             _exitCode = 1;
             return false;
         }
@@ -220,11 +219,12 @@ int Application::finish() {
     if (_finished) return _exitCode;
     _finished = true;
     if (_running && _exitCode == 0) {
-        std::string error;
         Scene& scene = _running->scene;
-        if (_options.screenshot && !_backend->screenshot(scene, *_options.screenshot, error)) {
-            printError(error);
-            _exitCode = 1;
+        if (_options.screenshot) {
+            if (auto shot = _backend->screenshot(scene, *_options.screenshot); !shot) {
+                printError(shot.error());
+                _exitCode = 1;
+            }
         }
         if (_options.dumpScene) {
             const std::string text = dumpScene(scene).dump();

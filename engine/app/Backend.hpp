@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/audio/AudioDevice.hpp"
+#include "engine/core/Result.hpp"
 #include "engine/input/Input.hpp"
 
 namespace engine {
@@ -15,13 +16,13 @@ struct Options;
 class Backend {
 public:
     virtual ~Backend() = default;
-    virtual bool init(const Options& options, std::string& error) = 0;
+    virtual Result<void> init(const Options& options) = 0;
     // OS events into this frame's input (focus and minimise become the application pause).
     virtual void pollEvents(InputFrame& frame) = 0;
     // Seconds of this frame: measured in a window, fixed headless.
     virtual float frameDelta() = 0;
     virtual void render(const Scene& scene) = 0;
-    virtual bool screenshot(const Scene& scene, const std::string& file, std::string& error) = 0;
+    virtual Result<void> screenshot(const Scene& scene, const std::string& file) = 0;
     // Sleeps (or waits for vsync) until the next frame is due; never spins.
     virtual void waitForNextFrame() = 0;
     virtual AudioDevice* audio() = 0;

@@ -64,7 +64,7 @@ std::optional<double> clipLengthFromBytes(std::string_view bytes, bool isWav) {
 }
 
 std::optional<double> clipLengthSeconds(const std::filesystem::path& file) {
-    auto bytes = Storage::readFile(file);
+    auto bytes = Storage::readIfPresent(file);
     if (!bytes) return std::nullopt;
     return clipLengthFromBytes(*bytes, file.extension() == ".wav");
 }

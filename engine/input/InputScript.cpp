@@ -106,9 +106,8 @@ Result<InputScript> InputScript::parse(std::string_view text) {
 }
 
 Result<InputScript> InputScript::load(const std::string& file) {
-    std::string refused;
-    const auto text = Storage::readFile(file, kMaxBytes, &refused);
-    if (!text) return fail("cannot read input script " + file + " (" + refused + ")");
+    const auto text = Storage::readFile(file, kMaxBytes);
+    if (!text) return fail("cannot read input script " + file + " (" + text.error() + ")");
     return parse(*text);
 }
 

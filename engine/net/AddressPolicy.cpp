@@ -52,34 +52,29 @@ CheckedAddress AddressPolicy::localFile(const std::filesystem::path& file, std::
     return a;
 }
 
-std::optional<CheckedAddress> AddressPolicy::resolveDownloaded(std::string_view documentUrl,
-                                                               std::string_view reference,
-                                                               std::size_t maxBytes, std::string* error) {
-    auto refuse = [&](std::string why) -> std::optional<CheckedAddress> {
-        if (error) *error = std::move(why);
-        return std::nullopt;
-    };
+Result<CheckedAddress> AddressPolicy::resolveDownloaded(std::string_view documentUrl,
+                                                        std::string_view reference, std::size_t maxBytes) {
     const auto resolved = Url::resolve(documentUrl, reference);
-    if (!resolved) return refuse("not an address: " + std::string(reference));
+    if (!resolved) return fail("not an address: " + std::string(reference));
     const auto target = Url::parse(*resolved);
     const auto bucket = Url::parse(bucketUrl());
     CheckedAddress a{*resolved, baseOptions(maxBytes)};
     if (target->scheme == "https") return a;
     if (!bucket || !target->sameOrigin(*bucket))
-        return refuse("address " + *resolved + " is neither https nor on the bucket's host");
+        return fail("address " + *resolved + " is neither https nor on the bucket's host");
     if (target->scheme == "http") {
-        if (!a.options.allowHttp) return refuse("plain http is not allowed: " + *resolved);
+        if (!a.options.allowHttp) return fail("plain http is not allowed: " + *resolved);
         return a;
     }
     if (target->scheme == "file") {
         const auto folder = Url::toPath(bucketUrl());
         const auto file = Url::toPath(*resolved);
         if (!folder || !file || !within(*folder, *file))
-            return refuse("file address outside the bucket: " + *resolved);
+            return fail("file address outside the bucket: " + *resolved);
         a.options.allowFile = true;
         return a;
     }
-    return refuse("scheme \"" + target->scheme + "\" not allowed: " + *resolved);
+    return fail("scheme \"" + target->scheme + "\" not allowed: " + *resolved);
 }
 
 }  // namespace engine

@@ -1,10 +1,10 @@
 #pragma once
 #include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/core/Result.hpp"
 #include "engine/net/HttpOptions.hpp"
 
 namespace engine {
@@ -29,9 +29,8 @@ public:
     // A file the program keeps itself (the thumbnail cache).
     static CheckedAddress localFile(const std::filesystem::path& file, std::size_t maxBytes);
     // Resolves an address found in the document at documentUrl against it and checks it.
-    static std::optional<CheckedAddress> resolveDownloaded(std::string_view documentUrl,
-                                                           std::string_view reference, std::size_t maxBytes,
-                                                           std::string* error = nullptr);
+    static Result<CheckedAddress> resolveDownloaded(std::string_view documentUrl, std::string_view reference,
+                                                    std::size_t maxBytes);
     // The settings' CA file and name mapping, http per allowHttp, no file://.
     static HttpOptions baseOptions(std::size_t maxBytes);
 };

@@ -40,10 +40,9 @@ void readLocal(HttpRequest& request) {
         return;
     }
     // Through the storage's rules: a FIFO or a device at the address must not hang the frame.
-    std::string why;
-    const auto bytes = Storage::readFile(*path, cap, &why);
+    const auto bytes = Storage::readFile(*path, cap);
     if (!bytes) {
-        request.finish(0, {}, "cannot read " + path->string() + ": " + why, request.url());
+        request.finish(0, {}, "cannot read " + path->string() + ": " + bytes.error(), request.url());
         return;
     }
     request.finish(0, std::vector<uint8_t>(bytes->begin(), bytes->end()), {}, request.url());
@@ -51,27 +50,22 @@ void readLocal(HttpRequest& request) {
 HttpState& state() { return Context::current().get<HttpState>(); }
 }  // namespace
 
-bool Http::schemeAllowed(std::string_view url, const HttpOptions& options, std::string* error) {
-    auto fail = [&](std::string why) {
-        if (error) *error = std::move(why);
-        return false;
-    };
+Result<void> Http::schemeAllowed(std::string_view url, const HttpOptions& options) {
     const auto u = Url::parse(url);
     if (!u || !u->isAbsolute()) return fail("not an absolute address: " + std::string(url));
     if (u->scheme == "https" || (u->scheme == "http" && options.allowHttp)) {
         if (u->host.empty()) return fail("no host in " + std::string(url));
-        return true;
+        return {};
     }
-    if (u->scheme == "file" && options.allowFile) return true;
+    if (u->scheme == "file" && options.allowFile) return {};
     return fail("scheme \"" + u->scheme + "\" not allowed");
 }
 
 HttpRequestPtr Http::get(std::string url, HttpOptions options) {
     auto request = std::make_shared<HttpRequest>(std::move(url), std::move(options));
     auto& s = state();
-    std::string why;
-    if (!schemeAllowed(request->url(), request->options(), &why))
-        s.refused.emplace_back(request, std::move(why));
+    if (auto allowed = schemeAllowed(request->url(), request->options()); !allowed)
+        s.refused.emplace_back(request, allowed.error());
     else if (request->url().rfind("file:", 0) == 0)
         s.local.push_back(request);
     else if (!s.backend)

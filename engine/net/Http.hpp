@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Result.hpp"
 #include "engine/net/HttpBackend.hpp"
 #include "engine/net/HttpOptions.hpp"
 #include "engine/net/HttpRequest.hpp"
@@ -24,8 +25,8 @@ public:
     // Drops the backend, joining its thread; requests still running finish as failed.
     static void shutdown();
 
-    // https always; http and file only when the options allow them. Sets error when not.
-    static bool schemeAllowed(std::string_view url, const HttpOptions& options, std::string* error = nullptr);
+    // https always; http and file only when the options allow them; fails with the reason when not.
+    static Result<void> schemeAllowed(std::string_view url, const HttpOptions& options);
 };
 
 }  // namespace engine

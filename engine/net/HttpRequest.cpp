@@ -34,9 +34,8 @@ void HttpRequest::finish(long status, std::vector<uint8_t> body, std::string err
     if (error.empty() && _body.size() > _options.maxBytes)
         error = "body larger than " + std::to_string(_options.maxBytes) + " bytes";
     if (error.empty() && _effectiveUrl != _url) {
-        std::string why;
-        if (!Http::schemeAllowed(_effectiveUrl, _options, &why))
-            error = "redirected to a refused address: " + why;
+        if (auto allowed = Http::schemeAllowed(_effectiveUrl, _options); !allowed)
+            error = "redirected to a refused address: " + allowed.error();
     }
     if (error.empty() && _status >= 400) error = "HTTP status " + std::to_string(_status);
     _error = std::move(error);

@@ -16,6 +16,7 @@ struct DrawItem {
     bool flipX = false;
     bool flipY = false;
     bool bleed = false;  // may draw outside the viewport, into the bars
+    bool bleedSideways = false;  // may draw into the bars left and right of the viewport only
     Vec2 center;      // sprite: the quad's centre; text: the box centre, or the anchor without a box
     Vec2 size;        // sprite: the quad; text: the box ((0, 0): none)
     float angle = 0;  // degrees, clockwise on screen, about `center`

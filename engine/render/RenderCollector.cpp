@@ -40,6 +40,12 @@ Rect screenRect() {
     return Rect{{w / 2, h / 2}, {w, h}};
 }
 
+// The viewport's rows across the whole window.
+Rect rowsOf(const Rect& viewport) {
+    const float w = static_cast<float>(View::screenWidth());
+    return Rect{{w / 2, viewport.center.y}, {w, viewport.size.y}};
+}
+
 // Nothing of it reaches the viewport (a generous circle test; rotation-proof).
 bool offscreen(const DrawItem& d, const Rect& viewport) {
     const float r = 0.5f * std::sqrt(d.size.x * d.size.x + d.size.y * d.size.y);
@@ -54,9 +60,12 @@ void RenderCollector::addGraphic(const Graphic& g, float scale, Vec2 about,
     if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(&g)) {
         if (sprite->sprite.empty() || sprite->color.a <= 0) return;
         DrawItem d = toScreen(sprite->worldQuad().scaledAbout(about, scale));
-        const bool bleed = sprite->bleed && g.gameObject()->space() == Space::World;
-        if (offscreen(d, bleed ? screenRect() : viewport)) return;
+        const bool world = g.gameObject()->space() == Space::World;
+        const bool bleed = sprite->bleed && world;
+        const bool sideways = !bleed && sprite->bleedSideways && world;
+        if (offscreen(d, bleed ? screenRect() : sideways ? rowsOf(viewport) : viewport)) return;
         d.bleed = bleed;
+        d.bleedSideways = sideways;
         d.sprite = &sprite->sprite;
         d.color = sprite->color;
         out.push_back(d);

@@ -39,7 +39,7 @@ float SpriteInfo::pixelsPerUnit() {
     if (c.pixelsPerUnit) return *c.pixelsPerUnit;
     c.pixelsPerUnit = kDefaultPixelsPerUnit;
     const auto file = Templates::assetPath("Sprites/art", ".json");
-    if (auto text = Storage::readFile(file)) {
+    if (auto text = Storage::readIfPresent(file)) {
         const auto j = JsonReader::parse(*text).valueOr(nlohmann::json());
         if (j.is_object() && j.contains("pixelsPerUnit") && j["pixelsPerUnit"].is_number() &&
             j["pixelsPerUnit"].get<float>() > 0) {

@@ -12,6 +12,7 @@ void SpriteRenderer::reflect(Reflect<SpriteRenderer>& r) {
         .field("sortingOrder", &SpriteRenderer::sortingOrder);
     r.field("size", &SpriteRenderer::size).field("pivot", &SpriteRenderer::pivot);
     r.field("bleed", &SpriteRenderer::bleed);
+    r.field("bleedSideways", &SpriteRenderer::bleedSideways);
 }
 
 Vec2 SpriteRenderer::drawSize() const {

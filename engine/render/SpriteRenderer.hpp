@@ -22,6 +22,9 @@ public:
     // Scenery that also shows in the bars beside or above the picture (sky, hills, ground);
     // everything else (obstacles, the plane) stays inside the picture.
     bool bleed = false;
+    // Shows in the bars beside the picture but not above or below it: obstacles slide in from
+    // the window's edge in a wide window, and their posts still end where the picture does.
+    bool bleedSideways = false;
 
     static void reflect(Reflect<SpriteRenderer>& r);
 

@@ -81,10 +81,9 @@ public:
         const bool nested = node.contains("template");
         if (nested) {
             if (!node["template"].is_string()) return fail("\"template\" is not a text");
-            std::string err;
-            const Json* data = Templates::load(node["template"].get<std::string>(), &err);
-            if (!data) return fail(err);
-            object = build(*data, parent, nullptr, depth + 1);
+            const auto data = Templates::load(node["template"].get<std::string>());
+            if (!data) return fail(data.error());
+            object = build(**data, parent, nullptr, depth + 1);
             if (!object) return nullptr;
         } else {
             object = _scene.createObject("GameObject", parent);
@@ -276,7 +275,7 @@ void Templates::clearCache() {
     cache().clear();
 }
 
-const Json* Templates::load(std::string_view resourcePath, std::string* error) {
+Result<const Json*> Templates::load(std::string_view resourcePath) {
     auto& c = cache();
     if (auto it = c.find(resourcePath); it != c.end()) return &it->second;
     if (auto* preload = Context::current().find<PreloadState>()) {
@@ -288,41 +287,43 @@ const Json* Templates::load(std::string_view resourcePath, std::string* error) {
     }
     const auto file = assetPath(resourcePath, ".json");
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (error) *error = "missing template \"" + std::string(resourcePath) + "\" (" + file.string() + ")";
-        return nullptr;
-    }
+    if (!in)
+        return engine::fail("missing template \"" + std::string(resourcePath) + "\" (" + file.string() + ")");
     std::stringstream ss;
     ss << in.rdbuf();
     auto j = JsonReader::parse(ss.str());
-    if (!j || !j->is_object()) {
-        if (error) *error = "template \"" + std::string(resourcePath) + "\" is not a JSON object";
-        return nullptr;
-    }
+    if (!j || !j->is_object())
+        return engine::fail("template \"" + std::string(resourcePath) + "\" is not a JSON object");
     return &c.emplace(std::string(resourcePath), std::move(*j)).first->second;
 }
 
-GameObject* Templates::instantiateData(Scene& scene, const Json& data, GameObject* parent, std::string_view where,
-                                       std::string* error) {
+Result<GameObject*> Templates::tryInstantiateData(Scene& scene, const Json& data, GameObject* parent,
+                                                  std::string_view where) {
     TemplateBuilder builder(scene, std::string(where));
     GameObject* root = builder.build(data, parent);
     if (root && builder.finish()) return root;
     builder.abandon();
     Log::error("Template error: " + builder.error());
-    if (error) *error = builder.error();
-    return nullptr;
+    return engine::fail(builder.error());
 }
 
-GameObject* Templates::instantiate(Scene& scene, std::string_view resourcePath, GameObject* parent,
-                                   std::string* error) {
-    std::string err;
-    const Json* data = load(resourcePath, &err);
+Result<GameObject*> Templates::tryInstantiate(Scene& scene, std::string_view resourcePath,
+                                              GameObject* parent) {
+    const auto data = load(resourcePath);
     if (!data) {
-        Log::error("Template error: " + err);
-        if (error) *error = err;
-        return nullptr;
+        Log::error("Template error: " + data.error());
+        return engine::fail(data.error());
     }
-    return instantiateData(scene, *data, parent, resourcePath, error);
+    return tryInstantiateData(scene, **data, parent, resourcePath);
+}
+
+GameObject* Templates::instantiate(Scene& scene, std::string_view resourcePath, GameObject* parent) {
+    return tryInstantiate(scene, resourcePath, parent).valueOr(nullptr);
+}
+
+GameObject* Templates::instantiateData(Scene& scene, const Json& data, GameObject* parent,
+                                       std::string_view where) {
+    return tryInstantiateData(scene, data, parent, where).valueOr(nullptr);
 }
 
 namespace {

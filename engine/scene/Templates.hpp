@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Result.hpp"
 #include "engine/scene/Reflect.hpp"
 
 namespace engine {
@@ -23,17 +24,21 @@ public:
     // The file of an asset by resource path and extension ("Prefabs/UI/TitleMenu", ".json").
     static std::filesystem::path assetPath(std::string_view resourcePath, std::string_view extension);
 
-    // Builds a template; on failure logs "Template error: ..." and returns nullptr.
-    static GameObject* instantiate(Scene& scene, std::string_view resourcePath, GameObject* parent = nullptr,
-                                   std::string* error = nullptr);
-    static GameObject* instantiateData(Scene& scene, const Json& data, GameObject* parent, std::string_view where,
-                                       std::string* error = nullptr);
+    // Builds a template; on failure logs "Template error: ..." and gives that text.
+    static Result<GameObject*> tryInstantiate(Scene& scene, std::string_view resourcePath,
+                                              GameObject* parent = nullptr);
+    static Result<GameObject*> tryInstantiateData(Scene& scene, const Json& data, GameObject* parent,
+                                                  std::string_view where);
+    // The same where only the object matters: nullptr on failure, which is logged already.
+    static GameObject* instantiate(Scene& scene, std::string_view resourcePath, GameObject* parent = nullptr);
+    static GameObject* instantiateData(Scene& scene, const Json& data, GameObject* parent,
+                                       std::string_view where);
     // An independent copy of a live tree; references inside it point into the copy.
     static GameObject* copy(const GameObject& original, GameObject* parent = nullptr);
     static Json serialize(const GameObject& object);
 
-    // The parsed data of a template (cached), or nullptr with an error text.
-    static const Json* load(std::string_view resourcePath, std::string* error = nullptr);
+    // The parsed data of a template (cached).
+    static Result<const Json*> load(std::string_view resourcePath);
     // Forgets every parsed template (and what is being read ahead).
     static void clearCache();
     // Reads and parses every template under Prefabs on a low-priority thread, so that a

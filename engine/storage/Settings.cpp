@@ -35,9 +35,8 @@ bool sameKind(const Settings::Json& a, const Settings::Json& b) {
 }
 Result<Settings::Json> readJson(const std::filesystem::path& file) {
     // Settings are a few kilobytes; a device or a FIFO named here must not hang the start.
-    std::string refused;
-    auto text = Storage::readFile(file, 1u << 20, &refused);
-    if (!text) return fail("cannot read settings file " + file.string() + " (" + refused + ")");
+    auto text = Storage::readFile(file, 1u << 20);
+    if (!text) return fail("cannot read settings file " + file.string() + " (" + text.error() + ")");
     auto j = JsonReader::parse(*text);
     if (!j || !j->is_object())
         return fail("settings file " + file.string() + " is not a JSON object" + (j ? "" : ": " + j.error()));
@@ -45,45 +44,28 @@ Result<Settings::Json> readJson(const std::filesystem::path& file) {
 }
 }  // namespace
 
-bool Settings::load(const std::filesystem::path& defaults, const std::optional<std::filesystem::path>& overrides,
-                    std::string& error) {
+Result<void> Settings::load(const std::filesystem::path& defaults,
+                            const std::optional<std::filesystem::path>& overrides) {
     auto base = readJson(defaults);
-    if (!base) {
-        error = base.error();
-        return false;
-    }
+    if (!base) return fail(base.error());
     values() = std::move(*base);
-    if (!overrides) return true;
+    if (!overrides) return {};
     auto extra = readJson(*overrides);
-    if (!extra) {
-        error = extra.error();
-        return false;
-    }
-    return apply(*extra, overrides->string(), error);
+    if (!extra) return fail(extra.error());
+    return apply(*extra, overrides->string());
 }
 
-bool Settings::apply(const Json& overrides, std::string_view where, std::string& error) {
-    if (!overrides.is_object()) {
-        error = std::string(where) + ": settings must be a JSON object";
-        return false;
-    }
-    if (nestsTooDeeply(overrides)) {
-        error = std::string(where) + ": settings nest too deeply";
-        return false;
-    }
+Result<void> Settings::apply(const Json& overrides, std::string_view where) {
+    if (!overrides.is_object()) return fail(std::string(where) + ": settings must be a JSON object");
+    if (nestsTooDeeply(overrides)) return fail(std::string(where) + ": settings nest too deeply");
     auto& v = values();
     for (const auto& [key, value] : overrides.items()) {
-        if (!v.contains(key)) {
-            error = std::string(where) + ": unknown setting \"" + key + "\"";
-            return false;
-        }
-        if (!sameKind(v[key], value)) {
-            error = std::string(where) + ": setting \"" + key + "\" has the wrong type";
-            return false;
-        }
+        if (!v.contains(key)) return fail(std::string(where) + ": unknown setting \"" + key + "\"");
+        if (!sameKind(v[key], value))
+            return fail(std::string(where) + ": setting \"" + key + "\" has the wrong type");
     }
     for (const auto& [key, value] : overrides.items()) v[key] = value;
-    return true;
+    return {};
 }
 
 void Settings::reset(const Json& defaults) { values() = defaults.is_object() ? defaults : Json::object(); }

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Result.hpp"
+
 namespace engine {
 
 // The settings file: every address and identifier of the game's configuration. The shipped
@@ -16,10 +18,10 @@ class Settings {
 public:
     using Json = nlohmann::json;
 
-    static bool load(const std::filesystem::path& defaults, const std::optional<std::filesystem::path>& overrides,
-                     std::string& error);
+    static Result<void> load(const std::filesystem::path& defaults,
+                             const std::optional<std::filesystem::path>& overrides);
     // Merges overrides given as JSON text onto what is loaded (same rules as a --config file).
-    static bool apply(const Json& overrides, std::string_view where, std::string& error);
+    static Result<void> apply(const Json& overrides, std::string_view where);
     static void reset(const Json& defaults);
 
     static bool has(std::string_view key);

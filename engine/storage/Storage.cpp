@@ -89,32 +89,23 @@ bool Storage::exists(const std::filesystem::path& file) {
     return std::filesystem::exists(file, ec);
 }
 
-std::optional<std::string> Storage::readFile(const std::filesystem::path& file, std::size_t maxBytes,
-                                             std::string* error) {
-    auto refuse = [&](const std::string& why) -> std::optional<std::string> {
-        if (error) *error = why;
-        else Log::warning("File refused: " + file.string() + ": " + why);
-        return std::nullopt;
-    };
+Result<std::string> Storage::readFile(const std::filesystem::path& file, std::size_t maxBytes) {
     // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
     const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (inDataDir(file) ? O_NOFOLLOW : 0);
     const int fd = ::open(file.c_str(), flags);
     if (fd < 0) {
-        if (errno == ENOENT) {
-            if (error) *error = "missing";
-            return std::nullopt;
-        }
-        if (errno == ELOOP) return refuse("a link, not a file of the data folder");
-        return refuse(std::strerror(errno));
+        if (errno == ENOENT) return fail(std::string(kMissing));
+        if (errno == ELOOP) return fail("a link, not a file of the data folder");
+        return fail(std::strerror(errno));
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return refuse("not a regular file");
+        return fail("not a regular file");
     }
     if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
         ::close(fd);
-        return refuse("larger than " + std::to_string(maxBytes) + " bytes");
+        return fail("larger than " + std::to_string(maxBytes) + " bytes");
     }
     std::string bytes;
     bytes.resize(static_cast<std::size_t>(st.st_size));
@@ -130,15 +121,22 @@ std::optional<std::string> Storage::readFile(const std::filesystem::path& file, 
             if (errno == EINTR) continue;
             const int e = errno;
             ::close(fd);
-            return refuse(std::strerror(e));
+            return fail(std::strerror(e));
         }
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    if (got > maxBytes) return refuse("larger than " + std::to_string(maxBytes) + " bytes");
+    if (got > maxBytes) return fail("larger than " + std::to_string(maxBytes) + " bytes");
     bytes.resize(got);
     return bytes;
+}
+
+std::optional<std::string> Storage::readIfPresent(const std::filesystem::path& file, std::size_t maxBytes) {
+    auto bytes = readFile(file, maxBytes);
+    if (!bytes && bytes.error() != kMissing)
+        Log::warning("File refused: " + file.string() + ": " + bytes.error());
+    return std::move(bytes).take();
 }
 
 Result<void> Storage::writeFileAtomic(const std::filesystem::path& file, std::string_view bytes) {

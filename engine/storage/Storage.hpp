@@ -25,12 +25,16 @@ public:
 
     static bool ensureDir(const std::filesystem::path& dir);
     static bool exists(const std::filesystem::path& file);
+    // The failure text of a read whose file does not exist.
+    static constexpr std::string_view kMissing = "missing";
     // A regular file of at most `maxBytes`, checked on the opened descriptor, opened without
-    // blocking; inside the data folder a link is refused as well. A missing file gives nullopt
-    // and no word; any other refusal gives nullopt and its reason in `error`, or, with no
-    // `error` to take it, one log line.
-    static std::optional<std::string> readFile(const std::filesystem::path& file, std::size_t maxBytes = kReadLimit,
-                                               std::string* error = nullptr);
+    // blocking; inside the data folder a link is refused as well. A missing file fails with
+    // kMissing, any other refusal with its reason.
+    static Result<std::string> readFile(const std::filesystem::path& file, std::size_t maxBytes = kReadLimit);
+    // For a file the program can do without: a missing one gives nullopt and no word, any other
+    // refusal nullopt and one log line.
+    static std::optional<std::string> readIfPresent(const std::filesystem::path& file,
+                                                    std::size_t maxBytes = kReadLimit);
     // Writes a fresh temporary file of a unique name beside the target (created exclusively,
     // never through a link), flushes it to disk, renames it over the target and flushes the
     // folder: a crash leaves the old file or the new one, never neither, and a link standing

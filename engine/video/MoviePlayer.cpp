@@ -16,9 +16,8 @@ PlayerState& state() { return Context::current().get<PlayerState>(); }
 MoviePtr MoviePlayer::play(std::string url, MovieOptions options) {
     auto movie = std::make_shared<Movie>(std::move(url), std::move(options));
     auto& s = state();
-    std::string why;
-    if (!Http::schemeAllowed(movie->url(), movie->options().access, &why)) {
-        movie->finish(why);
+    if (auto allowed = Http::schemeAllowed(movie->url(), movie->options().access); !allowed) {
+        movie->finish(allowed.error());
     } else if (!s.backend) {
         movie->finish("no movie player installed");
     } else if (s.current) {

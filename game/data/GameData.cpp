@@ -36,49 +36,44 @@ const NamedField kFields[] = {
     {"showCrossPromotion", &GameData::showCrossPromotion},
 };
 
-// One value into one field; false with the reason when the JSON type does not fit.
-bool assign(GameData& record, const Field& field, const nlohmann::json& value, std::string& why) {
+// One value into one field; fails when the JSON type does not fit.
+engine::Result<void> assign(GameData& record, const Field& field, const nlohmann::json& value) {
     struct Visitor {
         GameData& record;
         const nlohmann::json& value;
-        std::string& why;
-        bool operator()(float GameData::*f) const {
-            if (!value.is_number()) return fail("expected a number");
+        engine::Result<void> operator()(float GameData::*f) const {
+            if (!value.is_number()) return engine::fail("expected a number");
             const double d = value.get<double>();
             if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
-                return fail("number out of range");
+                return engine::fail("number out of range");
             record.*f = static_cast<float>(d);
-            return true;
+            return {};
         }
-        bool operator()(bool GameData::*f) const {
-            if (!value.is_boolean()) return fail("expected true or false");
+        engine::Result<void> operator()(bool GameData::*f) const {
+            if (!value.is_boolean()) return engine::fail("expected true or false");
             record.*f = value.get<bool>();
-            return true;
+            return {};
         }
-        bool operator()(int32_t GameData::*f) const {
+        engine::Result<void> operator()(int32_t GameData::*f) const {
             double d = 0;
             if (value.is_number_integer()) {
                 if (value.is_number_unsigned()
                         ? value.get<uint64_t>() > uint64_t{INT32_MAX}
                         : (value.get<int64_t>() < INT32_MIN || value.get<int64_t>() > INT32_MAX))
-                    return fail("integer out of range");
+                    return engine::fail("integer out of range");
                 record.*f = static_cast<int32_t>(value.get<int64_t>());
-                return true;
+                return {};
             }
-            if (!value.is_number_float()) return fail("expected an integer");
+            if (!value.is_number_float()) return engine::fail("expected an integer");
             d = value.get<double>();
             // 2.0 is an integer written as a float; 2.5 is not.
             if (!std::isfinite(d) || d != std::floor(d) || d < INT32_MIN || d > INT32_MAX)
-                return fail("expected an integer");
+                return engine::fail("expected an integer");
             record.*f = static_cast<int32_t>(d);
-            return true;
-        }
-        bool fail(const char* what) const {
-            why = what;
-            return false;
+            return {};
         }
     };
-    return std::visit(Visitor{record, value, why}, field);
+    return std::visit(Visitor{record, value}, field);
 }
 // The numbers a run needs to be playable, with what a run can be played with. Out of these the
 // course spawns an obstacle each frame and never clears one, or the plane never comes down.
@@ -156,8 +151,8 @@ engine::Result<GameData> GameData::parse(std::string_view json) {
     for (const auto& [name, field] : kFields) {
         const auto it = root.find(name);
         if (it == root.end()) continue;
-        std::string why;
-        if (!assign(record, field, *it, why)) return engine::fail(std::string(name) + ": " + why);
+        if (auto assigned = assign(record, field, *it); !assigned)
+            return engine::fail(std::string(name) + ": " + assigned.error());
     }
     return record;
 }

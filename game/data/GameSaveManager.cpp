@@ -16,10 +16,9 @@ std::optional<GameSave>& current() { return engine::Context::current().get<Curre
 // Far more than any record; a bigger file is not ours.
 constexpr std::size_t kMaxFileBytes = 64u << 10;
 engine::Result<GameSave> readSave(const std::filesystem::path& file, std::optional<std::string>* bytesOut = nullptr) {
-    std::string refused;
-    auto bytes = engine::Storage::readFile(file, kMaxFileBytes, &refused);
-    if (bytesOut) *bytesOut = bytes;
-    if (!bytes) return engine::fail("cannot be read (" + refused + ")");
+    auto bytes = engine::Storage::readFile(file, kMaxFileBytes);
+    if (!bytes) return engine::fail("cannot be read (" + bytes.error() + ")");
+    if (bytesOut) *bytesOut = *bytes;
     return GameSave::decodeFile(*bytes);
 }
 std::string fullPath(const std::filesystem::path& p) {

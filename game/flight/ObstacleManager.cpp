@@ -1,13 +1,25 @@
 #include "game/flight/ObstacleManager.hpp"
 
+#include <algorithm>
+
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/render/View.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/Templates.hpp"
 #include "game/data/GameDataManager.hpp"
 
 namespace game {
+namespace {
+// Past the window's edge by more than half the widest post, so that in a window wider than the
+// picture an obstacle neither appears nor vanishes in sight.
+constexpr float kOffscreenMargin = 90.0f;
+
+float windowEdgeX(float screenX) {
+    return engine::View::screenToWorld({screenX, 0}).x;
+}
+}  // namespace
 
 void ObstacleManager::awake() {
     _obstacleList.reserve(kMaxObstacles);
@@ -47,7 +59,12 @@ void ObstacleManager::instantiateObstacle() {
     engine::GameObject* o =
         engine::Templates::instantiate(gameObject()->scene(), randomObstacle(), gameObject());
     if (!o) return;
-    if (engine::GameObject* start = startPosition.get()) o->setPosition(start->position());
+    if (engine::GameObject* start = startPosition.get()) {
+        engine::Vec3 p = start->position();
+        const float right = windowEdgeX(static_cast<float>(engine::View::screenWidth())) + kOffscreenMargin;
+        if (engine::View::screenWidth() > 0) p.x = std::max(p.x, right);
+        o->setPosition(p);
+    }
     _obstacleList.push_back(o);
     _passedObstacleList.push_back(o);
 }
@@ -61,7 +78,8 @@ void ObstacleManager::step() {
         // Whatever the tuning, the course holds a bounded number: a full course skips a spawn.
         if (_obstacleList.size() < kMaxObstacles) instantiateObstacle();
     }
-    const float endX = endPosition ? endPosition->position().x : -1e9f;
+    float endX = endPosition ? endPosition->position().x : -1e9f;
+    if (endPosition && engine::View::screenWidth() > 0) endX = std::min(endX, windowEdgeX(0) - kOffscreenMargin);
     std::ptrdiff_t remove = -1;
     for (std::size_t i = 0; i < _obstacleList.size(); ++i) {
         engine::GameObject* o = _obstacleList[i];

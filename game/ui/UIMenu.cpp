@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/ShownScreen.hpp"
 #include "game/ui/GUIButton.hpp"
 #include "game/ui/ScreenDimension.hpp"
 
@@ -32,10 +33,13 @@ UIMenu::State& UIMenu::s() {
 
 void UIMenu::onEnable() {
     _shownAt = ++s().shownCount;
+    if (takesKey(MenuKey::Back)) engine::ShownScreen::set(gameObject()->name());
 }
 
 void UIMenu::onDisable() {
     _shownAt = 0;
+    // The screen under it is named by the next menu to step: the scene may be tearing down now.
+    if (engine::ShownScreen::name() == gameObject()->name()) s().shownLeft = true;
 }
 
 UIMenu* UIMenu::topmost(const engine::Scene& scene, MenuKey key) {
@@ -61,6 +65,11 @@ void UIMenu::pollBackKey() {
     // message box): it never falls through to a screen further down.
     const engine::InputFrame& f = engine::Input::frame();
     const engine::Scene& scene = gameObject()->scene();
+    if (s().shownLeft) {
+        s().shownLeft = false;
+        const UIMenu* top = topmost(scene, MenuKey::Back);
+        engine::ShownScreen::set(top ? std::string_view(top->gameObject()->name()) : "none");
+    }
     if (f.backPressed && topmost(scene, MenuKey::Back) == this && engine::Input::takeBack() && isEnabled)
         onBackKey();
     if (f.keyPressed(engine::Key::Return) && topmost(scene, MenuKey::Enter) == this &&

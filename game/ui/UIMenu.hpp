@@ -62,6 +62,7 @@ private:
     unsigned long _shownAt = 0;
     struct State {
         unsigned long shownCount = 0;  // screens enabled so far: the order keys go by
+        bool shownLeft = false;        // the named screen went: name the one under it
     };
     static State& s();
 };

@@ -183,9 +183,7 @@ engine::Routine TobbinTVMenu::playVideo(std::string videoURL) {
     engine::ScreenOrientation::set(engine::Orientation::AutoRotation);
     _orientationChanged = true;
 
-    std::string why;
-    if (auto address =
-            engine::AddressPolicy::resolveDownloaded(VideoData::catalogueUrl(), videoURL, 0, &why)) {
+    if (auto address = engine::AddressPolicy::resolveDownloaded(VideoData::catalogueUrl(), videoURL, 0)) {
         engine::MovieOptions options;
         options.background = {0, 0, 0, 0};
         options.controls = engine::MovieControlMode::Full;
@@ -194,7 +192,7 @@ engine::Routine TobbinTVMenu::playVideo(std::string videoURL) {
         _movie = engine::MoviePlayer::play(address->url, options);
         co_await engine::waitForMovie(_movie);
     } else {
-        engine::Log::error("Movie cannot be played: " + videoURL + " (" + why + ")");
+        engine::Log::error("Movie cannot be played: " + videoURL + " (" + address.error() + ")");
     }
     co_await engine::waitSeconds(0.5f);
 

@@ -76,12 +76,11 @@ void VideoItem::init(VideoData videoData, bool fetchNow) {
         // An empty address would resolve to the catalogue itself: no picture, no request.
         _noThumbnail = true;
     } else {
-        std::string why;
         if (auto checked = engine::AddressPolicy::resolveDownloaded(VideoData::catalogueUrl(), address,
-                                                                    engine::HttpOptions::kPictureLimit, &why)) {
+                                                                    engine::HttpOptions::kPictureLimit)) {
             _remoteAddress = std::move(*checked);
         } else {
-            engine::Log::warning("Thumbnail refused: " + why);
+            engine::Log::warning("Thumbnail refused: " + checked.error());
             _refused = true;
         }
     }

@@ -10,7 +10,7 @@ namespace platform {
 
 HeadlessBackend::HeadlessBackend(Screenshooter screenshooter) : _screenshooter(std::move(screenshooter)) {}
 
-bool HeadlessBackend::init(const engine::Options& options, std::string&) {
+engine::Result<void> HeadlessBackend::init(const engine::Options& options) {
     _dt = static_cast<float>(options.dt);
     // Headless frames may be longer than a window's clamp allows (--dt 0.1 is a valid replay).
     engine::Time::setMaxDeltaTime(std::max(_dt, engine::Time::maxDeltaTime()));
@@ -19,15 +19,13 @@ bool HeadlessBackend::init(const engine::Options& options, std::string&) {
     const int h = options.windowHeight ? options.windowHeight : 1024;
     engine::View::setScreen(w, h);
     _nextFrame = std::chrono::steady_clock::now();
-    return true;
+    return {};
 }
 
-bool HeadlessBackend::screenshot(const engine::Scene& scene, const std::string& file, std::string& error) {
-    if (!_screenshooter) {
-        error = "screenshots need the software renderer, which this build lacks";
-        return false;
-    }
-    return _screenshooter(scene, file, error);
+engine::Result<void> HeadlessBackend::screenshot(const engine::Scene& scene, const std::string& file) {
+    if (!_screenshooter)
+        return engine::fail("screenshots need the software renderer, which this build lacks");
+    return _screenshooter(scene, file);
 }
 
 void HeadlessBackend::waitForNextFrame() {

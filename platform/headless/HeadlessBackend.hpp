@@ -13,14 +13,14 @@ namespace platform {
 // Frames follow the wall clock unless --fast.
 class HeadlessBackend : public engine::Backend {
 public:
-    using Screenshooter = std::function<bool(const engine::Scene&, const std::string&, std::string&)>;
+    using Screenshooter = std::function<engine::Result<void>(const engine::Scene&, const std::string&)>;
     explicit HeadlessBackend(Screenshooter screenshooter = {});
 
-    bool init(const engine::Options& options, std::string& error) override;
+    engine::Result<void> init(const engine::Options& options) override;
     void pollEvents(engine::InputFrame&) override {}
     float frameDelta() override { return _dt; }
     void render(const engine::Scene&) override {}
-    bool screenshot(const engine::Scene& scene, const std::string& file, std::string& error) override;
+    engine::Result<void> screenshot(const engine::Scene& scene, const std::string& file) override;
     void waitForNextFrame() override;
     engine::AudioDevice* audio() override { return &_audio; }
     engine::DeviceBackend* device() override { return nullptr; }

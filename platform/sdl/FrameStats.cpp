@@ -10,6 +10,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "engine/ui/ShownScreen.hpp"
+
 namespace platform {
 namespace {
 double cpuMs(clockid_t clock) {
@@ -44,16 +46,36 @@ double secondsSinceStart() {
 }
 
 // Read with plain calls into the stack: the figures must not count allocations of their own.
-long statusKb(const char* key) {
-    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
+struct Status {
     char text[4096];
-    const ssize_t n = ::read(fd, text, sizeof text - 1);
-    ::close(fd);
-    if (n <= 0) return 0;
-    text[n] = 0;
-    const char* at = std::strstr(text, key);
-    return at ? std::strtol(at + std::strlen(key), nullptr, 10) : 0;
+    bool read() {
+        const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const ssize_t n = ::read(fd, text, sizeof text - 1);
+        ::close(fd);
+        text[n > 0 ? n : 0] = 0;
+        return n > 0;
+    }
+    long kb(const char* key) const {
+        const char* at = std::strstr(text, key);
+        return at ? std::strtol(at + std::strlen(key), nullptr, 10) : 0;
+    }
+};
+
+long statusKb(const char* key) {
+    Status s;
+    return s.read() ? s.kb(key) : 0;
+}
+
+double ms(FrameStats::Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// A name fit for a key=value line.
+std::string token(const char* name) {
+    std::string t = *name ? name : "none";
+    std::replace(t.begin(), t.end(), ' ', '_');
+    return t;
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -66,19 +88,32 @@ double percentile(std::vector<double> v, double p) {
 void FrameStats::start() {
     _intervals.reserve(1 << 16);
     _work.reserve(1 << 16);
+    _screenOf.reserve(1 << 16);
+    _taps.reserve(1 << 12);
     _counts = reinterpret_cast<Counts>(dlsym(RTLD_DEFAULT, "fw_alloc_counts"));
+    _processCpuBegin = _processCpuLast = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     _started = true;
 }
 
 void FrameStats::frame() {
     if (!_started) return;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = Clock::now();
+    // What the process spent since the last frame began is that frame's (and its screen's).
+    const double cpu = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+    Screen* previous = _seen > 0 && _screenCount > 0 ? &_screens[_lastFrameScreen] : nullptr;
+    if (previous) previous->cpuMs += cpu - _processCpuLast;
+    _processCpuLast = cpu;
     if (_counts) {
         unsigned long long ours = 0, all = 0;
         _counts(&ours, &all);
         if (_seen > kWarmUp) {
             _oursMax = std::max(_oursMax, ours - _oursLast);
             _allMax = std::max(_allMax, all - _allLast);
+        }
+        if (previous && _lastFrameCounts) {
+            previous->ours += ours - _oursLast;
+            previous->all += all - _allLast;
+            ++previous->allocFrames;
         }
         _oursLast = ours;
         _allLast = all;
@@ -91,22 +126,73 @@ void FrameStats::frame() {
         _processCpuStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
         _threadCpuStart = cpuMs(CLOCK_THREAD_CPUTIME_ID);
     } else if (_seen > kWarmUp) {
-        _intervals.push_back(std::chrono::duration<double, std::milli>(now - _last).count());
+        if (_intervals.size() < _intervals.capacity()) _intervals.push_back(ms(now - _last));
     }
-    if (_seen % 60 == 1) sampleMemory();
     _last = now;
 }
 
-void FrameStats::sampleMemory() {
-    _anonPeakKb = std::max(_anonPeakKb, statusKb("RssAnon:"));
+void FrameStats::pressed(Clock::time_point happened) {
+    if (_started && _pendingCount < _pending.size()) _pending[_pendingCount++] = happened;
 }
 
-void FrameStats::drawn(std::chrono::steady_clock::duration renderTime) {
+void FrameStats::sampleMemory(Screen* screen) {
+    Status status;
+    if (!status.read()) return;
+    const long anon = status.kb("RssAnon:");
+    _anonPeakKb = std::max(_anonPeakKb, anon);
+    if (!screen) return;
+    screen->anonPeakKb = std::max(screen->anonPeakKb, anon);
+    screen->rssPeakKb = std::max(screen->rssPeakKb, status.kb("VmRSS:"));
+}
+
+FrameStats::Screen& FrameStats::currentScreen() {
+    const unsigned changes = engine::ShownScreen::changes();
+    if (changes == _screenChanges && _screenCount > 0) return _screens[_screen];
+    _screenChanges = changes;
+    std::string_view name = engine::ShownScreen::name();
+    if (name.empty()) name = "none";
+    name = name.substr(0, _screens[0].name.size() - 1);
+    std::size_t i = 0;
+    while (i < _screenCount && std::string_view(_screens[i].name.data()) != name)
+        ++i;
+    if (i == _screenCount) {
+        if (_screenCount == _screens.size()) {
+            i = _screenCount - 1;  // too many: the last keeps the rest
+        } else {
+            std::copy(name.begin(), name.end(), _screens[i].name.begin());
+            ++_screenCount;
+        }
+    }
+    if (i != _screen || _screens[i].visits == 0) {
+        _screen = i;
+        ++_screens[i].visits;
+        _framesInVisit = 0;
+    }
+    return _screens[_screen];
+}
+
+void FrameStats::drawn(Clock::duration renderTime) {
     if (!_started) return;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = Clock::now();
     if (_firstPresentSeconds < 0) _firstPresentSeconds = secondsSinceStart();
-    if (_work.size() < _work.capacity()) _work.push_back(std::chrono::duration<double, std::milli>(now - _last).count());
-    if (_seen >= kWarmUp) _renderMs += std::chrono::duration<double, std::milli>(renderTime).count();
+    Screen& screen = currentScreen();
+    const double work = ms(now - _last);
+    ++_framesInVisit;
+    ++screen.frames;
+    if (screen.firstMs < 0) screen.firstMs = work;
+    screen.longestMs = std::max(screen.longestMs, work);
+    if (_work.size() < _work.capacity()) {
+        _work.push_back(work);
+        _screenOf.push_back(static_cast<std::uint8_t>(_screen));
+    }
+    for (std::size_t i = 0; i < _pendingCount; ++i)
+        if (_taps.size() < _taps.capacity())
+            _taps.emplace_back(static_cast<float>(ms(now - _pending[i])), static_cast<std::uint8_t>(_screen));
+    _pendingCount = 0;
+    if (_framesInVisit == 1 || _framesInVisit == 30 || _seen % 60 == 1) sampleMemory(&screen);
+    _lastFrameScreen = _screen;
+    _lastFrameCounts = _framesInVisit > 1;
+    if (_seen >= kWarmUp) _renderMs += ms(renderTime);
 }
 
 std::string FrameStats::summary() const {
@@ -151,19 +237,52 @@ std::string FrameStats::figures() const {
         allocations = a;
     }
     const double first = _work.front();
+    std::vector<double> taps;
+    for (const auto& t : _taps)
+        taps.push_back(t.first);
+    const double cpuAll = (_processCpuLast - _processCpuBegin) / static_cast<double>(_work.size());
     const auto over = [&](double ms) {
         return std::count_if(_work.begin() + 1, _work.end(), [ms](double w) { return w > ms; });
     };
-    char line[512];
+    char line[768];
     std::snprintf(line, sizeof line,
                   "frame figures: frames=%zu first_present_s=%.3f first_frame_ms=%.2f longest_ms=%.2f "
                   "p99_ms=%.2f later_longest_ms=%.2f later_over_20ms=%td later_over_25ms=%td peak_rss_mb=%.1f "
-                  "anon_peak_mb=%.1f %s",
+                  "anon_peak_mb=%.1f cpu_all_ms=%.2f taps=%zu tap_p50_ms=%.1f tap_p90_ms=%.1f %s",
                   _work.size(), _firstPresentSeconds, first, *std::max_element(_work.begin(), _work.end()),
                   percentile(_work, 0.99),
                   _work.size() > 1 ? *std::max_element(_work.begin() + 1, _work.end()) : 0.0, over(20), over(25), static_cast<double>(statusKb("VmHWM:")) / 1024.0,
-                  static_cast<double>(std::max(_anonPeakKb, statusKb("RssAnon:"))) / 1024.0, allocations.c_str());
+                  static_cast<double>(std::max(_anonPeakKb, statusKb("RssAnon:"))) / 1024.0, cpuAll, taps.size(),
+                  percentile(taps, 0.5), percentile(taps, 0.9), allocations.c_str());
     return line;
+}
+
+std::vector<std::string> FrameStats::screens() const {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < _screenCount; ++i) {
+        const Screen& s = _screens[i];
+        std::vector<double> work, taps;
+        for (std::size_t f = 0; f < _work.size(); ++f)
+            if (_screenOf[f] == i) work.push_back(_work[f]);
+        for (const auto& t : _taps)
+            if (t.second == i) taps.push_back(t.first);
+        const double frames = static_cast<double>(std::max<std::size_t>(1, s.frames));
+        const double allocFrames = static_cast<double>(std::max<std::size_t>(1, s.allocFrames));
+        char allocations[96] = "allocations=unknown";
+        if (_counts)
+            std::snprintf(allocations, sizeof allocations, "ours_per_frame=%.2f all_per_frame=%.2f",
+                          static_cast<double>(s.ours) / allocFrames, static_cast<double>(s.all) / allocFrames);
+        char line[512];
+        std::snprintf(line, sizeof line,
+                      "screen figures: screen=%s visits=%u frames=%zu cpu_ms=%.2f first_frame_ms=%.2f longest_ms=%.2f "
+                      "p99_ms=%.2f peak_rss_mb=%.1f anon_peak_mb=%.1f taps=%zu tap_p50_ms=%.1f tap_p90_ms=%.1f %s",
+                      token(s.name.data()).c_str(), s.visits, s.frames, s.cpuMs / frames, std::max(0.0, s.firstMs),
+                      s.longestMs, percentile(work, 0.99), static_cast<double>(s.rssPeakKb) / 1024.0,
+                      static_cast<double>(s.anonPeakKb) / 1024.0, taps.size(), percentile(taps, 0.5),
+                      percentile(taps, 0.9), allocations);
+        lines.emplace_back(line);
+    }
+    return lines;
 }
 
 }  // namespace platform

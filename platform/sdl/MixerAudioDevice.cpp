@@ -21,17 +21,15 @@ MixerAudioDevice::~MixerAudioDevice() {
     close();
 }
 
-bool MixerAudioDevice::open(std::string& error) {
-    if (_open) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = std::string("no sound device: ") + SDL_GetError();
-        return false;
-    }
+engine::Result<void> MixerAudioDevice::open() {
+    if (_open) return {};
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return engine::fail(std::string("no sound device: ") + SDL_GetError());
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        error = std::string("no sound device: ") + Mix_GetError();
+        auto failure = engine::fail(std::string("no sound device: ") + Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        return failure;
     }
     int frequency = 0, channels = 0;
     Uint16 format = 0;
@@ -45,7 +43,7 @@ bool MixerAudioDevice::open(std::string& error) {
         SDL_Delay(1);
     _open = true;
     setMuted(_muted);
-    return true;
+    return {};
 }
 
 void MixerAudioDevice::close() {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/audio/AudioDevice.hpp"
+#include "engine/core/Result.hpp"
 
 struct Mix_Chunk;
 
@@ -19,8 +20,8 @@ public:
     MixerAudioDevice(const MixerAudioDevice&) = delete;
     MixerAudioDevice& operator=(const MixerAudioDevice&) = delete;
 
-    // Opens the sound device; false with the reason when there is none.
-    bool open(std::string& error);
+    // Opens the sound device; fails when there is none.
+    engine::Result<void> open();
     void close();
 
     engine::ClipId loadClip(const std::string& resourcePath) override;

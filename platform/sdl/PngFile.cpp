@@ -27,13 +27,10 @@ int closeStream(SDL_RWops* rw) {
 }
 }  // namespace
 
-bool writePngFile(SDL_Surface* surface, const std::string& file, std::string& error) {
+engine::Result<void> writePngFile(SDL_Surface* surface, const std::string& file) {
     std::string bytes;
     SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) {
-        error = std::string("cannot encode the picture: ") + SDL_GetError();
-        return false;
-    }
+    if (!rw) return engine::fail(std::string("cannot encode the picture: ") + SDL_GetError());
     rw->type = SDL_RWOPS_UNKNOWN;
     rw->hidden.unknown.data1 = &bytes;
     rw->size = sizeOf;
@@ -41,13 +38,9 @@ bool writePngFile(SDL_Surface* surface, const std::string& file, std::string& er
     rw->read = readNothing;
     rw->write = appendTo;
     rw->close = closeStream;
-    if (IMG_SavePNG_RW(surface, rw, 1) != 0) {
-        error = std::string("cannot encode the picture: ") + IMG_GetError();
-        return false;
-    }
-    auto written = engine::Storage::writeOutputFile(file, bytes);
-    if (!written) error = written.error();
-    return written.ok();
+    if (IMG_SavePNG_RW(surface, rw, 1) != 0)
+        return engine::fail(std::string("cannot encode the picture: ") + IMG_GetError());
+    return engine::Storage::writeOutputFile(file, bytes);
 }
 
 }  // namespace platform

@@ -8,7 +8,7 @@ namespace platform {
 
 Preferences Preferences::load(const std::filesystem::path& file) {
     Preferences p;
-    auto text = engine::Storage::readFile(file);
+    auto text = engine::Storage::readIfPresent(file);
     if (!text) return p;
     auto parsed = engine::JsonReader::parse(*text);
     if (!parsed || !parsed->is_object()) {

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <malloc.h>
+#include <poll.h>
+
+#include <cerrno>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +22,7 @@
 #include "platform/sdl/PhoneScreen.hpp"
 #include "platform/sdl/SdlHandles.hpp"
 #include "platform/sdl/SdlRenderer.hpp"
+#include "platform/sdl/X11Input.hpp"
 
 namespace platform {
 namespace {
@@ -95,7 +99,7 @@ SDL_Rect SdlBackend::defaultWindowRect(int width, int height) const {
                     height};
 }
 
-bool SdlBackend::init(const engine::Options& options, std::string& error) {
+engine::Result<void> SdlBackend::init(const engine::Options& options) {
     // Pictures are decoded and resampled in buffers of megabytes: a fixed threshold keeps them
     // mapped on their own and given back when freed, where the default would move them into
     // the heap after the first such buffer and keep the heap at its highest for good.
@@ -105,10 +109,8 @@ bool SdlBackend::init(const engine::Options& options, std::string& error) {
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint("SDL_APP_NAME", "Flying Wumpet");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)";
-        return false;
-    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return engine::fail(std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         engine::Log::info(std::string("no gamepads: ") + SDL_GetError());
     IMG_Init(IMG_INIT_PNG);
@@ -136,10 +138,8 @@ bool SdlBackend::init(const engine::Options& options, std::string& error) {
                           std::to_string(desktop.h) + "): fullscreen in portrait");
     }
     _window.reset(SDL_CreateWindow("Flying Wumpet", rect.x, rect.y, rect.w, rect.h, flags));
-    if (!_window) {
-        error = std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)";
-        return false;
-    }
+    if (!_window)
+        return engine::fail(std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)");
     SDL_SetWindowMinimumSize(_window.get(), kMinimumWidth, kMinimumHeight);
     if (SurfacePtr icon{IMG_Load(engine::Templates::assetPath("Icons/icon_64", ".png").string().c_str())})
         SDL_SetWindowIcon(_window.get(), icon.get());
@@ -163,10 +163,7 @@ bool SdlBackend::init(const engine::Options& options, std::string& error) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // straight to the window, not through GL
         _sdlRenderer.reset(SDL_CreateRenderer(_window.get(), -1, SDL_RENDERER_SOFTWARE));
     }
-    if (!_sdlRenderer) {
-        error = std::string("cannot draw in the window: ") + SDL_GetError();
-        return false;
-    }
+    if (!_sdlRenderer) return engine::fail(std::string("cannot draw in the window: ") + SDL_GetError());
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(_sdlRenderer.get(), &info);
     // SDL's software renderer claims vsync but presents at once.
@@ -183,21 +180,28 @@ bool SdlBackend::init(const engine::Options& options, std::string& error) {
                       " pixels, " + info.name + " renderer, " +
                       (_sleepPacing ? "paced by sleeping" : "vsync"));
 
-    std::string audioError;
-    _haveMixer = _mixer.open(audioError);
-    if (!_haveMixer) engine::Log::warning(audioError + "; playing silently");
+    const auto sound = _mixer.open();
+    _haveMixer = sound.ok();
+    if (!_haveMixer) engine::Log::warning(sound.error() + "; playing silently");
     audio()->setMuted(_preferences.muted);
 
+    _xConnection = x11Connection(_window.get());
     _frameStatsOn = options.frameStats;
-    if (_frameStatsOn) _frameStats.start();
+    if (_frameStatsOn) {
+        _frameStats.start();
+        // X's own events carry the server's time of each press: how soon it reached the screen.
+        if (_xConnection >= 0) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
     _frameStart = _lastPresent = Clock::now();
-    return true;
+    return {};
 }
 
 void SdlBackend::shutdown() {
     if (!_window) return;
     if (_frameStatsOn) {
-        for (const std::string& line : {_frameStats.summary(), _frameStats.figures()}) {
+        std::vector<std::string> lines = _frameStats.screens();
+        lines.insert(lines.begin(), {_frameStats.summary(), _frameStats.figures()});
+        for (const std::string& line : lines) {
             engine::Log::info(line);
             std::printf("%s\n", line.c_str());
         }
@@ -405,6 +409,7 @@ void SdlBackend::pollEvents(engine::InputFrame& frame) {
                            (e.type == SDL_FINGERDOWN && !_finger);
         if (press && frame.pointerReleased) break;
         SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        if (_frameStatsOn) notePress(e);
         handle(e, frame);
         if (frame.quitRequested) return;
     }
@@ -412,6 +417,57 @@ void SdlBackend::pollEvents(engine::InputFrame& frame) {
     if (paused != _appPaused) {
         _appPaused = paused;
         frame.applicationPause = paused;
+    }
+}
+
+void SdlBackend::notePress(const SDL_Event& e) {
+    if (e.type == SDL_SYSWMEVENT) {
+        if (auto at = x11PressTime(*e.syswm.msg)) _pressServerMs = *at;
+        return;
+    }
+    const bool press = (e.type == SDL_KEYDOWN && !e.key.repeat) || e.type == SDL_MOUSEBUTTONDOWN;
+    if (!press || !_pressServerMs) return;
+    // The server stamps events in milliseconds of the same monotonic clock, cut to 32 bits.
+    const auto now = Clock::now();
+    const auto nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
+    const std::uint32_t age = static_cast<std::uint32_t>(nowMs.count()) - *_pressServerMs;
+    _pressServerMs.reset();
+    if (age > 10000) return;  // a server on another clock (or machine)
+    const auto stamped = Clock::time_point(nowMs - std::chrono::milliseconds(age));
+    _frameStats.pressed(stamped + std::chrono::microseconds(500));  // the middle of its millisecond
+}
+
+bool SdlBackend::pressQueued() {
+    SDL_Event e[8];
+    const int keys = SDL_PeepEvents(e, 8, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+    for (int i = 0; i < keys; ++i)
+        if (!e[i].key.repeat) return true;
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_FINGERDOWN, SDL_CONTROLLERBUTTONDOWN, SDL_QUIT})
+        if (SDL_PeepEvents(e, 1, SDL_PEEKEVENT, type, type) > 0) return true;
+    return false;
+}
+
+bool SdlBackend::sleepUntilPress(Clock::time_point until) {
+    if (_xConnection < 0) {
+        std::this_thread::sleep_until(until);
+        return false;
+    }
+    for (;;) {
+        // Presenting may have read events into Xlib's queue, where the socket shows nothing.
+        SDL_PumpEvents();
+        if (pressQueued()) return true;
+        const auto left = until - Clock::now();
+        if (left <= Clock::duration::zero()) return false;
+        const auto whole = std::chrono::duration_cast<std::chrono::seconds>(left);
+        const timespec wait{static_cast<time_t>(whole.count()),
+                            static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left - whole).count())};
+        pollfd connection{_xConnection, POLLIN, 0};
+        const int ready = ppoll(&connection, 1, &wait, nullptr);
+        if (ready == 0) return false;
+        if (ready < 0 && errno != EINTR) {
+            std::this_thread::sleep_until(until);
+            return false;
+        }
     }
 }
 
@@ -451,10 +507,10 @@ void SdlBackend::render(const engine::Scene& scene) {
     notePresent(end);
 }
 
-bool SdlBackend::screenshot(const engine::Scene& scene, const std::string& file, std::string& error) {
+engine::Result<void> SdlBackend::screenshot(const engine::Scene& scene, const std::string& file) {
     _collector.collect(scene, _drawList);
     _renderer->draw(_drawList);
-    return SdlRenderer::savePng(_sdlRenderer.get(), _pixelWidth, _pixelHeight, file, error);
+    return SdlRenderer::savePng(_sdlRenderer.get(), _pixelWidth, _pixelHeight, file);
 }
 
 void SdlBackend::waitForNextFrame() {
@@ -473,7 +529,9 @@ void SdlBackend::waitForNextFrame() {
         _nextFrameDue = now;  // behind: go on at once, and do not rush to catch up
         return;
     }
-    std::this_thread::sleep_until(_nextFrameDue);
+    // A press starts the next frame at once and the schedule goes on from it: the press is on
+    // screen a frame's work later, not up to a whole period later.
+    if (sleepUntilPress(_nextFrameDue)) _nextFrameDue = Clock::now();
 }
 
 engine::AudioDevice* SdlBackend::audio() {

@@ -29,7 +29,8 @@ class SdlRenderer;
 // The desktop (and phone) front end: a resizable, high-DPI window, portrait 3:4 unless --window
 // says otherwise (fullscreen on a phone-shaped screen), whose size and place, fullscreen state
 // and mute are kept in preferences.json.
-// Frames pace on vsync, or sleep when vsync does not pace them; a minimised or hidden window
+// Frames pace on vsync, or sleep when vsync does not pace them (on X a key or button press
+// ends the sleep, so it shows in the next present at once); a minimised or hidden window
 // draws nothing and sleeps until it returns. Input: left mouse button or the first touch is the
 // pointer; Space, Up and gamepad A flap; Escape, Android back and gamepad B are back; gamepad
 // Start toggles the application pause, as losing focus or minimising does; M mutes at the
@@ -39,11 +40,11 @@ public:
     SdlBackend();
     ~SdlBackend() override;
 
-    bool init(const engine::Options& options, std::string& error) override;
+    engine::Result<void> init(const engine::Options& options) override;
     void pollEvents(engine::InputFrame& frame) override;
     float frameDelta() override;
     void render(const engine::Scene& scene) override;
-    bool screenshot(const engine::Scene& scene, const std::string& file, std::string& error) override;
+    engine::Result<void> screenshot(const engine::Scene& scene, const std::string& file) override;
     void waitForNextFrame() override;
     engine::AudioDevice* audio() override;
     engine::DeviceBackend* device() override { return this; }
@@ -68,6 +69,12 @@ private:
     void rememberPlacement();
     void savePreferences();
     void notePresent(Clock::time_point now);
+    // For the frame figures: when each press the frame takes happened.
+    void notePress(const SDL_Event& e);
+    // A key, button, touch or pad press (or a quit) waits in SDL's queue.
+    bool pressQueued();
+    // Sleeps until the time, or less when a press comes first (answers true then).
+    bool sleepUntilPress(Clock::time_point until);
     engine::Vec2 windowToPixels(int x, int y) const;
     SDL_Rect defaultWindowRect(int width, int height) const;
 
@@ -104,6 +111,9 @@ private:
     Clock::time_point _lastPresent;
     std::array<double, 30> _presentIntervals{};
     std::size_t _presentCount = 0;
+
+    int _xConnection = -1;  // the X server's socket, when the window is on X
+    std::optional<std::uint32_t> _pressServerMs;  // of the last X press, till its SDL event
 
     bool _frameStatsOn = false;
     FrameStats _frameStats;

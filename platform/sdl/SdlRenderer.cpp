@@ -133,13 +133,17 @@ void SdlRenderer::draw(const engine::DrawList& list) {
     }
     // Scenery that bleeds draws over the whole window (the bars too), so it is never skipped;
     // the clip changes only at a change.
-    bool clipped = true;
+    const SDL_Rect rows{0, viewport.y, list.screenWidth, viewport.h};
+    enum class Clip { picture, pictureRows, window } clip = Clip::picture;
     for (std::size_t i = 0; i < list.items.size(); ++i) {
         const auto& item = list.items[i];
-        if (i < first && !item.bleed) continue;
-        if (item.bleed == clipped) {
-            clipped = !item.bleed;
-            SDL_RenderSetClipRect(_renderer, clipped ? &viewport : nullptr);
+        if (i < first && !item.bleed && !item.bleedSideways) continue;
+        const Clip wanted = item.bleed ? Clip::window : item.bleedSideways ? Clip::pictureRows : Clip::picture;
+        if (wanted != clip) {
+            clip = wanted;
+            SDL_RenderSetClipRect(_renderer, clip == Clip::window        ? nullptr
+                                             : clip == Clip::pictureRows ? &rows
+                                                                         : &viewport);
         }
         switch (item.kind) {
             case engine::DrawItem::Kind::Sprite:
@@ -463,27 +467,20 @@ void SdlRenderer::drawLabel(const engine::DrawItem& item, bool fitted) {
     }
 }
 
-bool SdlRenderer::savePng(SDL_Renderer* renderer, int width, int height, const std::string& file,
-                          std::string& error) {
+engine::Result<void> SdlRenderer::savePng(SDL_Renderer* renderer, int width, int height,
+                                          const std::string& file) {
     SurfacePtr shot{SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32)};
-    if (!shot) {
-        error = std::string("screenshot: ") + SDL_GetError();
-        return false;
-    }
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) != 0) {
-        error = std::string("screenshot: cannot read the frame: ") + SDL_GetError();
-        return false;
-    }
+    if (!shot) return engine::fail(std::string("screenshot: ") + SDL_GetError());
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) != 0)
+        return engine::fail(std::string("screenshot: cannot read the frame: ") + SDL_GetError());
     // The picture is opaque whatever the framebuffer keeps in its alpha.
     auto* bytes = static_cast<unsigned char*>(shot->pixels);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             bytes[y * shot->pitch + x * 4 + 3] = 255;
-    if (!writePngFile(shot.get(), file, error)) {
-        error = "screenshot: " + error;
-        return false;
-    }
-    return true;
+    if (auto written = writePngFile(shot.get(), file); !written)
+        return engine::fail("screenshot: " + written.error());
+    return {};
 }
 
 }  // namespace platform

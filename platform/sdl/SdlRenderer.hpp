@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Result.hpp"
 #include "engine/render/DrawList.hpp"
 #include "platform/sdl/FontCache.hpp"
 #include "platform/sdl/GlyphAtlas.hpp"
@@ -36,8 +37,8 @@ public:
     SDL_Renderer* renderer() const { return _renderer; }
 
     // Reads the frame drawn last (before it is presented) and writes it as a PNG.
-    static bool savePng(SDL_Renderer* renderer, int width, int height, const std::string& file,
-                        std::string& error);
+    static engine::Result<void> savePng(SDL_Renderer* renderer, int width, int height,
+                                        const std::string& file);
 
 private:
     void drawSprite(const engine::DrawItem& item);

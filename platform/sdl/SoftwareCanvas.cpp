@@ -39,9 +39,9 @@ SoftwareCanvas::~SoftwareCanvas() {
     _parts->renderer.reset();
 }
 
-bool SoftwareCanvas::ready(std::string* error) const {
-    if (error) *error = _parts->error;
-    return _parts->drawing != nullptr;
+engine::Result<void> SoftwareCanvas::ready() const {
+    if (!_parts->drawing) return engine::fail(_parts->error);
+    return {};
 }
 
 void SoftwareCanvas::draw(const engine::Scene& scene) {
@@ -58,12 +58,9 @@ bool SoftwareCanvas::artSettled() const {
     return !_parts->drawing || _parts->drawing->textures().settled();
 }
 
-bool SoftwareCanvas::savePng(const std::string& file, std::string& error) const {
-    if (!_parts->drawing) {
-        error = "screenshot: " + _parts->error;
-        return false;
-    }
-    return SdlRenderer::savePng(_parts->renderer.get(), _parts->width, _parts->height, file, error);
+engine::Result<void> SoftwareCanvas::savePng(const std::string& file) const {
+    if (!_parts->drawing) return engine::fail("screenshot: " + _parts->error);
+    return SdlRenderer::savePng(_parts->renderer.get(), _parts->width, _parts->height, file);
 }
 
 }  // namespace platform

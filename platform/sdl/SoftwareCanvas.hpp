@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Result.hpp"
+
 namespace engine {
 class Scene;
 }
@@ -17,11 +19,11 @@ public:
     SoftwareCanvas(const SoftwareCanvas&) = delete;
     SoftwareCanvas& operator=(const SoftwareCanvas&) = delete;
 
-    // False (with the reason) when SDL could not make the surface or the renderer.
-    bool ready(std::string* error = nullptr) const;
+    // Fails when SDL could not make the surface or the renderer.
+    engine::Result<void> ready() const;
     // Collects and draws the scene through View's mapping.
     void draw(const engine::Scene& scene);
-    bool savePng(const std::string& file, std::string& error) const;
+    engine::Result<void> savePng(const std::string& file) const;
     // Prepares every sprite at `scale` on a thread, as a window does; settled: all of it is done.
     void prepareAllArt(float scale);
     bool artSettled() const;

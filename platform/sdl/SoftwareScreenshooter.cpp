@@ -5,14 +5,11 @@
 
 namespace platform {
 
-bool SoftwareScreenshooter::shoot(const engine::Scene& scene, const std::string& file, std::string& error) {
+engine::Result<void> SoftwareScreenshooter::shoot(const engine::Scene& scene, const std::string& file) {
     SoftwareCanvas canvas(engine::View::screenWidth(), engine::View::screenHeight());
-    if (!canvas.ready(&error)) {
-        error = "screenshot: " + error;
-        return false;
-    }
+    if (auto ready = canvas.ready(); !ready) return engine::fail("screenshot: " + ready.error());
     canvas.draw(scene);
-    return canvas.savePng(file, error);
+    return canvas.savePng(file);
 }
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "engine/core/Result.hpp"
+
 namespace engine {
 class Scene;
 }
@@ -11,7 +13,7 @@ namespace platform {
 // at View's screen size and writes a PNG, the picture a window of that size shows.
 class SoftwareScreenshooter {
 public:
-    static bool shoot(const engine::Scene& scene, const std::string& file, std::string& error);
+    static engine::Result<void> shoot(const engine::Scene& scene, const std::string& file);
 };
 
 }  // namespace platform

@@ -121,19 +121,13 @@ int MovieDecoder::interrupted(void* self) {
     return static_cast<MovieDecoder*>(self)->_stop.load() ? 1 : 0;
 }
 
-bool MovieDecoder::open(std::string& error) {
+engine::Result<void> MovieDecoder::open() {
     const std::string protocols = protocolsFor(_source.url);
-    if (protocols.empty()) {
-        error = "not a movie address";
-        return false;
-    }
+    if (protocols.empty()) return engine::fail("not a movie address");
     std::string target = _source.url;
     if (protocols == "file") {
         const auto path = engine::Url::toPath(_source.url);
-        if (!path) {
-            error = "not a local file address";
-            return false;
-        }
+        if (!path) return engine::fail("not a local file address");
         // The explicit prefix keeps a ':' in the path from naming another protocol.
         target = "file:" + path->string();
     }
@@ -157,33 +151,21 @@ bool MovieDecoder::open(std::string& error) {
     const AVInputFormat* mov = av_find_input_format("mov");
     int r = avformat_open_input(&c.format, target.c_str(), mov, &options);
     av_dict_free(&options);
-    if (r < 0) {
-        error = "cannot open: " + averror(r);
-        return false;
-    }
-    if ((r = avformat_find_stream_info(c.format, nullptr)) < 0) {
-        error = "cannot read the streams: " + averror(r);
-        return false;
-    }
+    if (r < 0) return engine::fail("cannot open: " + averror(r));
+    if ((r = avformat_find_stream_info(c.format, nullptr)) < 0)
+        return engine::fail("cannot read the streams: " + averror(r));
 
     const AVCodec* videoCodec = nullptr;
     c.videoStream = av_find_best_stream(c.format, AVMEDIA_TYPE_VIDEO, -1, -1, &videoCodec, 0);
-    if (c.videoStream < 0 || !videoCodec) {
-        error = "no picture stream";
-        return false;
-    }
+    if (c.videoStream < 0 || !videoCodec) return engine::fail("no picture stream");
     AVStream* vs = c.format->streams[c.videoStream];
-    if (vs->codecpar->codec_id != AV_CODEC_ID_H264 && vs->codecpar->codec_id != AV_CODEC_ID_MPEG4) {
-        error = std::string("picture format ") + avcodec_get_name(vs->codecpar->codec_id) +
-                " is neither H.264 nor MPEG-4";
-        return false;
-    }
+    if (vs->codecpar->codec_id != AV_CODEC_ID_H264 && vs->codecpar->codec_id != AV_CODEC_ID_MPEG4)
+        return engine::fail(std::string("picture format ") + avcodec_get_name(vs->codecpar->codec_id) +
+                            " is neither H.264 nor MPEG-4");
     if (vs->codecpar->width <= 0 || vs->codecpar->height <= 0 || vs->codecpar->width > kMaxSide ||
-        vs->codecpar->height > kMaxSide) {
-        error = "picture size " + std::to_string(vs->codecpar->width) + "x" +
-                std::to_string(vs->codecpar->height) + " is outside 1..4096";
-        return false;
-    }
+        vs->codecpar->height > kMaxSide)
+        return engine::fail("picture size " + std::to_string(vs->codecpar->width) + "x" +
+                            std::to_string(vs->codecpar->height) + " is outside 1..4096");
     c.video = avcodec_alloc_context3(videoCodec);
     avcodec_parameters_to_context(c.video, vs->codecpar);
     c.video->thread_count = 2;
@@ -191,10 +173,7 @@ bool MovieDecoder::open(std::string& error) {
     av_dict_set(&codecOptions, "codec_whitelist", "h264,mpeg4", 0);
     r = avcodec_open2(c.video, videoCodec, &codecOptions);
     av_dict_free(&codecOptions);
-    if (r < 0) {
-        error = "cannot start the picture decoder: " + averror(r);
-        return false;
-    }
+    if (r < 0) return engine::fail("cannot start the picture decoder: " + averror(r));
     c.videoTimeBase = av_q2d(vs->time_base);
     c.startTime = c.format->start_time != AV_NOPTS_VALUE
                       ? static_cast<double>(c.format->start_time) / AV_TIME_BASE
@@ -245,17 +224,16 @@ bool MovieDecoder::open(std::string& error) {
         c.format->duration != AV_NOPTS_VALUE ? static_cast<double>(c.format->duration) / AV_TIME_BASE : 0;
     _hasAudio = c.audioStream >= 0;
     _note = note;
-    return true;
+    return {};
 }
 
 void MovieDecoder::run() {
     _codecs = std::make_unique<Codecs>();
-    std::string error;
-    if (!open(error)) {
+    if (auto opened = open(); !opened) {
         {
             std::lock_guard lock(_mutex);
             _state = State::Failed;
-            _error = error;
+            _error = opened.error();
         }
         _produced.notify_all();
         return;

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Result.hpp"
+
 namespace platform {
 
 // One decoded picture: I420 planes without padding (chroma planes half size, rounded up).
@@ -91,7 +93,7 @@ public:
 private:
     struct Codecs;
     void run();
-    bool open(std::string& error);
+    engine::Result<void> open();
     bool decodeVideo(bool flush);
     void decodeAudio(bool flush);
     void pushFrame(const void* avFrame);

@@ -15,12 +15,10 @@ double wallSeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool savePng(SDL_Surface* surface, const std::string& file, std::string& error) {
-    if (!writePngFile(surface, file, error)) {
-        error = "cannot write the screenshot: " + error;
-        return false;
-    }
-    return true;
+engine::Result<void> savePng(SDL_Surface* surface, const std::string& file) {
+    if (auto written = writePngFile(surface, file); !written)
+        return engine::fail("cannot write the screenshot: " + written.error());
+    return {};
 }
 }  // namespace
 
@@ -36,9 +34,8 @@ MovieFrontEnd::~MovieFrontEnd() {
     if (_watching) SDL_DelEventWatch(&MovieFrontEnd::watchKeys, this);
 }
 
-bool MovieFrontEnd::init(const engine::Options& options, std::string& error) {
-    if (!_inner->init(options, error)) return false;
-    if (_headless) return true;
+engine::Result<void> MovieFrontEnd::init(const engine::Options& options) {
+    if (auto up = _inner->init(options); !up || _headless) return up;
     // The window backend keeps its window to itself; it is the only one, so find it by id.
     for (Uint32 id = 1; id < 64 && !_renderer; ++id)
         if (SDL_Window* w = SDL_GetWindowFromID(id))
@@ -48,7 +45,7 @@ bool MovieFrontEnd::init(const engine::Options& options, std::string& error) {
             }
     SDL_AddEventWatch(&MovieFrontEnd::watchKeys, this);
     _watching = true;
-    return true;
+    return {};
 }
 
 int MovieFrontEnd::watchKeys(void* self, SDL_Event* event) {
@@ -144,36 +141,28 @@ void MovieFrontEnd::render(const engine::Scene& scene) {
     SDL_RenderPresent(_renderer);
 }
 
-bool MovieFrontEnd::screenshot(const engine::Scene& scene, const std::string& file, std::string& error) {
-    if (!_player->isShowing()) return _inner->screenshot(scene, file, error);
+engine::Result<void> MovieFrontEnd::screenshot(const engine::Scene& scene, const std::string& file) {
+    if (!_player->isShowing()) return _inner->screenshot(scene, file);
     int width = 0, height = 0;
     outputSize(width, height);
     SurfacePtr surface{SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)};
-    if (!surface) {
-        error = std::string("cannot make the screenshot: ") + SDL_GetError();
-        return false;
-    }
+    if (!surface) return engine::fail(std::string("cannot make the screenshot: ") + SDL_GetError());
     if (_renderer) {
         if (!_painter) _painter = std::make_unique<MoviePainter>(_renderer);
         _painter->draw(*_player, width, height, wallSeconds());
         if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels,
-                                 surface->pitch) != 0) {
-            error = std::string("cannot read the window: ") + SDL_GetError();
-            return false;
-        }
-        return savePng(surface.get(), file, error);
+                                 surface->pitch) != 0)
+            return engine::fail(std::string("cannot read the window: ") + SDL_GetError());
+        return savePng(surface.get(), file);
     }
     RendererPtr software{SDL_CreateSoftwareRenderer(surface.get())};
-    if (!software) {
-        error = std::string("cannot draw the screenshot: ") + SDL_GetError();
-        return false;
-    }
+    if (!software) return engine::fail(std::string("cannot draw the screenshot: ") + SDL_GetError());
     {
         MoviePainter painter(software.get());
         painter.draw(*_player, width, height, wallSeconds());
         SDL_RenderPresent(software.get());
     }
-    return savePng(surface.get(), file, error);
+    return savePng(surface.get(), file);
 }
 
 void MovieFrontEnd::shutdown() {

@@ -24,11 +24,11 @@ public:
     MovieFrontEnd(std::unique_ptr<engine::Backend> inner, FfmpegMoviePlayer* player, bool headless);
     ~MovieFrontEnd() override;
 
-    bool init(const engine::Options& options, std::string& error) override;
+    engine::Result<void> init(const engine::Options& options) override;
     void pollEvents(engine::InputFrame& frame) override;
     float frameDelta() override;
     void render(const engine::Scene& scene) override;
-    bool screenshot(const engine::Scene& scene, const std::string& file, std::string& error) override;
+    engine::Result<void> screenshot(const engine::Scene& scene, const std::string& file) override;
     void waitForNextFrame() override { _inner->waitForNextFrame(); }
     engine::AudioDevice* audio() override { return _inner->audio(); }
     engine::DeviceBackend* device() override { return _inner->device(); }

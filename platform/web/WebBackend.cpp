@@ -21,11 +21,11 @@ void WebBackend::queueBack() {
     s_backQueued = true;
 }
 
-bool WebBackend::init(const engine::Options& options, std::string& error) {
+engine::Result<void> WebBackend::init(const engine::Options& options) {
     _player = WebMoviePlayer::install();
-    if (!_inner->init(options, error)) return false;
+    if (auto up = _inner->init(options); !up) return up;
     _muted = _inner->audio()->muted();
-    return true;
+    return {};
 }
 
 void WebBackend::pollEvents(engine::InputFrame& frame) {
@@ -67,8 +67,8 @@ void WebBackend::rememberMute() {
     if (auto saved = p.save(file); !saved) engine::Log::error("preferences not saved: " + saved.error());
 }
 
-bool WebBackend::screenshot(const engine::Scene& scene, const std::string& file, std::string& error) {
-    return _inner->screenshot(scene, file, error);
+engine::Result<void> WebBackend::screenshot(const engine::Scene& scene, const std::string& file) {
+    return _inner->screenshot(scene, file);
 }
 
 engine::AudioDevice* WebBackend::audio() {

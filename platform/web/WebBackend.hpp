@@ -19,11 +19,11 @@ public:
     WebBackend();
     ~WebBackend() override;
 
-    bool init(const engine::Options& options, std::string& error) override;
+    engine::Result<void> init(const engine::Options& options) override;
     void pollEvents(engine::InputFrame& frame) override;
     float frameDelta() override;
     void render(const engine::Scene& scene) override;
-    bool screenshot(const engine::Scene& scene, const std::string& file, std::string& error) override;
+    engine::Result<void> screenshot(const engine::Scene& scene, const std::string& file) override;
     void waitForNextFrame() override {}
     engine::AudioDevice* audio() override;
     engine::DeviceBackend* device() override;

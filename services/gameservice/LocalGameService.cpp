@@ -32,11 +32,10 @@ GameServiceRecord load(const std::filesystem::path& file, bool& readOnly) {
     std::error_code ec;
     if (!std::filesystem::is_symlink(file, ec) && !engine::Storage::exists(file)) return {};
     const std::filesystem::path bad = file.string() + ".bad";
-    std::string refused;
-    auto text = engine::Storage::readFile(file, 4u << 20, &refused);
+    auto text = engine::Storage::readFile(file, 4u << 20);
     if (!text) {
         std::filesystem::rename(file, bad, ec);  // a link or a FIFO: moved aside, never read
-        engine::Log::error("Game service: " + file.filename().string() + " cannot be read (" + refused +
+        engine::Log::error("Game service: " + file.filename().string() + " cannot be read (" + text.error() +
                            "); kept it as " + bad.filename().string() + ", starting an empty service");
         return {};
     }

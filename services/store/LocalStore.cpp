@@ -24,9 +24,8 @@ LocalStore*& activeStore() { return engine::Context::current().get<ActiveStoreSt
 
 StoreRecord load(const std::filesystem::path& file) {
     if (!engine::Storage::exists(file)) return {};
-    std::string error;
-    auto text = engine::Storage::readFile(file, 1u << 20, &error);
-    auto record = text ? StoreRecord::parse(*text) : engine::fail(error);
+    auto text = engine::Storage::readFile(file, 1u << 20);
+    auto record = text ? StoreRecord::parse(*text) : engine::fail(text.error());
     if (record) return std::move(*record);
     engine::Log::error("Store: " + file.filename().string() + " is unusable (" + record.error() +
                        "); counting no purchases");

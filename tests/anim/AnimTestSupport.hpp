@@ -81,17 +81,15 @@ inline void registerSpies() {
 
 inline std::shared_ptr<const engine::AnimationClip> clip(std::string_view json,
                                                          std::string_view name = "test") {
-    std::string error;
-    auto c = engine::AnimationClip::parse(nlohmann::json::parse(json), name, &error);
-    EXPECT_TRUE(c) << error;
-    return c;
+    const auto c = engine::AnimationClip::parse(nlohmann::json::parse(json), name);
+    EXPECT_TRUE(c) << c.error();
+    return c.valueOr(nullptr);
 }
 
 inline std::shared_ptr<const engine::AnimatorController> controller(std::string_view json) {
-    std::string error;
-    auto c = engine::AnimatorController::parse(nlohmann::json::parse(json), "test", &error);
-    EXPECT_TRUE(c) << error;
-    return c;
+    const auto c = engine::AnimatorController::parse(nlohmann::json::parse(json), "test");
+    EXPECT_TRUE(c) << c.error();
+    return c.valueOr(nullptr);
 }
 
 }  // namespace animtest

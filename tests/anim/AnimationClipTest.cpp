@@ -103,16 +103,18 @@ TEST(AnimationClip, RejectsMalformedDataWithTheReason) {
         {R"([1, 2])", "not a JSON object"},
     };
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_FALSE(AnimationClip::parse(nlohmann::json::parse(c.json), "Animations/Bad", &error)) << c.json;
+        const auto parsed = AnimationClip::parse(nlohmann::json::parse(c.json), "Animations/Bad");
+        EXPECT_FALSE(parsed) << c.json;
+        const std::string& error = parsed.error();
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_NE(error.find("Animations/Bad"), std::string::npos) << error;
     }
 }
 
 TEST(AnimationClip, LoadsOncePerPathAndNamesItselfAfterThePath) {
-    auto a = AnimationClip::load("Animations/Examples/Bob");
-    ASSERT_TRUE(a);
+    const auto loaded = AnimationClip::load("Animations/Examples/Bob");
+    ASSERT_TRUE(loaded) << loaded.error();
+    const auto& a = *loaded;
     EXPECT_EQ(AnimationClip::load("Animations/Examples/Bob"), a);
     EXPECT_EQ(a->name(), "Bob");
     EXPECT_TRUE(a->loop());
@@ -177,10 +179,11 @@ TEST(AnimatorController, RejectsMachinesThatNameStatesItDoesNotHave) {
          "not a name"},
     };
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_FALSE(
-            engine::AnimatorController::parse(nlohmann::json::parse(c.json), "Animations/Bad", &error))
-            << c.json;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        const auto parsed =
+            engine::AnimatorController::parse(nlohmann::json::parse(c.json), "Animations/Bad");
+        EXPECT_FALSE(parsed) << c.json;
+        EXPECT_NE(parsed.error().find(c.reason), std::string::npos) << parsed.error();
+        // An inline clip's failure too is told as the controller's.
+        EXPECT_EQ(parsed.error().rfind("controller \"Animations/Bad\": ", 0), 0u) << parsed.error();
     }
 }

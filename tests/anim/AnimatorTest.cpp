@@ -167,7 +167,7 @@ TEST(Animator, ReadsItsControllerAndClipsFromAssetFilesOnce) {
     auto* animator = o->getComponent<Animator>();
     ASSERT_TRUE(animator->controllerData());
     EXPECT_EQ(animator->controllerData(),
-              engine::AnimatorController::load("Animations/Examples/Waver").get());
+              engine::AnimatorController::load("Animations/Examples/Waver").valueOr(nullptr).get());
     EXPECT_EQ(animator->controllerData()->states()[0].clip,
               engine::AnimationClip::load("Animations/Examples/Bob"));
     EXPECT_EQ(animator->currentState(), "Idle");

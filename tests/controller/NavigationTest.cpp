@@ -7,6 +7,7 @@
 #include "engine/render/View.hpp"
 #include "engine/storage/Settings.hpp"
 #include "engine/storage/Storage.hpp"
+#include "engine/ui/ShownScreen.hpp"
 #include "app/GameMain.hpp"
 #include "game/controller/Game.hpp"
 #include "game/shop/ShopMenu.hpp"
@@ -47,4 +48,20 @@ TEST_F(Navigation, AtMostOneShopAndOneChannelAndTheShopFromTheTitleEndsNothing) 
     for (const auto& root : h.scene->roots())
         channels += !root->isDestroyed() && root->name() == "TobbinTVMenu";
     EXPECT_EQ(channels, 1);
+}
+
+// The screen the frame figures are split by is the one on top: named when it opens, and the
+// one under it again when it closes.
+TEST_F(Navigation, TheShownScreenIsTheTopmostOneAsScreensOpenAndClose) {
+    run(0.1);
+    EXPECT_EQ(engine::ShownScreen::name(), "TitleMenu");
+    game->onShopButtonClick();
+    run(0.1);
+    EXPECT_EQ(engine::ShownScreen::name(), "ShopMenu");
+    game->shopMenu->backButton->onButtonClick();
+    run(0.1);
+    EXPECT_EQ(engine::ShownScreen::name(), "TitleMenu");
+    game->onTobbinTVButtonClick();
+    run(0.5);
+    EXPECT_EQ(engine::ShownScreen::name(), "TobbinTVMenu");
 }

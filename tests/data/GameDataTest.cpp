@@ -181,9 +181,9 @@ TEST(AdZonePacingRule, WithTheDefaultsTheGameOverZoneFiresAtTheFirstGameAndThenE
 TEST(AdZonePacingRule, AFiringZoneWritesTheSaveFile) {
     const auto dir = test::makeTempDir("fw-pacing");
     engine::Storage::setDataDir(dir);
-    std::string error;
-    ASSERT_TRUE(
-        engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt, error));
+    const auto settings =
+        engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt);
+    ASSERT_TRUE(settings) << settings.error();
     test::watchConnectivity("nonexistent.invalid");  // defaults at once
     test::SceneHarness h;
     game::GameSaveManager::reset();
@@ -201,9 +201,9 @@ TEST(AdZonePacingRule, AFiringZoneWritesTheSaveFile) {
 }
 
 TEST(GameConfigIdentifiers, ComeFromTheSettingsInTheirDocumentedShapes) {
-    std::string error;
-    ASSERT_TRUE(
-        engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt, error));
+    const auto settings =
+        engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt);
+    ASSERT_TRUE(settings) << settings.error();
     const std::regex guid("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
     const std::regex flurry("[A-Z0-9]{20}");
     // Shapes only: the values themselves are never printed.

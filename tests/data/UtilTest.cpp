@@ -21,9 +21,9 @@ namespace fs = std::filesystem;
 using game::Util;
 
 TEST(UtilConnectivity, AnswersWhetherTheConfiguredHostResolves) {
-    std::string error;
-    ASSERT_TRUE(
-        engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt, error));
+    const auto settings =
+        engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt);
+    ASSERT_TRUE(settings) << settings.error();
     test::watchConnectivity();
     EXPECT_TRUE(Util::HasInternet()) << "the shipped connectivity host is localhost";
     for (const char* host : {"nonexistent.invalid", ""}) {

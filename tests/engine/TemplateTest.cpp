@@ -113,11 +113,16 @@ TEST_F(TemplateTest, BrokenTemplatesFailWithThePathAndLeaveNothingBehind) {
         {R"({"layer": "NoLayer"})", "bad value for \"layer\""},
     };
     for (const auto& c : cases) {
-        std::string error;
         const auto before = h.scene->objectCount();
-        GameObject* o = Templates::instantiateData(*h.scene, Json::parse(c.json), nullptr, "Prefabs/Test", &error);
-        EXPECT_EQ(o, nullptr) << c.json;
+        engine::Log::startCapture();
+        const auto built =
+            Templates::tryInstantiateData(*h.scene, Json::parse(c.json), nullptr, "Prefabs/Test");
+        const auto log = engine::Log::stopCapture();
+        EXPECT_FALSE(built) << c.json;
+        const std::string& error = built.error();
         EXPECT_NE(error.find(c.expect), std::string::npos) << error;
+        // The failure is logged as well as given back, in the same words.
+        EXPECT_EQ(log, std::vector<std::string>{"Template error: " + error}) << c.json;
         EXPECT_NE(error.find("Prefabs/Test"), std::string::npos) << error;
         EXPECT_EQ(h.scene->objectCount(), before) << c.json;
     }
@@ -152,10 +157,9 @@ TEST_F(TemplateTest, EveryShippedTemplateBuilds) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(prefabs)) {
         if (entry.path().extension() != ".json") continue;
         auto rel = std::filesystem::relative(entry.path(), Templates::assetRoot()).replace_extension("");
-        std::string error;
-        GameObject* o = Templates::instantiate(*h.scene, rel.generic_string(), nullptr, &error);
-        EXPECT_NE(o, nullptr) << error;
-        if (o) h.scene->destroy(o);
+        const auto o = Templates::tryInstantiate(*h.scene, rel.generic_string());
+        EXPECT_TRUE(o) << o.error();
+        if (o) h.scene->destroy(*o);
         ++built;
     }
     h.frame();
@@ -175,23 +179,23 @@ TEST_F(TemplateTest, TemplatesReadAheadBuildAsTheFilesSay) {
     const auto saved = Templates::assetRoot();
     Templates::setAssetRoot(dir);
     Templates::preloadAll();
-    std::string error;
     // Asked at once, while the thread may still be reading, and again once it must be done.
     for (int round = 0; round < 2; ++round) {
-        GameObject* street = Templates::instantiate(*h.scene, "Prefabs/Sub/Street", nullptr, &error);
-        ASSERT_NE(street, nullptr) << error;
-        EXPECT_EQ(street->find("left/back")->getComponent<Door>()->label, "back");
-        EXPECT_EQ(Templates::instantiate(*h.scene, "Prefabs/Broken", nullptr, &error), nullptr);
-        EXPECT_NE(error.find("not a JSON object"), std::string::npos) << error;
+        auto street = Templates::tryInstantiate(*h.scene, "Prefabs/Sub/Street");
+        ASSERT_TRUE(street) << street.error();
+        EXPECT_EQ((*street)->find("left/back")->getComponent<Door>()->label, "back");
+        auto broken = Templates::tryInstantiate(*h.scene, "Prefabs/Broken");
+        ASSERT_FALSE(broken);
+        EXPECT_NE(broken.error().find("not a JSON object"), std::string::npos) << broken.error();
         Templates::clearCache();
         Templates::preloadAll();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     std::ofstream(dir / "Prefabs/Sub/Street.json") << R"({"name": "Road"})";
     Templates::clearCache();
-    GameObject* road = Templates::instantiate(*h.scene, "Prefabs/Sub/Street", nullptr, &error);
-    ASSERT_NE(road, nullptr) << error;
-    EXPECT_EQ(road->name(), "Road");
+    auto road = Templates::tryInstantiate(*h.scene, "Prefabs/Sub/Street");
+    ASSERT_TRUE(road) << road.error();
+    EXPECT_EQ((*road)->name(), "Road");
     Templates::setAssetRoot(saved);
     std::filesystem::remove_all(dir);
 }

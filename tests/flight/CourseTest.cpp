@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "engine/physics/Collider.hpp"
 #include "engine/scene/Layers.hpp"
@@ -122,6 +123,48 @@ TEST_F(CourseTest, EveryObstacleIsRemovedOnlyAfterItPassedThePlaneAtEveryAspect)
         EXPECT_GT(start->position().x, halfWidth + 66) << width;  // enters off screen
         EXPECT_LT(end->position().x, planeX - 66) << width;       // leaves after passing the plane
         EXPECT_LT(end->position().x, -halfWidth - 66) << width;   // and off screen
+    }
+    engine::View::setScreen(768, 1024);
+}
+
+// In a window wider than the picture the posts show in the bars beside it, so they must enter
+// and leave past the window's edges; in the picture's own shape the markers rule as before.
+TEST_F(CourseTest, ObstaclesEnterAndLeaveOutOfSightInAWindowOfAnyWidth) {
+    struct Case {
+        int width, height;
+        bool atMarker;  // spawns exactly at the start marker
+    };
+    for (const Case c : {Case{768, 1024, true}, Case{1280, 800, false}, Case{1920, 1080, false}}) {
+        engine::View::setScreen(c.width, c.height);
+        const float right = engine::View::screenToWorld({static_cast<float>(c.width), 0}).x;
+        const float left = engine::View::screenToWorld({0, 0}).x;
+        const float marker = world->find("ObstacleCourse/StartPosition")->position().x;
+        course->reset();
+        course->init(nullptr);  // no plane: nothing to hit
+        course->setActive(true);
+        std::map<engine::GameObject*, float> lastX;
+        int entered = 0, left_ = 0;
+        for (int frame = 0; frame < 60 * 12; ++frame) {
+            std::map<engine::GameObject*, float> now;
+            for (engine::GameObject* o : course->obstacleList()) now[o] = o->position().x;
+            for (const auto& [o, x] : now) {
+                if (lastX.count(o)) continue;
+                ++entered;
+                EXPECT_GT(x - 66, right) << c.width << ": enters in sight";
+                if (c.atMarker) {
+                    EXPECT_NEAR(x, marker, 10);  // one frame's move from it
+                }
+            }
+            for (const auto& [o, x] : lastX) {
+                if (now.count(o)) continue;
+                ++left_;
+                EXPECT_LT(x + 66, left) << c.width << ": leaves in sight";
+            }
+            lastX = std::move(now);
+            harness.frame();
+        }
+        EXPECT_GE(entered, 3) << c.width;
+        EXPECT_GE(left_, 1) << c.width;
     }
     engine::View::setScreen(768, 1024);
 }

@@ -27,9 +27,9 @@
 TEST(FlightAllocation, AFrameOfSteadyFlightAllocatesNothing) {
     if (!test::AllocationCounter::available()) GTEST_SKIP() << "allocations are not counted under the sanitizers";
     namespace fs = std::filesystem;
-    std::string error;
-    ASSERT_TRUE(
-        engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt, error));
+    const auto settings =
+        engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt);
+    ASSERT_TRUE(settings) << settings.error();
     engine::Settings::set("adsAutoClose", true);
     const std::string dir = test::makeTempDir("fw-alloc");
     engine::Storage::setDataDir(dir);

@@ -50,9 +50,9 @@ TEST(UrlResolution, FilePathsRoundTripThroughFileAddresses) {
 class AddressRules : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(
-            engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt, error));
+        const auto settings =
+            engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt);
+        ASSERT_TRUE(settings) << settings.error();
     }
     bool allowed(const char* bucket, bool allowHttp, const char* document, const char* reference) {
         engine::Settings::set("bucketUrl", bucket);
@@ -62,7 +62,7 @@ protected:
         if (a) {
             EXPECT_TRUE(engine::Http::schemeAllowed(a->url, a->options)) << a->url;
         }
-        return a.has_value();
+        return a.ok();
     }
 };
 

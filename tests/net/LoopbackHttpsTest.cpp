@@ -175,9 +175,9 @@ platform::CurlHttpBackend& backend() {
 }
 
 void loadSettings() {
-    std::string error;
-    ASSERT_TRUE(engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt, error))
-        << error;
+    const auto settings =
+        engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt);
+    ASSERT_TRUE(settings) << settings.error();
     engine::Settings::set("caFile", server().certificate.certFile);
     test::watchConnectivity();
 }

@@ -29,19 +29,20 @@ protected:
         std::filesystem::remove_all(dir, ec);
     }
     void build(const std::string& json) {
-        std::string error;
-        ASSERT_NE(engine::Templates::instantiateData(*h.scene, Json::parse(json), nullptr, "test", &error), nullptr)
-            << error;
+        const auto built =
+            engine::Templates::tryInstantiateData(*h.scene, Json::parse(json), nullptr, "test");
+        ASSERT_TRUE(built) << built.error();
     }
     // Renders the scene on a black background and keeps the picture for pixel reads.
     void render() {
         h.frame();
         platform::SoftwareCanvas canvas(kWidth, kHeight);
-        std::string error;
-        ASSERT_TRUE(canvas.ready(&error)) << error;
+        const auto ready = canvas.ready();
+        ASSERT_TRUE(ready) << ready.error();
         canvas.draw(*h.scene);
         const std::string file = dir + "/shot.png";
-        ASSERT_TRUE(canvas.savePng(file, error)) << error;
+        const auto saved = canvas.savePng(file);
+        ASSERT_TRUE(saved) << saved.error();
         picture.reset(IMG_Load(file.c_str()));
         ASSERT_TRUE(picture);
         converted.reset(SDL_ConvertSurfaceFormat(picture.get(), SDL_PIXELFORMAT_RGBA32, 0));

@@ -46,8 +46,8 @@ class MixerAudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::string error;
-        ASSERT_TRUE(mixer.open(error)) << error;
+        const auto opened = mixer.open();
+        ASSERT_TRUE(opened) << opened.error();
     }
     MixerAudioDevice mixer;
 };
@@ -125,8 +125,8 @@ TEST(MixerAudioOutput, MutingSilencesTheMixerOutput) {
         setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
         setenv("SDL_DISKAUDIODELAY", "1", 1);
         MixerAudioDevice mixer;
-        std::string error;
-        EXPECT_TRUE(mixer.open(error)) << error;
+        const auto opened = mixer.open();
+        EXPECT_TRUE(opened) << opened.error();
         mixer.setMuted(muted);
         EXPECT_EQ(mixer.muted(), muted);
         const auto voice = mixer.play(mixer.loadClip("Audio/blast"), 1.0f, false);

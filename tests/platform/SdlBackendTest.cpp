@@ -28,8 +28,8 @@ protected:
         engine::Options options;
         options.windowWidth = 540;
         options.windowHeight = 720;
-        std::string error;
-        ASSERT_TRUE(backend.init(options, error)) << error;
+        const auto up = backend.init(options);
+        ASSERT_TRUE(up) << up.error();
         backend.pollEvents(frame);  // the window's own start-up events
     }
     void TearDown() override {

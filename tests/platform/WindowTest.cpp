@@ -337,6 +337,28 @@ TEST_F(WindowTest, RealMouseClicksAndKeysReachTheGame) {
     EXPECT_EQ(j["window"]["width"], 540) << "the windowed size is kept for later";
 }
 
+// A burst of real clicks queued within a frame or two, then keys and clicks: every click reaches
+// the button, one a frame, none lost or reordered by the wait between frames taking input early;
+// and with --frame-stats each press is timed to its present.
+TEST_F(WindowTest, ABurstOfRealPressesAllReachTheGameAndEachIsTimed) {
+    if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    const std::string dump = dir + "/dump.json";
+    BackgroundGame game(*xvfb, {"--scene", "Prefabs/Dev/TestScene", "--seconds", "5", "--window", "540x720",
+                                "--frame-stats", "--data-dir", dir + "/data", "--log", dir + "/window.log",
+                                "--dump-scene", dump});
+    const std::string d = xvfb->display();
+    const Placed w = findWindow(d);
+    ASSERT_FALSE(w.id.empty());
+    const std::string onButton = std::to_string(w.x + 270) + " " + std::to_string(w.y + 522);
+    onDisplay(d, "xdotool mousemove " + onButton + " click --repeat 6 --delay 1 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    onDisplay(d, "xdotool key a click 1 key b click --repeat 2 --delay 20 1");
+    ASSERT_EQ(game.wait(), 0);
+
+    EXPECT_EQ(labelText(readText(dump), "TestScene/GUI/clickLabel"), "CLICKS: 9");
+    EXPECT_NE(log().find(" taps=11 "), std::string::npos) << log();
+}
+
 // Made 800 × 600, the window shows the 3:4 picture 450 pixels wide in the middle, and a click
 // on the button's new place reaches it.
 TEST_F(WindowTest, AResizedWindowKeepsTheMappingAndThePointerFollowsIt) {
@@ -510,8 +532,8 @@ TEST_F(WindowManagerTest, AWindowNarrowedInFlightKeepsThePlaneThePauseButtonAndT
     }
 }
 
-// A landscape window shows the scenery continued beside the play area: sky above, ground
-// below, not one flat colour.
+// A landscape window shows the scenery continued beside the play area: sky above, the ground
+// with the title's front bushes below, not one flat colour.
 TEST_F(WindowTest, ALandscapeWindowShowsTheSceneryBesideThePlayArea) {
     auto r = window({"--window", "1280x720", "--seconds", "2", "--screenshot", dir + "/wide.png"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -521,6 +543,6 @@ TEST_F(WindowTest, ALandscapeWindowShowsTheSceneryBesideThePlayArea) {
         const auto sky = pixel(shot, x, 200), ground = pixel(shot, x, 700);
         EXPECT_GT(sky[2], 180) << "sky blue at " << x;
         EXPECT_GT(sky[2], sky[0] + 40) << "sky blue at " << x;
-        EXPECT_GT(ground[0], ground[2] + 40) << "brown ground at " << x;
+        EXPECT_GT(std::max(ground[0], ground[1]), ground[2] + 40) << "brown ground or green bushes at " << x;
     }
 }

@@ -356,8 +356,8 @@ TEST_P(HostileNetwork, TheGameKeepsRunningFallsBackAndWritesOnlyInItsDataFolder)
             EXPECT_FALSE(tiles.empty()) << "no tiles";
             break;
     }
-    std::string why;
-    EXPECT_TRUE(test::sceneCanBeLeft(*dump, &why)) << why;
+    const auto leavable = test::sceneCanBeLeft(*dump);
+    EXPECT_TRUE(leavable) << leavable.error();
 
     // Nothing new outside the data folder; nothing of /etc/passwd inside it; only pictures
     // that arrived whole in the thumbnail cache.

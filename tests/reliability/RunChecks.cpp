@@ -142,7 +142,7 @@ std::optional<nlohmann::json> readScene(const fs::path& file) {
     return j;
 }
 
-bool sceneCanBeLeft(const nlohmann::json& scene, std::string* why) {
+engine::Result<void> sceneCanBeLeft(const nlohmann::json& scene) {
     auto has = [](const nlohmann::json& o, const char* component) {
         const auto& c = o.value("components", nlohmann::json::array());
         return std::find(c.begin(), c.end(), component) != c.end();
@@ -157,13 +157,12 @@ bool sceneCanBeLeft(const nlohmann::json& scene, std::string* why) {
         const std::string path = o.value("path", "");
         const bool onlyToggles = path.ends_with("/soundButton") || path.ends_with("/crossPromo") ||
                                  path.ends_with("/moreAppsButton");  // sound, links: the screen stays
-        if (has(o, "GUIButton") && onScreen && !onlyToggles) return true;
+        if (has(o, "GUIButton") && onScreen && !onlyToggles) return {};
         if (has(o, "Player")) planeFlying = true;
         if (has(o, "GameHUD")) hud = true;
     }
-    if (planeFlying && hud) return true;
-    if (why) *why = "no active button on the screen and no game running";
-    return false;
+    if (planeFlying && hud) return {};
+    return engine::fail("no active button on the screen and no game running");
 }
 
 }  // namespace test

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Result.hpp"
+
 namespace test {
 
 struct ProgramRun {
@@ -38,6 +40,6 @@ std::string readText(const std::filesystem::path& file);
 std::optional<nlohmann::json> readScene(const std::filesystem::path& file);
 // Whether the player can leave the screen the dump shows: a button that leads on (not the
 // sound toggle or a link) is active on the screen, or a game is running (the plane and the HUD).
-bool sceneCanBeLeft(const nlohmann::json& scene, std::string* why = nullptr);
+engine::Result<void> sceneCanBeLeft(const nlohmann::json& scene);
 
 }  // namespace test

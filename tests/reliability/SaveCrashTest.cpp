@@ -67,10 +67,9 @@ std::string memoryTempDir() {
 class SaveCrash : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(
-            engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt, error))
-            << error;
+        const auto settings =
+            engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt);
+        ASSERT_TRUE(settings) << settings.error();
         root = memoryTempDir();
         dir = fs::path(root) / "data";
         fs::create_directories(dir);

@@ -45,10 +45,9 @@ class DrawListTest : public ::testing::Test {
 protected:
     DrawListTest() { View::setScreen(768, 1024); }
     GameObject* build(const char* json) {
-        std::string error;
-        GameObject* o = Templates::instantiateData(*h.scene, Json::parse(json), nullptr, "test", &error);
-        EXPECT_NE(o, nullptr) << error;
-        return o;
+        const auto built = Templates::tryInstantiateData(*h.scene, Json::parse(json), nullptr, "test");
+        EXPECT_TRUE(built) << built.error();
+        return built.valueOr(nullptr);
     }
     test::SceneHarness h;
 };
@@ -122,12 +121,11 @@ TEST_F(DrawListTest, NativeSizeIsPngPixelsOverPixelsPerUnitAndThePivotPlacesIt) 
 }
 
 TEST_F(DrawListTest, AnUnknownSortingLayerIsATemplateErrorNamingIt) {
-    std::string error;
-    EXPECT_EQ(
-        Templates::instantiateData(
-            *h.scene, Json::parse(R"({"components": [{"type": "SpriteRenderer", "sortingLayer": "Sky"}]})"),
-            nullptr, "Prefabs/Test/Layer", &error),
-        nullptr);
+    const auto built = Templates::tryInstantiateData(
+        *h.scene, Json::parse(R"({"components": [{"type": "SpriteRenderer", "sortingLayer": "Sky"}]})"),
+        nullptr, "Prefabs/Test/Layer");
+    EXPECT_FALSE(built);
+    const std::string& error = built.error();
     EXPECT_NE(error.find("unknown sorting layer \"Sky\""), std::string::npos) << error;
     EXPECT_NE(error.find("Prefabs/Test/Layer"), std::string::npos) << error;
 }

@@ -73,7 +73,7 @@ TEST_F(AnalyticsLogTest, EachLineIsAJsonObjectWithTheTimeAndTheEvent) {
     AnalyticsLog* log = install();
     FlurryController::logEvent("Purchase \"Failed\"\n");
     log->flush();
-    EXPECT_EQ(engine::Storage::readFile(file()).value_or(""),
+    EXPECT_EQ(engine::Storage::readFile(file()).valueOr(""),
               R"({"time":"2025-05-01T12:00:00.250Z","event":"Purchase \"Failed\"\n"})"
               "\n");
 }

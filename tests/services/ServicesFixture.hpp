@@ -23,10 +23,9 @@ namespace test {
 class ServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(engine::Settings::load(std::filesystem::path(FW_SOURCE_DIR) / "config/settings.json",
-                                           std::nullopt, error))
-            << error;
+        const auto settings = engine::Settings::load(
+            std::filesystem::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt);
+        ASSERT_TRUE(settings) << settings.error();
         dataDir = makeTempDir("fw-services");
         engine::Storage::setDataDir(dataDir);
         resetFacades();

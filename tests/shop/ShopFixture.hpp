@@ -104,10 +104,9 @@ protected:
     static constexpr const char* kOffline = "nonexistent.invalid";
 
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(engine::Settings::load(std::filesystem::path(FW_SOURCE_DIR) / "config/settings.json",
-                                           std::nullopt, error))
-            << error;
+        const auto settings = engine::Settings::load(
+            std::filesystem::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt);
+        ASSERT_TRUE(settings) << settings.error();
         test::watchConnectivity(kOnline);
         dataDir = makeTempDir("fw-shop");
         engine::Storage::setDataDir(dataDir);

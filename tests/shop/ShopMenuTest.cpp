@@ -310,7 +310,7 @@ TEST_F(ShopMenuTest, AConfirmedPurchaseRemovesTheAdsInTheSaveFileAndThanksThePla
     store->flush();
     EXPECT_TRUE(store->record().owns(removeAdsId()));
     const auto text = engine::Storage::readFile(dataDir / services::LocalStore::fileName);
-    ASSERT_TRUE(text.has_value());
+    ASSERT_TRUE(text.ok()) << text.error();
     auto onDisk = services::StoreRecord::parse(*text);
     ASSERT_TRUE(onDisk.ok()) << onDisk.error();
     EXPECT_TRUE(onDisk->owns(removeAdsId()));

@@ -28,9 +28,9 @@ class GameScene : public ::testing::Test {
 protected:
     void SetUp() override {
         namespace fs = std::filesystem;
-        std::string error;
-        ASSERT_TRUE(
-            engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt, error));
+        const auto settings =
+            engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt);
+        ASSERT_TRUE(settings) << settings.error();
         engine::Settings::set("adsAutoClose", true);
         configure();
         engine::Storage::setDataDir(dir);

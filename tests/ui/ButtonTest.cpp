@@ -325,12 +325,12 @@ TEST_F(ButtonTest, ItsTextIsItsCaption) {
 }
 
 TEST_F(ButtonTest, AClickHandlerNamingAMissingMethodIsATemplateError) {
-    std::string error;
-    auto* o = Templates::instantiateData(
+    const auto built = Templates::tryInstantiateData(
         *h.scene, Json::parse(R"({"space": "gui", "components": [{"type": "TestClickTarget"},
                          {"type": "Button", "onClick": ["@:TestClickTarget.ring"]}]})"),
-        nullptr, "Prefabs/Test/Bad", &error);
-    EXPECT_EQ(o, nullptr);
+        nullptr, "Prefabs/Test/Bad");
+    EXPECT_FALSE(built);
+    const std::string& error = built.error();
     EXPECT_NE(error.find("TestClickTarget has no callable method \"ring\""), std::string::npos) << error;
     EXPECT_NE(error.find("Prefabs/Test/Bad"), std::string::npos) << error;
 }

@@ -34,7 +34,7 @@ protected:
             list = nullptr;
         }
         choices.ids.clear();
-        const engine::Json* menu = engine::Templates::load("Prefabs/UI/TobbinTVMenu");
+        const engine::Json* menu = engine::Templates::load("Prefabs/UI/TobbinTVMenu").valueOr(nullptr);
         if (!menu) return;
         // Only the carousel subtree: the screen itself would start downloading.
         engine::Json carousel;

@@ -76,8 +76,7 @@ fs::path clip(const std::string& name, double seconds, const std::string& videoC
 }
 
 void resetWorld(const fs::path& dataDir) {
-    std::string error;
-    engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt, error);
+    (void)engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt);
     engine::Storage::setDataDir(dataDir);
     engine::Storage::ensureDir(dataDir);
     test::watchConnectivity();
