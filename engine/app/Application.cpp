@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <unistd.h>
 
 #include "engine/app/SceneDump.hpp"
@@ -13,6 +14,7 @@
 #include "engine/core/Time.hpp"
 #include "engine/net/Connectivity.hpp"
 #include "engine/net/Http.hpp"
+#include "engine/net/PictureWorker.hpp"
 #include "engine/platform/Device.hpp"
 #include "engine/render/View.hpp"
 #include "engine/scene/Scene.hpp"
@@ -41,7 +43,8 @@ void printError(const std::string& message) {
 }
 }  // namespace
 
-std::filesystem::path Application::findDataRoot() {
+namespace {
+std::filesystem::path searchDataRoot() {
     const Identity& id = Identity::current();
     if (!id.homeVariable.empty())
         if (const char* env = std::getenv(id.homeVariable.c_str()); env && *env && isDataRoot(env)) return env;
@@ -54,6 +57,17 @@ std::filesystem::path Application::findDataRoot() {
     }
     if (isDataRoot(FW_SOURCE_DIR)) return FW_SOURCE_DIR;
     return std::filesystem::current_path();
+}
+// Found once: every address on the embedded bucket asks for it, a screen's tiles by the dozen.
+struct DataRootState {
+    std::optional<std::filesystem::path> root;
+};
+}  // namespace
+
+std::filesystem::path Application::findDataRoot() {
+    auto& found = Context::current().get<DataRootState>().root;
+    if (!found) found = searchDataRoot();
+    return *found;
 }
 
 // What lives from start() to finish(): the scene and the loop's own state.
@@ -125,6 +139,8 @@ bool Application::start() {
         }
     }
     if (_options.headless && !_options.log) Log::toStdout(true);
+    // A window's frames never wait for a decoder; a headless run waits so it replays exactly.
+    PictureWorker::setWaitEachFrame(_options.headless);
     if (_options.seed) Random::seed(*_options.seed);
 
     if (auto up = _backend->init(_options); !up) {
@@ -193,6 +209,8 @@ bool Application::step() {
     Http::poll();
     r.scene.step();
     _backend->render(r.scene);
+    // Once the first frame is up, the templates of the screens to come are read ahead.
+    if (r.frame == 0) Templates::preloadAll();
     _backend->waitForNextFrame();
     ++r.frame;
     return true;

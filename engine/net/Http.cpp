@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/net/PictureWorker.hpp"
 #include "engine/net/Url.hpp"
 #include "engine/storage/Storage.hpp"
 
@@ -89,6 +90,8 @@ void Http::poll() {
             readLocal(*request);
     }
     if (s.backend) s.backend->poll();
+    // Pictures decoded from earlier downloads reach their owners at the same point.
+    PictureWorker::poll();
 }
 
 void Http::setBackend(std::unique_ptr<HttpBackend> backend) {

@@ -9,9 +9,9 @@
 namespace engine {
 namespace {
 struct InstalledState {
-    std::unique_ptr<PictureDecoder> value;
+    std::shared_ptr<const PictureDecoder> value;
 };
-std::unique_ptr<PictureDecoder>& installed() { return Context::current().get<InstalledState>().value; }
+std::shared_ptr<const PictureDecoder>& installed() { return Context::current().get<InstalledState>().value; }
 uint32_t be32(std::span<const uint8_t> b, std::size_t at) {
     return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) |
            uint32_t{b[at + 3]};
@@ -72,6 +72,35 @@ bool complete(std::span<const uint8_t> b, bool png) {
 }
 }  // namespace
 
+// Plain area average, straight alpha; a backend with a better filter overrides it.
+Picture PictureDecoder::fit(const Picture& whole, PixelRect source, int width, int height) const {
+    Picture out;
+    if (width <= 0 || height <= 0 || source.width <= 0 || source.height <= 0) return out;
+    out.width = width;
+    out.height = height;
+    out.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    for (int y = 0; y < height; ++y) {
+        const int y0 = source.y + y * source.height / height;
+        const int y1 = std::max(y0 + 1, source.y + (y + 1) * source.height / height);
+        for (int x = 0; x < width; ++x) {
+            const int x0 = source.x + x * source.width / width;
+            const int x1 = std::max(x0 + 1, source.x + (x + 1) * source.width / width);
+            std::array<unsigned, 4> sum{};
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx)
+                    for (std::size_t c = 0; c < 4; ++c)
+                        sum[c] += whole.rgba[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(whole.width) +
+                                              static_cast<std::size_t>(sx)) * 4 + c];
+            const auto n = static_cast<unsigned>((y1 - y0) * (x1 - x0));
+            uint8_t* o = &out.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                    static_cast<std::size_t>(x)) * 4];
+            for (std::size_t c = 0; c < 4; ++c)
+                o[c] = static_cast<uint8_t>((sum[c] + n / 2) / n);
+        }
+    }
+    return out;
+}
+
 void PictureDecoder::install(std::unique_ptr<PictureDecoder> decoder) {
     installed() = std::move(decoder);
 }
@@ -81,7 +110,15 @@ std::optional<PictureSize> PictureDecoder::headerSize(std::span<const uint8_t> b
     return jpegSize(bytes);
 }
 
+std::shared_ptr<const PictureDecoder> PictureDecoder::installedDecoder() {
+    return installed();
+}
+
 PictureResult PictureDecoder::decodeChecked(std::span<const uint8_t> bytes) {
+    return decodeChecked(bytes, installed().get());
+}
+
+PictureResult PictureDecoder::decodeChecked(std::span<const uint8_t> bytes, const PictureDecoder* decoder) {
     const auto size = headerSize(bytes);
     if (!size) return fail("not a PNG or JPEG picture");
     if (size->width > Picture::kMaxSide || size->height > Picture::kMaxSide)
@@ -89,8 +126,8 @@ PictureResult PictureDecoder::decodeChecked(std::span<const uint8_t> bytes) {
                     " is larger than " + std::to_string(Picture::kMaxSide) + "x" +
                     std::to_string(Picture::kMaxSide));
     if (!complete(bytes, pngSize(bytes).has_value())) return fail("the picture's data ends early");
-    if (!installed()) return fail("no picture decoder installed");
-    PictureResult r = installed()->decode(bytes);
+    if (!decoder) return fail("no picture decoder installed");
+    PictureResult r = decoder->decode(bytes);
     if (r && (r->width != size->width || r->height != size->height))
         return fail("picture size differs from its header");
     return r;

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "engine/net/Picture.hpp"
+#include "engine/render/PictureSprite.hpp"
 
 namespace engine {
 
@@ -20,6 +21,9 @@ public:
     virtual ~PictureDecoder() = default;
     // Called only with bytes whose header size is within Picture::kMaxSide.
     virtual PictureResult decode(std::span<const uint8_t> bytes) const = 0;
+    // The rectangle `source` (inside the picture) at width x height, averaging the pixels each
+    // target pixel covers. Called on any thread.
+    virtual Picture fit(const Picture& whole, PixelRect source, int width, int height) const;
 
     static void install(std::unique_ptr<PictureDecoder> decoder);
     // The size a PNG or JPEG header declares; none for other or broken data.
@@ -27,6 +31,10 @@ public:
     // Checks format and size from the header, so an oversized picture is never decoded, and
     // that the data runs to the format's end, so a cut one is never taken for a picture.
     static PictureResult decodeChecked(std::span<const uint8_t> bytes);
+    // The same with the given decoder, on any thread.
+    static PictureResult decodeChecked(std::span<const uint8_t> bytes, const PictureDecoder* decoder);
+    // The decoder installed in this context (null before install); the worker keeps it alive.
+    static std::shared_ptr<const PictureDecoder> installedDecoder();
 };
 
 }  // namespace engine

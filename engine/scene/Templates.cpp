@@ -2,11 +2,17 @@
 
 #include "engine/core/Context.hpp"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "engine/core/JsonReader.hpp"
+#include "engine/core/Threads.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/scene/ComponentRegistry.hpp"
 #include "engine/scene/Layers.hpp"
@@ -22,6 +28,43 @@ struct CacheState {
     std::map<std::string, Json, std::less<>> value;
 };
 std::map<std::string, Json, std::less<>>& cache() { return Context::current().get<CacheState>().value; }
+
+// Every template under Prefabs read and parsed on a low-priority thread of its own; load()
+// takes what it has finished, so a screen's first build does not parse its files in that frame.
+struct PreloadState {
+    std::mutex mutex;
+    std::map<std::string, Json, std::less<>> ready;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+
+    ~PreloadState() { end(); }
+    void end() {
+        stop = true;
+        if (thread.joinable()) thread.join();
+        stop = false;
+        std::lock_guard lock(mutex);
+        ready.clear();
+    }
+    void run(std::filesystem::path root) {
+        // Background work: on a busy machine the frames come first (on Linux a thread's own).
+        [[maybe_unused]] const int niceness = nice(10);
+        std::error_code error;
+        for (auto it = std::filesystem::recursive_directory_iterator(root / "Prefabs", error);
+             !error && it != std::filesystem::recursive_directory_iterator() && !stop; it.increment(error)) {
+            if (it->path().extension() != ".json") continue;
+            std::ifstream in(it->path(), std::ios::binary);
+            if (!in) continue;
+            std::stringstream ss;
+            ss << in.rdbuf();
+            auto j = JsonReader::parse(ss.str());
+            if (!j || !j->is_object()) continue;  // load() says why, when it is asked for it
+            auto relative = it->path().lexically_relative(root);
+            relative.replace_extension();
+            std::lock_guard lock(mutex);
+            ready.emplace(relative.generic_string(), std::move(*j));
+        }
+    }
+};
 }  // namespace
 
 // Builds a tree in two passes: objects and components first, then every field (so references
@@ -213,17 +256,35 @@ void Templates::setAssetRoot(std::filesystem::path root) {
     clearCache();
 }
 
+void Templates::preloadAll() {
+    if constexpr (!kHaveThreads) return;
+    auto& preload = Context::current().get<PreloadState>();
+    if (preload.thread.joinable()) return;
+    preload.thread = std::thread([&preload, root = rootPath()] { preload.run(root); });
+}
+
 const std::filesystem::path& Templates::assetRoot() { return rootPath(); }
 
 std::filesystem::path Templates::assetPath(std::string_view resourcePath, std::string_view extension) {
     return rootPath() / (std::string(resourcePath) + std::string(extension));
 }
 
-void Templates::clearCache() { cache().clear(); }
+void Templates::clearCache() {
+    // What the thread read may be older than the files now.
+    if (auto* preload = Context::current().find<PreloadState>()) preload->end();
+    cache().clear();
+}
 
 Result<const Json*> Templates::load(std::string_view resourcePath) {
     auto& c = cache();
     if (auto it = c.find(resourcePath); it != c.end()) return &it->second;
+    if (auto* preload = Context::current().find<PreloadState>()) {
+        std::lock_guard lock(preload->mutex);
+        if (auto it = preload->ready.find(resourcePath); it != preload->ready.end()) {
+            auto node = preload->ready.extract(it);
+            return &c.insert(std::move(node)).position->second;
+        }
+    }
     const auto file = assetPath(resourcePath, ".json");
     std::ifstream in(file, std::ios::binary);
     if (!in)

@@ -39,7 +39,11 @@ public:
 
     // The parsed data of a template (cached).
     static Result<const Json*> load(std::string_view resourcePath);
+    // Forgets every parsed template (and what is being read ahead).
     static void clearCache();
+    // Reads and parses every template under Prefabs on a low-priority thread, so that a
+    // screen's first build finds its files parsed; load() takes what it has finished.
+    static void preloadAll();
 };
 
 }  // namespace engine

@@ -35,7 +35,7 @@ void Image::setPicture(std::shared_ptr<const PictureSprite> picture, PixelRect s
 
 Vec2 Image::nativePixels() const {
     if (_picture && stateSprite.empty())
-        return {static_cast<float>(_source.width), static_cast<float>(_source.height)};
+        return {static_cast<float>(_source.width) / _picture->scale, static_cast<float>(_source.height) / _picture->scale};
     return SpriteInfo::pixelSize(displayedSprite());
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/net/Http.hpp"
+#include "engine/net/PictureWorker.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/storage/Storage.hpp"
 
@@ -124,29 +125,47 @@ void VideoItem::onEnable() {
 
 engine::Routine VideoItem::fetchImage() {
     if (engine::GameObject* icon = loadingIcon.get()) icon->setActive(true);
-    if (!_request) _request = engine::Http::get(_imageAddress.url, _imageAddress.options);
-    co_await engine::waitForRequest(_request);
-    const engine::HttpRequestPtr download = std::move(_request);
-    _request.reset();
-    _fetching = false;
-    if (engine::GameObject* icon = loadingIcon.get()) icon->setActive(false);
-    _isActive = true;
-    if (download->failed()) {
-        engine::Log::warning("Thumbnail not loaded: " + download->error());
-        if (!_haveToCacheImage) forgetCacheFile();
-        showImage(nullptr);
-        co_return;
+    if (!_decoding) {
+        if (!_request) _request = engine::Http::get(_imageAddress.url, _imageAddress.options);
+        co_await engine::waitForRequest(_request);
+        _download = std::move(_request);
+        _request.reset();
+        if (_download->failed()) {
+            const engine::HttpRequestPtr download = std::move(_download);
+            _download.reset();
+            finishFetch();
+            engine::Log::warning("Thumbnail not loaded: " + download->error());
+            if (!_haveToCacheImage) forgetCacheFile();
+            showImage(nullptr);
+            co_return;
+        }
+        // Decoded and cut to the drawn size off the main thread: a frame never waits for it.
+        const auto bytes = _download->bytes();
+        _decoding = engine::PictureWorker::decode({bytes.begin(), bytes.end()}, {0, 0, imageSizeX, imageSizeY});
     }
-    engine::PictureResult picture = download->picture();
-    if (!picture) engine::Log::warning("Thumbnail not shown: " + picture.error());
+    co_await engine::waitForPicture(_decoding);
+    const engine::PendingPicturePtr decoded = std::move(_decoding);
+    const engine::HttpRequestPtr download = std::move(_download);
+    _decoding.reset();
+    _download.reset();
+    finishFetch();
+    const auto& whole = decoded->whole();
+    if (!whole) engine::Log::warning("Thumbnail not shown: " + whole.error());
     // A cache file that is no usable picture would be used unchanged at every visit: it goes,
     // and the next visit fetches the picture anew.
-    const bool usable = picture && picture->width >= imageSizeX && picture->height >= imageSizeY;
+    const bool usable = whole && whole->width >= imageSizeX && whole->height >= imageSizeY;
     if (!_haveToCacheImage && !usable) forgetCacheFile();
     // Only a picture goes into the cache: a cache file is never replaced, so a broken or
     // oversized answer kept there would stay broken for good.
-    if (_haveToCacheImage && picture) cacheImage(_videoData.id, *download);
-    showImage(picture ? &*picture : nullptr);
+    if (_haveToCacheImage && whole) cacheImage(_videoData.id, *download);
+    if (whole && !usable) engine::Log::warning("Thumbnail not shown: smaller than 767x555");
+    showImage(usable ? decoded->takeSprite() : nullptr);
+}
+
+void VideoItem::finishFetch() {
+    _fetching = false;
+    if (engine::GameObject* icon = loadingIcon.get()) icon->setActive(false);
+    _isActive = true;
 }
 
 void VideoItem::cacheImage(const std::string& id, const engine::HttpRequest& download) {
@@ -170,17 +189,14 @@ void VideoItem::forgetCacheFile() {
         engine::Log::warning("Thumbnail cache file removed, it will be fetched again: " + file.string());
 }
 
-void VideoItem::showImage(engine::Picture* picture) {
+void VideoItem::showImage(std::shared_ptr<const engine::PictureSprite> picture) {
     engine::Image* img = image.get();
     if (!img) return;
     img->setSprite("");
     if (!picture) return;
-    if (picture->width < imageSizeX || picture->height < imageSizeY) {
-        engine::Log::warning("Thumbnail not shown: smaller than 767x555");
-        return;
-    }
     // This download's own pixels, whatever became of the cache file.
-    img->setPicture(engine::PictureSprite::make(std::move(*picture)), {0, 0, imageSizeX, imageSizeY});
+    const engine::Picture& p = picture->picture;
+    img->setPicture(std::move(picture), {0, 0, p.width, p.height});
 }
 
 void VideoItem::onClick() {

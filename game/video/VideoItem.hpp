@@ -7,6 +7,7 @@
 #include "engine/core/Handle.hpp"
 #include "engine/net/AddressPolicy.hpp"
 #include "engine/net/HttpRequest.hpp"
+#include "engine/net/PictureWorker.hpp"
 #include "engine/scene/Component.hpp"
 #include "engine/scene/Reflect.hpp"
 #include "engine/ui/Image.hpp"
@@ -23,7 +24,8 @@ namespace game {
 // Pictures decode within engine::Picture::kMaxSide; a larger, smaller or broken one leaves
 // the tile without a picture. Cache file names are made from
 // the cleaned id so that no id can name a file outside "/Images" and no two ids share one.
-// Clicks pass on only once the fetch has finished, successful or not.
+// The picture is decoded and cut to its drawn size off the main thread; the tile shows nothing
+// until it is ready. Clicks pass on only once the fetch has finished, successful or not.
 class VideoItem : public engine::Component {
 public:
     static constexpr int imageSizeX = 767;
@@ -66,7 +68,8 @@ private:
     void loadImage(const VideoData& videoData);
     engine::Routine fetchImage();
     void cacheImage(const std::string& id, const engine::HttpRequest& download);
-    void showImage(engine::Picture* picture);
+    void finishFetch();
+    void showImage(std::shared_ptr<const engine::PictureSprite> picture);
     void forgetCacheFile();
     void onClick();
 
@@ -82,6 +85,8 @@ private:
     bool _refused = false;               // its address may not be fetched
     engine::CheckedAddress _remoteAddress;
     engine::HttpRequestPtr _request;
+    engine::HttpRequestPtr _download;        // fetched, its picture being decoded
+    engine::PendingPicturePtr _decoding;
 };
 
 }  // namespace game

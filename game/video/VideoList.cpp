@@ -24,8 +24,13 @@ void VideoList::init(const std::vector<VideoData>& videoDataList) {
     first->init(videoDataList[0], false);
     videoItemList.emplace_back(first);
     first->onItemClick.subscribe<&VideoList::onItemClick>(this);
+    // One description of the tile for all its copies.
+    const engine::Json tile = engine::Templates::serialize(*templateObject);
+    const std::string where = "copy of " + templateObject->path();
     for (std::size_t i = 1; i < videoDataList.size(); ++i) {
-        engine::GameObject* copy = engine::Templates::copy(*templateObject, templateObject->parent());
+        engine::GameObject* copy =
+            engine::Templates::instantiateData(templateObject->scene(), tile, templateObject->parent(), where);
+        if (!copy) continue;
         copy->setLocalScale(templateObject->localScale());
         copy->setLocalPosition({itemSize * static_cast<float>(i), 0, 0});
         VideoItem* item = copy->getComponent<VideoItem>();

@@ -168,7 +168,9 @@ TextureCache::Sprite& TextureCache::picture(const engine::PictureSprite& picture
                        static_cast<std::size_t>(source.x)) * 4;
         SurfacePtr view{SDL_CreateRGBSurfaceWithFormatFrom(first, source.width, source.height, 32, p.width * 4,
                                                            SDL_PIXELFORMAT_RGBA32)};
-        prepared = ArtPreparer::shrink(asArgb(view.get()), _scale);
+        // A picture made at the drawn size already is shrunk no further.
+        prepared = ArtPreparer::shrink(asArgb(view.get()), _scale / picture.scale);
+        prepared.scale = _scale;
     } else {
         prepared.error = "outside the picture";
     }

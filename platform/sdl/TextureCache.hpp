@@ -43,7 +43,8 @@ public:
     explicit TextureCache(SDL_Renderer* renderer) : _renderer(renderer) {}
     Sprite& get(const std::string& resourcePath, uint64_t frame = 0);
     // The texture of a rectangle of a picture in memory, made at its first draw (shrunk by
-    // the scale as art is); released once it has not been drawn for kKeepFrames.
+    // the scale as art is, less what the picture was shrunk by when made); released once it
+    // has not been drawn for kKeepFrames.
     Sprite& picture(const engine::PictureSprite& picture, engine::PixelRect source, uint64_t frame);
     // The sprite's texture mirrored (`flip`: SDL_FLIP_HORIZONTAL and/or SDL_FLIP_VERTICAL), made
     // once: SDL's software renderer would otherwise make a mirrored copy of it at every draw.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/core/Log.hpp"
 #include "engine/scene/ComponentRegistry.hpp"
@@ -162,4 +164,38 @@ TEST_F(TemplateTest, EveryShippedTemplateBuilds) {
     }
     h.frame();
     EXPECT_GT(built, 0);
+}
+
+// Read ahead, a template builds as one read when asked; a broken file still fails with its own
+// message, and a file changed after the cache was cleared is read as it is now.
+TEST_F(TemplateTest, TemplatesReadAheadBuildAsTheFilesSay) {
+    const auto dir = std::filesystem::temp_directory_path() / "fw-template-preload";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "Prefabs/Sub");
+    std::ofstream(dir / "Prefabs/House.json") << kHouse.dump();
+    std::ofstream(dir / "Prefabs/Sub/Street.json")
+        << R"({"name": "Street", "children": [{"template": "Prefabs/House", "name": "left"}]})";
+    std::ofstream(dir / "Prefabs/Broken.json") << "{ not json";
+    const auto saved = Templates::assetRoot();
+    Templates::setAssetRoot(dir);
+    Templates::preloadAll();
+    // Asked at once, while the thread may still be reading, and again once it must be done.
+    for (int round = 0; round < 2; ++round) {
+        auto street = Templates::tryInstantiate(*h.scene, "Prefabs/Sub/Street");
+        ASSERT_TRUE(street) << street.error();
+        EXPECT_EQ((*street)->find("left/back")->getComponent<Door>()->label, "back");
+        auto broken = Templates::tryInstantiate(*h.scene, "Prefabs/Broken");
+        ASSERT_FALSE(broken);
+        EXPECT_NE(broken.error().find("not a JSON object"), std::string::npos) << broken.error();
+        Templates::clearCache();
+        Templates::preloadAll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::ofstream(dir / "Prefabs/Sub/Street.json") << R"({"name": "Road"})";
+    Templates::clearCache();
+    auto road = Templates::tryInstantiate(*h.scene, "Prefabs/Sub/Street");
+    ASSERT_TRUE(road) << road.error();
+    EXPECT_EQ((*road)->name(), "Road");
+    Templates::setAssetRoot(saved);
+    std::filesystem::remove_all(dir);
 }

@@ -3,13 +3,17 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "engine/scene/Templates.hpp"
+#include "platform/sdl/FontCache.hpp"
 #include "platform/sdl/GlyphAtlas.hpp"
 #include "platform/sdl/GlyphPages.hpp"
+#include "platform/sdl/OutlineSurface.hpp"
 #include "platform/sdl/SdlHandles.hpp"
 
 using platform::GlyphAtlas;
@@ -53,6 +57,62 @@ TEST(GlyphAtlas, EveryGlyphOfEverySizeHasARectangleOfItsOwnInsideItsPage) {
         for (SDL_Texture* p : smallPages)
             EXPECT_EQ(p, smallPages.front());
         atlases.clear();  // their pages go with them
+    }
+    TTF_Quit();
+}
+
+// The outline is the largest brush-weighted alpha around each pixel, on the definition itself.
+TEST(GlyphOutline, EachPixelIsTheLargestWeightedAlphaUnderTheBrush) {
+    ASSERT_EQ(TTF_Init(), 0);
+    {
+        platform::FontCache fonts;
+        TTF_Font* font = fonts.get("Fonts/CherryBomb-Regular", 30);
+        ASSERT_NE(font, nullptr);
+        platform::SurfacePtr glyph{TTF_RenderGlyph32_Blended(font, 'W', SDL_Color{255, 255, 255, 255})};
+        platform::SurfacePtr dot{SDL_CreateRGBSurfaceWithFormat(0, 5, 5, 32, SDL_PIXELFORMAT_ARGB8888)};
+        SDL_FillRect(dot.get(), nullptr, 0x00ffffff);
+        const SDL_Rect middle{2, 2, 1, 1};
+        SDL_FillRect(dot.get(), &middle, 0xffffffff);
+        for (SDL_Surface* shape : {dot.get(), glyph.get()})
+            for (int radius : {1, 3, 6}) {
+                const platform::SurfacePtr in = platform::asArgb(shape);
+                const platform::SurfacePtr out = platform::outlineSurface(shape, radius);
+                ASSERT_TRUE(out);
+                ASSERT_EQ(out->w, in->w + 2 * radius);
+                ASSERT_EQ(out->h, in->h + 2 * radius);
+                const auto at = [](SDL_Surface* s, int x, int y) {
+                    return reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(s->pixels) +
+                                                           y * s->pitch)[x];
+                };
+                int wrong = 0;
+                for (int y = 0; y < out->h; ++y)
+                    for (int x = 0; x < out->w; ++x) {
+                        float best = 0;
+                        for (int dy = -radius; dy <= radius; ++dy)
+                            for (int dx = -radius; dx <= radius; ++dx) {
+                                const int sx = x - radius + dx, sy = y - radius + dy;
+                                if (sx < 0 || sy < 0 || sx >= in->w || sy >= in->h) continue;
+                                const float weight = std::clamp(
+                                    static_cast<float>(radius) + 0.5f -
+                                        std::hypot(static_cast<float>(dx), static_cast<float>(dy)),
+                                    0.0f, 1.0f);
+                                best = std::max(best, static_cast<float>(at(in.get(), sx, sy) >> 24) * weight);
+                            }
+                        const Uint32 want = (static_cast<Uint32>(best + 0.5f) << 24) | 0x00ffffffu;
+                        wrong += at(out.get(), x, y) != want;
+                    }
+                EXPECT_EQ(wrong, 0) << shape->w << "x" << shape->h << " radius " << radius;
+            }
+        // The dot's outline: solid inside the radius, clear beyond it.
+        const platform::SurfacePtr disc = platform::outlineSurface(dot.get(), 3);
+        const auto alphaAt = [&](int x, int y) {
+            return reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(disc->pixels) +
+                                                   y * disc->pitch)[x] >> 24;
+        };
+        EXPECT_EQ(alphaAt(5, 5), 255u);
+        EXPECT_EQ(alphaAt(5, 3), 255u);
+        EXPECT_EQ(alphaAt(1, 5), 0u);
+        EXPECT_EQ(alphaAt(1, 1), 0u);
     }
     TTF_Quit();
 }

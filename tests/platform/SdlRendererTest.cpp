@@ -103,6 +103,27 @@ TEST(SdlRendererPicture, APictureInMemoryDrawsItsSourceRectangleOnly) {
     }
 }
 
+TEST(SdlRendererPicture, APictureMadeAtItsDrawnSizeIsUploadedAsItIsAndOneAtFullSizeIsShrunk) {
+    // 200 x 100 of one grey, drawn where the art scale is a half (0.75 screen pixels a unit).
+    const auto grey = [](int w, int h) {
+        engine::Picture p;
+        p.width = w;
+        p.height = h;
+        p.rgba.assign(static_cast<std::size_t>(w * h) * 4, 128);
+        return p;
+    };
+    const auto ahead = engine::PictureSprite::make(grey(100, 50), 0.5f);
+    const auto full = engine::PictureSprite::make(grey(200, 100));
+    Surface s(128, 128);
+    s.drawing->draw(listOf(128, 128, {}, 0.75f));  // learns the scale
+    const auto& madeAhead = s.drawing->textures().picture(*ahead, {0, 0, 100, 50}, 1);
+    EXPECT_EQ(madeAhead.width, 100);
+    EXPECT_EQ(madeAhead.height, 50);
+    const auto& shrunk = s.drawing->textures().picture(*full, {0, 0, 200, 100}, 1);
+    EXPECT_EQ(shrunk.width, 100);
+    EXPECT_EQ(shrunk.height, 50);
+}
+
 TEST(SdlRendererArt, PreparedArtDrawsWhatArtLoadedAtItsDrawDoesAndASizeChangeReplacesItOffTheFrame) {
     const std::string sky = "Sprites/Scenery/Sky";
     const engine::Vec2 native = engine::SpriteInfo::pixelSize(sky);

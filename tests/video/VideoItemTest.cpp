@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "engine/core/Log.hpp"
 #include "engine/net/PictureDecoder.hpp"
+#include "engine/net/PictureWorker.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "engine/scene/Templates.hpp"
 #include "engine/storage/Settings.hpp"
@@ -59,19 +61,43 @@ protected:
     bool fetched(VideoItem* tile) {
         return h.runUntil([&] { return tile->isActive(); });
     }
-    // Whether the tile shows the 767 x 555 rectangle at (0, 0) of the picture these bytes hold.
+    // Whether the tile shows the 767 x 555 rectangle at (0, 0) of the picture these bytes hold,
+    // made ahead at the size it is drawn: its blocks' colours are that rectangle's.
     ::testing::AssertionResult shows(VideoItem* tile, const std::string& bytes) {
         const engine::Image& img = *tile->image;
         if (!img.picture()) return ::testing::AssertionFailure() << "no picture (sprite \"" << img.sprite << "\")";
-        if (!(img.pictureSource() == engine::PixelRect{0, 0, 767, 555}))
-            return ::testing::AssertionFailure() << "another rectangle";
+        const engine::Picture& shown = img.picture()->picture;
+        const float scale = img.picture()->scale;
+        if (!(img.pictureSource() == engine::PixelRect{0, 0, shown.width, shown.height}))
+            return ::testing::AssertionFailure() << "not the whole of the picture made";
+        if (std::abs(static_cast<float>(shown.width) / scale - 767) > 1 ||
+            std::abs(static_cast<float>(shown.height) / scale - 555) > 1)
+            return ::testing::AssertionFailure() << "a picture of " << shown.width << "x" << shown.height
+                                                 << " at scale " << scale;
         const auto decoded = engine::PictureDecoder::decodeChecked(
             std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
         if (!decoded) return ::testing::AssertionFailure() << "the bytes hold no picture";
-        const engine::Picture& shown = img.picture()->picture;
-        if (shown.width != decoded->width || shown.height != decoded->height || shown.rgba != decoded->rgba)
-            return ::testing::AssertionFailure() << "another picture";
+        constexpr int kBlocks = 4;
+        for (int by = 0; by < kBlocks; ++by)
+            for (int bx = 0; bx < kBlocks; ++bx)
+                for (int c = 0; c < 3; ++c) {
+                    const double want = blockMean(*decoded, 767, 555, bx, by, kBlocks, c);
+                    const double got = blockMean(shown, shown.width, shown.height, bx, by, kBlocks, c);
+                    if (std::abs(want - got) > 4)
+                        return ::testing::AssertionFailure() << "another picture (block " << bx << "," << by
+                                                             << ": " << got << " for " << want << ")";
+                }
         return ::testing::AssertionSuccess();
+    }
+    // The mean of channel c over block (bx, by) of n x n blocks of the w x h top-left rectangle.
+    static double blockMean(const engine::Picture& p, int w, int h, int bx, int by, int n, int c) {
+        double sum = 0;
+        int count = 0;
+        for (int y = by * h / n; y < (by + 1) * h / n; ++y)
+            for (int x = bx * w / n; x < (bx + 1) * w / n; ++x, ++count)
+                sum += p.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) +
+                               static_cast<std::size_t>(x)) * 4 + static_cast<std::size_t>(c)];
+        return count ? sum / count : 0;
     }
     bool showsNothing(VideoItem* tile) { return !tile->image->showsSomething(); }
 
@@ -274,4 +300,40 @@ TEST_F(VideoItemTest, ATileWhoseCacheCannotBeWrittenShowsItsDownload) {
     EXPECT_TRUE(engine::Log::capturedContains("Thumbnail not cached: "));
     EXPECT_EQ(readFile(dataDir / "Images"), "in the way");
     EXPECT_TRUE(shows(tile, thumbnail));
+}
+
+TEST_F(VideoItemTest, InAWindowEachTileShowsNothingUntilTheWorkerHandsOverItsOwnPicture) {
+    // As in a window: a frame takes only what the worker has finished.
+    engine::PictureWorker::setWaitEachFrame(false);
+    writeFile(dataDir / "Images/b.png", readFile(bucketDir / "thumbs/b.jpg"));  // one from the cache
+    VideoItem* a = makeTile({"a", "A", "", "", "thumbs/a.jpg"});
+    VideoItem* b = makeTile({"b", "B", "", "", "thumbs/b.jpg"});
+    bool shownBeforeDone = false;
+    ASSERT_TRUE(h.runUntil([&] {
+        for (VideoItem* t : {a, b})
+            shownBeforeDone |= !t->isActive() && !showsNothing(t);
+        return a->isActive() && b->isActive();
+    }));
+    EXPECT_FALSE(shownBeforeDone);
+    EXPECT_TRUE(shows(a, thumbnail));
+    EXPECT_TRUE(shows(b, readFile(bucketDir / "thumbs/b.jpg")));
+    EXPECT_TRUE(engine::PictureWorker::idle());
+}
+
+TEST_F(VideoItemTest, TilesDestroyedWhileTheirPicturesAreDecodedLeaveNothingBehind) {
+    engine::PictureWorker::setWaitEachFrame(false);
+    std::vector<VideoItem*> tiles;
+    for (const char* id : {"a", "b", "c"})
+        tiles.push_back(makeTile({id, id, "", "", "thumbs/a.jpg"}));
+    // The answers are in and their pictures queued: the screen closes.
+    ASSERT_TRUE(h.runUntil([&] { return !engine::PictureWorker::idle(); }));
+    for (VideoItem* t : tiles)
+        h.scene.scene->destroy(t->gameObject());
+    ASSERT_TRUE(h.runUntil([] { return engine::PictureWorker::idle(); }));
+    h.frames(3);
+    EXPECT_FALSE(engine::Log::capturedContains("Thumbnail not shown"));
+    // The worker goes on serving tiles made after.
+    VideoItem* later = makeTile({"d", "D", "", "", "thumbs/a.jpg"});
+    ASSERT_TRUE(fetched(later));
+    EXPECT_TRUE(shows(later, thumbnail));
 }
