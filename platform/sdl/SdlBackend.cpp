@@ -103,10 +103,12 @@ engine::Result<void> SdlBackend::init(const engine::Options& options) {
     // Pictures are decoded and resampled in buffers of megabytes: a fixed threshold keeps them
     // mapped on their own and given back when freed, where the default would move them into
     // the heap after the first such buffer and keep the heap at its highest for good.
+#if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     // The loading threads (art, sound, network) would each get a heap of their own that stays
     // resident after its burst of work; two heaps serve them well enough.
     mallopt(M_ARENA_MAX, 2);
+#endif
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -548,7 +550,9 @@ void SdlBackend::render(const engine::Scene& scene) {
     }
     if (!_trimmed && _frameCount++ % 30 == 0 && _renderer->textures().settled() && _mixer.allDecoded()) {
         // Loading is over: what its buffers left free in the heaps goes back to the system.
+#if defined(__GLIBC__)
         malloc_trim(0);
+#endif
         _trimmed = true;
     }
 }

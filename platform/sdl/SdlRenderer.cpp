@@ -2,7 +2,7 @@
 
 #include <SDL_image.h>
 #include <algorithm>
-#include <bit>
+#include <cstring>
 #include <cmath>
 #include <numbers>
 #include <string_view>
@@ -77,7 +77,9 @@ void mix(uint64_t& hash, uint64_t v) {
     hash = (hash ^ v) * 0x100000001b3ull;
 }
 void mix(uint64_t& hash, float v) {
-    mix(hash, static_cast<uint64_t>(std::bit_cast<uint32_t>(v)));
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);  // libc++ of the web build has no std::bit_cast
+    mix(hash, static_cast<uint64_t>(bits));
 }
 void mix(uint64_t& hash, const SDL_Color& c) {
     mix(hash, static_cast<uint64_t>(c.r) | static_cast<uint64_t>(c.g) << 8 | static_cast<uint64_t>(c.b) << 16 |
