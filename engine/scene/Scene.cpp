@@ -245,12 +245,17 @@ bool endsWithPath(const GameObject& o, std::string_view suffix) {
     }
     return true;
 }
-GameObject* findSuffix(const GameObject& o, std::string_view suffix) {
-    if (o.isDestroyed() || !o.activeInHierarchy()) return nullptr;
+// Only active objects, searched from active parents down: each is checked against its own
+// flag, not its whole parent chain again (the autopilot searches every frame).
+GameObject* findActiveSuffix(const GameObject& o, std::string_view suffix) {
+    if (o.isDestroyed() || !o.activeSelf()) return nullptr;
     if (endsWithPath(o, suffix)) return const_cast<GameObject*>(&o);
     for (const auto& c : o.children())
-        if (auto* f = findSuffix(*c, suffix)) return f;
+        if (auto* f = findActiveSuffix(*c, suffix)) return f;
     return nullptr;
+}
+GameObject* findSuffix(const GameObject& o, std::string_view suffix) {
+    return o.activeInHierarchy() ? findActiveSuffix(o, suffix) : nullptr;
 }
 std::size_t countLive(const GameObject& o) {
     if (o.isDestroyed()) return 0;

@@ -24,16 +24,44 @@ namespace game {
 
 namespace {
 // What the autopilot presses, in order of preference: ads and boxes first, then the way on.
-constexpr const char* kButtons[] = {"closeButton",  "okButton",         "confirmButton",   "panel1_yes",
-                                    "panel2_close", "keepFlyingButton", "playAgainButton", "playButton"};
+constexpr std::string_view kButtons[] = {"closeButton",  "okButton",         "confirmButton",   "panel1_yes",
+                                         "panel2_close", "keepFlyingButton", "playAgainButton", "playButton"};
+// Besides the buttons, what flying looks at.
+constexpr std::string_view kReadyOverlay = "ReadyOverlay", kGame = "Game", kCourse = "ObstacleCourse";
 
-engine::Button* clickable(engine::Scene& scene, const char* name) {
-    engine::GameObject* o = scene.findByPathSuffix(name);
+engine::Button* clickable(engine::GameObject* o) {
     if (!o) return nullptr;
     auto* b = o->getComponent<engine::Button>();
     return b && b->isActiveAndEnabled() && b->isInteractable() ? b : nullptr;
 }
+
+// The first active object of each name, in the order Scene::findByPathSuffix searches: the
+// scene is walked once a frame instead of once a name (the soak runs a million frames).
+template <std::size_t N>
+void findFirst(const engine::GameObject& o, const std::array<std::string_view, N>& names,
+               std::array<engine::GameObject*, N>& found) {
+    if (o.isDestroyed() || !o.activeSelf()) return;
+    for (std::size_t i = 0; i < N; ++i)
+        if (!found[i] && o.name() == names[i]) found[i] = const_cast<engine::GameObject*>(&o);
+    for (const auto& c : o.children())
+        findFirst(*c, names, found);
+}
 }  // namespace
+
+void Autopilot::look(engine::Scene& scene) {
+    static_assert(kLooked == std::size(kButtons) + 3);
+    static constexpr std::array<std::string_view, kLooked> names = [] {
+        std::array<std::string_view, kLooked> n{};
+        for (std::size_t i = 0; i < std::size(kButtons); ++i) n[i] = kButtons[i];
+        n[kLooked - 3] = kReadyOverlay;
+        n[kLooked - 2] = kGame;
+        n[kLooked - 1] = kCourse;
+        return n;
+    }();
+    _found.fill(nullptr);
+    for (const auto& r : scene.roots())
+        findFirst(*r, names, _found);
+}
 
 Autopilot::Autopilot() {
     if (const char* file = std::getenv("FW_SOAK_REPORT"); file && *file) _report.emplace().file = file;
@@ -85,9 +113,9 @@ void Autopilot::press(engine::InputFrame& input, engine::Vec2 world) {
     _releaseAt = screen;
 }
 
-bool Autopilot::clickFirst(engine::Scene& scene, engine::InputFrame& input) {
-    for (const char* name : kButtons) {
-        if (engine::Button* b = clickable(scene, name)) {
+bool Autopilot::clickFirst(engine::InputFrame& input) {
+    for (std::size_t i = 0; i < std::size(kButtons); ++i) {
+        if (engine::Button* b = clickable(_found[i])) {
             press(input, b->gameObject()->position().xy());
             _cooldownFrames = 20;  // let the screen react before looking again
             return true;
@@ -106,7 +134,8 @@ void Autopilot::drive(engine::Scene& scene, engine::InputFrame& input) {
         return;
     }
     if (_cooldownFrames > 0) --_cooldownFrames;
-    if (_cooldownFrames == 0 && clickFirst(scene, input)) return;
+    look(scene);
+    if (_cooldownFrames == 0 && clickFirst(input)) return;
     fly(scene, input);
 }
 
@@ -114,14 +143,14 @@ void Autopilot::fly(engine::Scene& scene, engine::InputFrame& input) {
     engine::GameObject* plane = scene.findWithTag(TagNames::Player);
     auto* player = plane ? plane->getComponent<Player>() : nullptr;
     if (!player || player->isDead()) return;
-    const bool waitingForTap = scene.findByPathSuffix("ReadyOverlay") != nullptr;
+    const bool waitingForTap = _found[kLooked - 3] != nullptr;
     if (waitingForTap) {
         if (player->isReady()) input.flap();
         _rng = _rng * 1664525u + 1013904223u;
         _retireAt = 100 + static_cast<int>((_rng >> 16) % 61);
         return;
     }
-    engine::GameObject* root = scene.findByPathSuffix("Game");
+    engine::GameObject* root = _found[kLooked - 2];
     const Game* game = root ? root->getComponent<Game>() : nullptr;
     if (game && game->score >= _retireAt) return;
     Controller* c = player->controller();
@@ -130,7 +159,7 @@ void Autopilot::fly(engine::Scene& scene, engine::InputFrame& input) {
     // Aim for the middle of the gap of the nearest obstacle not yet behind the plane.
     float target = 40;
     float nearest = std::numeric_limits<float>::max();
-    engine::GameObject* course = scene.findByPathSuffix("ObstacleCourse");
+    engine::GameObject* course = _found[kLooked - 1];
     if (auto* manager = course ? course->getComponent<ObstacleManager>() : nullptr) {
         for (engine::GameObject* o : manager->obstacleList()) {
             const float x = o->position().x;

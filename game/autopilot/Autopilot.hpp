@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "engine/input/Input.hpp"
 
 namespace engine {
+class GameObject;
 class Scene;
 }
 
@@ -48,13 +50,17 @@ private:
     static constexpr double kReportWindow = 300;
     void sample(engine::Scene& scene);
 
-    bool clickFirst(engine::Scene& scene, engine::InputFrame& input);
+    // Finds this frame's buttons and flight objects in one walk of the scene.
+    void look(engine::Scene& scene);
+    bool clickFirst(engine::InputFrame& input);
     void fly(engine::Scene& scene, engine::InputFrame& input);
     void press(engine::InputFrame& input, engine::Vec2 world);
 
     bool _releasePending = false;
     engine::Vec2 _releaseAt;
     int _cooldownFrames = 0;
+    static constexpr std::size_t kLooked = 11;  // the buttons, then the ready prompt, the game, the course
+    std::array<engine::GameObject*, kLooked> _found{};
     int _retireAt = 0;
     uint32_t _rng = 0x2545F491u;  // its own sequence: the game's random draws stay the game's
     std::optional<SoakReport> _report;
