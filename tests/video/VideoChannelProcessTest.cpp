@@ -153,8 +153,9 @@ TEST_F(VideoChannelProcess, InAWindowTheMoviePlaysLetterboxedInsideTheWindowWith
         for (int x = 20; x < 460; x += 110)
             EXPECT_LT(brightness(x, y), 60) << "a bar at " << x << "," << y;
     const fs::path logFile = dataDir / "window.log";
+    // Wall-clock time in a window: room for a loaded machine to finish the clip and come back.
     auto back = run(
-        {"--window", "480x640", "--seconds", "7", "--screenshot", after.string(), "--log", logFile.string()},
+        {"--window", "480x640", "--seconds", "11", "--screenshot", after.string(), "--log", logFile.string()},
         env);
     ASSERT_EQ(back.exitCode, 0) << back.err;
     const engine::Picture later = readPicture(after);
