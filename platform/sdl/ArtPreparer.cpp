@@ -1,14 +1,12 @@
 #include "platform/sdl/ArtPreparer.hpp"
 
 #include <SDL_image.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/Threads.hpp"
+#include "platform/sdl/BackgroundPriority.hpp"
 #include "platform/sdl/OutlineSurface.hpp"
 #include "platform/sdl/ScaledSurface.hpp"
 
@@ -177,9 +175,7 @@ void ArtPreparer::run() {
         if (!lowered && _background) {
             // Background work from now on: on a busy machine the frames come first.
             lowered = true;
-#ifdef SYS_gettid
-            setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
-#endif
+            lowerThisThreadPriority();
         }
         Job job = std::move(_queue.front());
         _queue.pop_front();

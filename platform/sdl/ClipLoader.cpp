@@ -3,11 +3,9 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include "engine/core/Threads.hpp"
+#include "platform/sdl/BackgroundPriority.hpp"
 
 namespace platform {
 
@@ -126,9 +124,7 @@ void ClipLoader::run() {
         if (!lowered && _background) {
             // Background work from now on: on a busy machine the frames come first.
             lowered = true;
-#ifdef SYS_gettid
-            setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
-#endif
+            lowerThisThreadPriority();
         }
         const int clip = _queue.front();
         _queue.pop_front();
