@@ -11,4 +11,8 @@ inline constexpr bool kHaveThreads = false;
 inline constexpr bool kHaveThreads = true;
 #endif
 
+// Lowers the calling thread's priority (on Linux the niceness is the thread's own): loading and
+// decoding work that must not take cores from the frames on a busy machine.
+void lowerThisThreadPriority();
+
 }  // namespace engine

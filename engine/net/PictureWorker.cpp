@@ -1,7 +1,5 @@
 #include "engine/net/PictureWorker.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
@@ -55,8 +53,7 @@ struct WorkerState {
     }
 
     void run() {
-        // Background work: on a busy machine the frames come first (on Linux a thread's own).
-        [[maybe_unused]] const int niceness = nice(10);
+        lowerThisThreadPriority();
         std::unique_lock lock(mutex);
         for (;;) {
             wake.wait(lock, [&] { return stop || !queue.empty(); });

@@ -1,9 +1,5 @@
 #include "engine/scene/Templates.hpp"
 
-#include "engine/core/Context.hpp"
-
-#include <unistd.h>
-
 #include <atomic>
 #include <fstream>
 #include <map>
@@ -11,9 +7,10 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/core/Context.hpp"
 #include "engine/core/JsonReader.hpp"
-#include "engine/core/Threads.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Threads.hpp"
 #include "engine/scene/ComponentRegistry.hpp"
 #include "engine/scene/Layers.hpp"
 #include "engine/scene/Scene.hpp"
@@ -28,6 +25,17 @@ struct CacheState {
     std::map<std::string, Json, std::less<>> value;
 };
 std::map<std::string, Json, std::less<>>& cache() { return Context::current().get<CacheState>().value; }
+
+// A template file read and parsed; a failure names the template by its resource path.
+Result<Json> readTemplate(const std::filesystem::path& file, std::string_view resourcePath) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return fail("missing template \"" + std::string(resourcePath) + "\" (" + file.string() + ")");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    auto j = JsonReader::parse(ss.str());
+    if (!j || !j->is_object()) return fail("template \"" + std::string(resourcePath) + "\" is not a JSON object");
+    return std::move(*j);
+}
 
 // Every template under Prefabs read and parsed on a low-priority thread of its own; load()
 // takes what it has finished, so a screen's first build does not parse its files in that frame.
@@ -46,20 +54,15 @@ struct PreloadState {
         ready.clear();
     }
     void run(std::filesystem::path root) {
-        // Background work: on a busy machine the frames come first (on Linux a thread's own).
-        [[maybe_unused]] const int niceness = nice(10);
+        lowerThisThreadPriority();
         std::error_code error;
         for (auto it = std::filesystem::recursive_directory_iterator(root / "Prefabs", error);
              !error && it != std::filesystem::recursive_directory_iterator() && !stop; it.increment(error)) {
             if (it->path().extension() != ".json") continue;
-            std::ifstream in(it->path(), std::ios::binary);
-            if (!in) continue;
-            std::stringstream ss;
-            ss << in.rdbuf();
-            auto j = JsonReader::parse(ss.str());
-            if (!j || !j->is_object()) continue;  // load() says why, when it is asked for it
             auto relative = it->path().lexically_relative(root);
             relative.replace_extension();
+            auto j = readTemplate(it->path(), relative.generic_string());
+            if (!j) continue;  // load() says why, when it is asked for it
             std::lock_guard lock(mutex);
             ready.emplace(relative.generic_string(), std::move(*j));
         }
@@ -285,15 +288,8 @@ Result<const Json*> Templates::load(std::string_view resourcePath) {
             return &c.insert(std::move(node)).position->second;
         }
     }
-    const auto file = assetPath(resourcePath, ".json");
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return engine::fail("missing template \"" + std::string(resourcePath) + "\" (" + file.string() + ")");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto j = JsonReader::parse(ss.str());
-    if (!j || !j->is_object())
-        return engine::fail("template \"" + std::string(resourcePath) + "\" is not a JSON object");
+    auto j = readTemplate(assetPath(resourcePath, ".json"), resourcePath);
+    if (!j) return fail(j.error());
     return &c.emplace(std::string(resourcePath), std::move(*j)).first->second;
 }
 

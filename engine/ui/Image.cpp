@@ -35,7 +35,8 @@ void Image::setPicture(std::shared_ptr<const PictureSprite> picture, PixelRect s
 
 Vec2 Image::nativePixels() const {
     if (_picture && stateSprite.empty())
-        return {static_cast<float>(_source.width) / _picture->scale, static_cast<float>(_source.height) / _picture->scale};
+        return {static_cast<float>(_source.width) / _picture->scale,
+                static_cast<float>(_source.height) / _picture->scale};
     return SpriteInfo::pixelSize(displayedSprite());
 }
 

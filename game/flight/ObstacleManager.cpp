@@ -111,17 +111,17 @@ const std::string& ObstacleManager::templateOf(std::size_t kind) const {
 }
 
 void ObstacleManager::instantiateObstacle() {
-    const auto kind = static_cast<std::size_t>(engine::Random::range(0, 3));
-    engine::GameObject* o = take(std::min(kind, kKinds - 1));
+    const std::size_t kind = std::min(static_cast<std::size_t>(engine::Random::range(0, 3)), kKinds - 1);
+    engine::GameObject* o = take(kind);
     if (!o) return;
     if (engine::GameObject* start = startPosition.get()) {
         engine::Vec3 p = start->position();
-        const float right = windowEdgeX(static_cast<float>(engine::View::screenWidth())) + kOffscreenMargin;
-        if (engine::View::screenWidth() > 0) p.x = std::max(p.x, right);
+        if (const int width = engine::View::screenWidth(); width > 0)
+            p.x = std::max(p.x, windowEdgeX(static_cast<float>(width)) + kOffscreenMargin);
         o->setPosition(p);
     }
     _obstacleList.push_back(o);
-    _obstacleKinds.push_back(static_cast<uint8_t>(std::min(kind, kKinds - 1)));
+    _obstacleKinds.push_back(static_cast<uint8_t>(kind));
     _passedObstacleList.push_back(o);
 }
 

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "engine/core/Threads.hpp"
-#include "platform/sdl/BackgroundPriority.hpp"
 #include "platform/sdl/OutlineSurface.hpp"
 #include "platform/sdl/ScaledSurface.hpp"
 
@@ -175,7 +174,7 @@ void ArtPreparer::run() {
         if (!lowered && _background) {
             // Background work from now on: on a busy machine the frames come first.
             lowered = true;
-            lowerThisThreadPriority();
+            engine::lowerThisThreadPriority();
         }
         Job job = std::move(_queue.front());
         _queue.pop_front();

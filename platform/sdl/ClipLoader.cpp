@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "engine/core/Threads.hpp"
-#include "platform/sdl/BackgroundPriority.hpp"
 
 namespace platform {
 
@@ -124,7 +123,7 @@ void ClipLoader::run() {
         if (!lowered && _background) {
             // Background work from now on: on a busy machine the frames come first.
             lowered = true;
-            lowerThisThreadPriority();
+            engine::lowerThisThreadPriority();
         }
         const int clip = _queue.front();
         _queue.pop_front();

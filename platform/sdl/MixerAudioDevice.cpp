@@ -96,7 +96,7 @@ void MixerAudioDevice::mix(int16_t* out, std::size_t frames) {
                 const int16_t* in = &clip.samples[v.frame * step];
                 int16_t* o = out + f * channels;
                 for (std::size_t c = 0; c < channels; ++c) {
-                    const int sample = in[step == 1 ? 0 : std::min(c, step - 1)] * v.volume / MIX_MAX_VOLUME;
+                    const int sample = in[std::min(c, step - 1)] * v.volume / MIX_MAX_VOLUME;
                     o[c] = static_cast<int16_t>(std::clamp(o[c] + sample, -32768, 32767));
                 }
             }
