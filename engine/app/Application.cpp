@@ -1,10 +1,10 @@
 #include "engine/app/Application.hpp"
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
-#include <unistd.h>
 
 #include "engine/app/SceneDump.hpp"
 #include "engine/audio/AudioDevice.hpp"

@@ -11,7 +11,9 @@ namespace {
 struct InstalledState {
     std::shared_ptr<const PictureDecoder> value;
 };
-std::shared_ptr<const PictureDecoder>& installed() { return Context::current().get<InstalledState>().value; }
+std::shared_ptr<const PictureDecoder>& installed() {
+    return Context::current().get<InstalledState>().value;
+}
 uint32_t be32(std::span<const uint8_t> b, std::size_t at) {
     return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) |
            uint32_t{b[at + 3]};
@@ -89,11 +91,15 @@ Picture PictureDecoder::fit(const Picture& whole, PixelRect source, int width, i
             for (int sy = y0; sy < y1; ++sy)
                 for (int sx = x0; sx < x1; ++sx)
                     for (std::size_t c = 0; c < 4; ++c)
-                        sum[c] += whole.rgba[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(whole.width) +
-                                              static_cast<std::size_t>(sx)) * 4 + c];
+                        sum[c] +=
+                            whole.rgba[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(whole.width) +
+                                        static_cast<std::size_t>(sx)) *
+                                           4 +
+                                       c];
             const auto n = static_cast<unsigned>((y1 - y0) * (x1 - x0));
             uint8_t* o = &out.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                    static_cast<std::size_t>(x)) * 4];
+                                    static_cast<std::size_t>(x)) *
+                                   4];
             for (std::size_t c = 0; c < 4; ++c)
                 o[c] = static_cast<uint8_t>((sum[c] + n / 2) / n);
         }

@@ -56,8 +56,8 @@ public:
 
 private:
     friend struct PictureJob;
-    static void make(const PendingPicturePtr& target, std::span<const uint8_t> bytes, PixelRect source, float scale,
-                     const PictureDecoder* decoder);
+    static void make(const PendingPicturePtr& target, std::span<const uint8_t> bytes, PixelRect source,
+                     float scale, const PictureDecoder* decoder);
 };
 
 // co_await waitForPicture(p): resumes in the first frame after the picture was made.

@@ -28,7 +28,8 @@ Scene::Scene() {
 Scene::~Scene() {
     _tearingDown = true;
     for (const auto& root : _roots) root->markDestroyed();
-    for (const auto& o : _parked) o->markDestroyed();
+    for (const auto& o : _parked)
+        o->markDestroyed();
     _routines.clear();
     _tweens.clear();
     _roots.clear();
@@ -73,7 +74,8 @@ namespace {
 template <class F>
 void eachInTree(GameObject& o, F&& f) {
     f(o);
-    for (const auto& child : o.children()) eachInTree(*child, f);
+    for (const auto& child : o.children())
+        eachInTree(*child, f);
 }
 }  // namespace
 
@@ -102,8 +104,9 @@ void Scene::park(GameObject* object) {
 
 void Scene::unpark(GameObject* object, GameObject* parent) {
     if (!object || !object->_parked || object->isRetired() || (parent && parent->isRetired())) return;
-    const auto it = std::find_if(_parked.begin(), _parked.end(),
-                                 [object](const std::unique_ptr<GameObject>& p) { return p.get() == object; });
+    const auto it =
+        std::find_if(_parked.begin(), _parked.end(),
+                     [object](const std::unique_ptr<GameObject>& p) { return p.get() == object; });
     if (it == _parked.end()) return;
     std::unique_ptr<GameObject> owned = std::move(*it);
     _parked.erase(it);
@@ -158,7 +161,8 @@ void Scene::freeDestroyed() {
     std::erase_if(_roots, retired);
     std::erase_if(_parked, retired);
     for (const auto& root : _roots) root->freeDestroyed();
-    for (const auto& o : _parked) o->freeDestroyed();
+    for (const auto& o : _parked)
+        o->freeDestroyed();
     _pendingObjects.clear();
     _pendingComponents.clear();
 }

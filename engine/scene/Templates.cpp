@@ -33,7 +33,8 @@ Result<Json> readTemplate(const std::filesystem::path& file, std::string_view re
     std::stringstream ss;
     ss << in.rdbuf();
     auto j = JsonReader::parse(ss.str());
-    if (!j || !j->is_object()) return fail("template \"" + std::string(resourcePath) + "\" is not a JSON object");
+    if (!j || !j->is_object())
+        return fail("template \"" + std::string(resourcePath) + "\" is not a JSON object");
     return std::move(*j);
 }
 

@@ -52,7 +52,8 @@ void Autopilot::look(engine::Scene& scene) {
     static_assert(kLooked == std::size(kButtons) + 3);
     static constexpr std::array<std::string_view, kLooked> names = [] {
         std::array<std::string_view, kLooked> n{};
-        for (std::size_t i = 0; i < std::size(kButtons); ++i) n[i] = kButtons[i];
+        for (std::size_t i = 0; i < std::size(kButtons); ++i)
+            n[i] = kButtons[i];
         n[kLooked - 3] = kReadyOverlay;
         n[kLooked - 2] = kGame;
         n[kLooked - 1] = kCourse;

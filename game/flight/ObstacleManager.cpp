@@ -135,7 +135,8 @@ void ObstacleManager::step() {
         if (_obstacleList.size() < kMaxObstacles) instantiateObstacle();
     }
     float endX = endPosition ? endPosition->position().x : -1e9f;
-    if (endPosition && engine::View::screenWidth() > 0) endX = std::min(endX, windowEdgeX(0) - kOffscreenMargin);
+    if (endPosition && engine::View::screenWidth() > 0)
+        endX = std::min(endX, windowEdgeX(0) - kOffscreenMargin);
     std::ptrdiff_t remove = -1;
     for (std::size_t i = 0; i < _obstacleList.size(); ++i) {
         engine::GameObject* o = _obstacleList[i];

@@ -79,6 +79,7 @@ public:
     static engine::Event<>& onReportScoreFailed() { return s().onReportScoreFailed; }
     // The diagnostic box's object while it is held.
     static engine::Ref<engine::GameObject>& okMessageOverlay() { return s().okMessageOverlay; }
+
 private:
     struct State {
         engine::Event<> onAuthenticationComplete;

@@ -15,9 +15,9 @@
 #include "game/ui/PostGameMenu.hpp"
 #include "game/ui/RateUs.hpp"
 #include "game/ui/ReadyOverlay.hpp"
-#include "game/util/TagNames.hpp"
 #include "game/ui/TitleMenu.hpp"
 #include "game/ui/YesNoMessageOverlay.hpp"
+#include "game/util/TagNames.hpp"
 #include "game/util/Util.hpp"
 
 namespace game {

@@ -141,7 +141,8 @@ engine::Routine VideoItem::fetchImage() {
         }
         // Decoded and cut to the drawn size off the main thread: a frame never waits for it.
         const auto bytes = _download->bytes();
-        _decoding = engine::PictureWorker::decode({bytes.begin(), bytes.end()}, {0, 0, imageSizeX, imageSizeY});
+        _decoding =
+            engine::PictureWorker::decode({bytes.begin(), bytes.end()}, {0, 0, imageSizeX, imageSizeY});
     }
     co_await engine::waitForPicture(_decoding);
     const engine::PendingPicturePtr decoded = std::move(_decoding);

@@ -85,7 +85,7 @@ private:
     bool _refused = false;               // its address may not be fetched
     engine::CheckedAddress _remoteAddress;
     engine::HttpRequestPtr _request;
-    engine::HttpRequestPtr _download;        // fetched, its picture being decoded
+    engine::HttpRequestPtr _download;  // fetched, its picture being decoded
     engine::PendingPicturePtr _decoding;
 };
 

@@ -28,8 +28,8 @@ void VideoList::init(const std::vector<VideoData>& videoDataList) {
     const engine::Json tile = engine::Templates::serialize(*templateObject);
     const std::string where = "copy of " + templateObject->path();
     for (std::size_t i = 1; i < videoDataList.size(); ++i) {
-        engine::GameObject* copy =
-            engine::Templates::instantiateData(templateObject->scene(), tile, templateObject->parent(), where);
+        engine::GameObject* copy = engine::Templates::instantiateData(templateObject->scene(), tile,
+                                                                      templateObject->parent(), where);
         if (!copy) continue;
         copy->setLocalScale(templateObject->localScale());
         copy->setLocalPosition({itemSize * static_cast<float>(i), 0, 0});

@@ -32,14 +32,16 @@ engine::Picture SdlPictureDecoder::fit(const engine::Picture& whole, engine::Pix
                                        int height) const {
     if (source.x < 0 || source.y < 0 || source.width <= 0 || source.height <= 0 ||
         source.x + source.width > whole.width || source.y + source.height > whole.height ||
-        whole.rgba.size() < static_cast<std::size_t>(whole.width) * static_cast<std::size_t>(whole.height) * 4)
+        whole.rgba.size() <
+            static_cast<std::size_t>(whole.width) * static_cast<std::size_t>(whole.height) * 4)
         return {};
     // A view of the rectangle in place; shrinking makes the one copy.
     auto* first = const_cast<uint8_t*>(whole.rgba.data()) +
                   (static_cast<std::size_t>(source.y) * static_cast<std::size_t>(whole.width) +
-                   static_cast<std::size_t>(source.x)) * 4;
-    SurfacePtr view{SDL_CreateRGBSurfaceWithFormatFrom(first, source.width, source.height, 32, whole.width * 4,
-                                                       SDL_PIXELFORMAT_RGBA32)};
+                   static_cast<std::size_t>(source.x)) *
+                      4;
+    SurfacePtr view{SDL_CreateRGBSurfaceWithFormatFrom(first, source.width, source.height, 32,
+                                                       whole.width * 4, SDL_PIXELFORMAT_RGBA32)};
     if (!view) return {};
     if (width == source.width && height == source.height) return fromSurface(view.get());
     SurfacePtr smaller = downscaledSurface(view.get(), width, height);

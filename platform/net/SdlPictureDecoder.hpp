@@ -7,7 +7,8 @@ namespace platform {
 class SdlPictureDecoder : public engine::PictureDecoder {
 public:
     engine::PictureResult decode(std::span<const uint8_t> bytes) const override;
-    engine::Picture fit(const engine::Picture& whole, engine::PixelRect source, int width, int height) const override;
+    engine::Picture fit(const engine::Picture& whole, engine::PixelRect source, int width,
+                        int height) const override;
 };
 
 }  // namespace platform

@@ -37,11 +37,12 @@ ArtPreparer::Prepared ArtPreparer::prepare(const std::filesystem::path& file, fl
         // megabytes, then read the same pixels as ARGB.
         SDL_LockSurface(loaded.get());
         auto* p = static_cast<uint32_t*>(loaded->pixels);
-        for (std::size_t i = 0, n = static_cast<std::size_t>(loaded->w) * static_cast<std::size_t>(loaded->h); i < n; ++i)
+        for (std::size_t i = 0, n = static_cast<std::size_t>(loaded->w) * static_cast<std::size_t>(loaded->h);
+             i < n; ++i)
             p[i] = (p[i] & 0xff00ff00u) | (p[i] & 0xffu) << 16 | ((p[i] >> 16) & 0xffu);
         SDL_UnlockSurface(loaded.get());
-        surface.reset(SDL_CreateRGBSurfaceWithFormatFrom(loaded->pixels, loaded->w, loaded->h, 32, loaded->pitch,
-                                                         SDL_PIXELFORMAT_ARGB8888));
+        surface.reset(SDL_CreateRGBSurfaceWithFormatFrom(loaded->pixels, loaded->w, loaded->h, 32,
+                                                         loaded->pitch, SDL_PIXELFORMAT_ARGB8888));
         if (!surface) {
             out.error = std::string("cannot be made: ") + SDL_GetError();
             return out;
@@ -69,7 +70,8 @@ ArtPreparer::Prepared ArtPreparer::prepare(const std::filesystem::path& file, fl
     if (!surface) surface = asArgb(loaded.get());
     if (surface && surface->pixels != loaded->pixels) loaded.reset();
     out = shrink(std::move(surface), scale);
-    if (loaded && out.surface && out.surface->pixels == loaded->pixels) out.surface = asArgb(out.surface.get());
+    if (loaded && out.surface && out.surface->pixels == loaded->pixels)
+        out.surface = asArgb(out.surface.get());
     if (pack && out.surface) {
         out.packed = PackedPixels::pack(out.surface.get());
         out.surface.reset();
@@ -118,7 +120,8 @@ void ArtPreparer::request(const std::string& resourcePath, const std::filesystem
         }
         if (auto ready = _ready.find(resourcePath); ready != _ready.end() && ready->second.scale == scale) return;
         if (soon)
-            _queue.insert(_queue.begin() + static_cast<std::ptrdiff_t>(_soon++), Job{resourcePath, file, scale});
+            _queue.insert(_queue.begin() + static_cast<std::ptrdiff_t>(_soon++),
+                          Job{resourcePath, file, scale});
         else
             _queue.push_back({resourcePath, file, scale});
         if (!_thread.joinable()) _thread = std::thread([this] { run(); });

@@ -23,7 +23,7 @@ namespace platform {
 class ArtPreparer {
 public:
     struct Prepared {
-        SurfacePtr surface;  // ARGB8888; null when packed or when the file cannot be used
+        SurfacePtr surface;   // ARGB8888; null when packed or when the file cannot be used
         PackedPixels packed;  // the same pixels, packed (what the thread makes)
         bool opaque = false;
         bool uniform = false;  // every pixel the same: `colour` (ARGB)
@@ -41,7 +41,8 @@ public:
     // Queues the art (`file`, named by its resource path) for `scale`; art queued already is
     // prepared at the newer scale. `soon` puts it at the front of the queue (in the order of
     // such calls since the thread last took a job).
-    void request(const std::string& resourcePath, const std::filesystem::path& file, float scale, bool soon = false);
+    void request(const std::string& resourcePath, const std::filesystem::path& file, float scale,
+                 bool soon = false);
     // Whether the art is prepared and waiting to be taken.
     bool has(const std::string& resourcePath);
     // The prepared art when it is ready, taken out of the preparer.

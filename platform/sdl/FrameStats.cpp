@@ -236,10 +236,11 @@ std::string FrameStats::figures() const {
         // A short run has no steady part: its figures are over every frame.
         const bool shortRun = _seen <= kWarmUp;
         const double frames = shortRun ? static_cast<double>(_work.size()) : steady;
-        std::snprintf(a, sizeof a, "ours_per_frame=%.2f all_per_frame=%.2f ours_max=%llu all_max=%llu ours_frames=%zu",
+        std::snprintf(a, sizeof a,
+                      "ours_per_frame=%.2f all_per_frame=%.2f ours_max=%llu all_max=%llu ours_frames=%zu",
                       static_cast<double>(_oursLast - (shortRun ? 0 : _oursAtWarmUp)) / frames,
-                      static_cast<double>(_allLast - (shortRun ? 0 : _allAtWarmUp)) / frames, _oursMax, _allMax,
-                      _oursFrames);
+                      static_cast<double>(_allLast - (shortRun ? 0 : _allAtWarmUp)) / frames, _oursMax,
+                      _allMax, _oursFrames);
         allocations = a;
     }
     const double first = _work.front();
@@ -251,15 +252,16 @@ std::string FrameStats::figures() const {
         return std::count_if(_work.begin() + 1, _work.end(), [ms](double w) { return w > ms; });
     };
     char line[768];
-    std::snprintf(line, sizeof line,
-                  "frame figures: frames=%zu first_present_s=%.3f first_frame_ms=%.2f longest_ms=%.2f "
-                  "p99_ms=%.2f later_longest_ms=%.2f later_over_20ms=%td later_over_25ms=%td peak_rss_mb=%.1f "
-                  "anon_peak_mb=%.1f cpu_all_ms=%.2f taps=%zu tap_p50_ms=%.1f tap_p90_ms=%.1f %s",
-                  _work.size(), _firstPresentSeconds, first, *std::max_element(_work.begin(), _work.end()),
-                  percentile(_work, 0.99),
-                  _work.size() > 1 ? *std::max_element(_work.begin() + 1, _work.end()) : 0.0, over(20), over(25), static_cast<double>(statusKb("VmHWM:")) / 1024.0,
-                  static_cast<double>(std::max(_anonPeakKb, statusKb("RssAnon:"))) / 1024.0, cpuAll, taps.size(),
-                  percentile(taps, 0.5), percentile(taps, 0.9), allocations.c_str());
+    std::snprintf(
+        line, sizeof line,
+        "frame figures: frames=%zu first_present_s=%.3f first_frame_ms=%.2f longest_ms=%.2f "
+        "p99_ms=%.2f later_longest_ms=%.2f later_over_20ms=%td later_over_25ms=%td peak_rss_mb=%.1f "
+        "anon_peak_mb=%.1f cpu_all_ms=%.2f taps=%zu tap_p50_ms=%.1f tap_p90_ms=%.1f %s",
+        _work.size(), _firstPresentSeconds, first, *std::max_element(_work.begin(), _work.end()),
+        percentile(_work, 0.99), _work.size() > 1 ? *std::max_element(_work.begin() + 1, _work.end()) : 0.0,
+        over(20), over(25), static_cast<double>(statusKb("VmHWM:")) / 1024.0,
+        static_cast<double>(std::max(_anonPeakKb, statusKb("RssAnon:"))) / 1024.0, cpuAll, taps.size(),
+        percentile(taps, 0.5), percentile(taps, 0.9), allocations.c_str());
     return line;
 }
 
@@ -277,15 +279,17 @@ std::vector<std::string> FrameStats::screens() const {
         char allocations[96] = "allocations=unknown";
         if (_counts)
             std::snprintf(allocations, sizeof allocations, "ours_per_frame=%.2f all_per_frame=%.2f",
-                          static_cast<double>(s.ours) / allocFrames, static_cast<double>(s.all) / allocFrames);
+                          static_cast<double>(s.ours) / allocFrames,
+                          static_cast<double>(s.all) / allocFrames);
         char line[512];
-        std::snprintf(line, sizeof line,
-                      "screen figures: screen=%s visits=%u frames=%zu cpu_ms=%.2f first_frame_ms=%.2f longest_ms=%.2f "
-                      "p99_ms=%.2f peak_rss_mb=%.1f anon_peak_mb=%.1f taps=%zu tap_p50_ms=%.1f tap_p90_ms=%.1f %s",
-                      token(s.name.data()).c_str(), s.visits, s.frames, s.cpuMs / frames, std::max(0.0, s.firstMs),
-                      s.longestMs, percentile(work, 0.99), static_cast<double>(s.rssPeakKb) / 1024.0,
-                      static_cast<double>(s.anonPeakKb) / 1024.0, taps.size(), percentile(taps, 0.5),
-                      percentile(taps, 0.9), allocations);
+        std::snprintf(
+            line, sizeof line,
+            "screen figures: screen=%s visits=%u frames=%zu cpu_ms=%.2f first_frame_ms=%.2f longest_ms=%.2f "
+            "p99_ms=%.2f peak_rss_mb=%.1f anon_peak_mb=%.1f taps=%zu tap_p50_ms=%.1f tap_p90_ms=%.1f %s",
+            token(s.name.data()).c_str(), s.visits, s.frames, s.cpuMs / frames, std::max(0.0, s.firstMs),
+            s.longestMs, percentile(work, 0.99), static_cast<double>(s.rssPeakKb) / 1024.0,
+            static_cast<double>(s.anonPeakKb) / 1024.0, taps.size(), percentile(taps, 0.5),
+            percentile(taps, 0.9), allocations);
         lines.emplace_back(line);
     }
     return lines;

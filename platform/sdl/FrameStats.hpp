@@ -54,13 +54,13 @@ private:
 
     std::vector<double> _intervals;  // milliseconds
     std::vector<double> _work;       // milliseconds, every frame
-    std::vector<std::uint8_t> _screenOf;  // every frame's screen
+    std::vector<std::uint8_t> _screenOf;                // every frame's screen
     std::vector<std::pair<float, std::uint8_t>> _taps;  // press to present, ms, and its screen
     std::array<Clock::time_point, kPending> _pending{};
     std::size_t _pendingCount = 0;
     std::array<Screen, kScreens> _screens{};
     std::size_t _screenCount = 0;
-    std::size_t _screen = 0;         // the screen of the frame last presented
+    std::size_t _screen = 0;           // the screen of the frame last presented
     std::size_t _lastFrameScreen = 0;  // of the frame before this one, for its CPU and allocations
     bool _lastFrameCounts = false;     // whether that frame was past its visit's first
     std::size_t _framesInVisit = 0;

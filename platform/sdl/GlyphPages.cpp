@@ -7,7 +7,8 @@ namespace platform {
 
 std::shared_ptr<GlyphPages::Page> GlyphPages::makePage(int side) {
     auto page = std::make_shared<Page>();
-    page->texture.reset(SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, side, side));
+    page->texture.reset(
+        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, side, side));
     if (!page->texture) return nullptr;
     page->side = side;
     SDL_SetTextureBlendMode(page->texture.get(), SDL_BLENDMODE_BLEND);
@@ -25,7 +26,8 @@ std::shared_ptr<GlyphPages::Page> GlyphPages::place(int w, int h, SDL_Rect& wher
     if (w > kLargestPage || h > kLargestPage || w <= 0 || h <= 0) return nullptr;
     if (w > kPageSide / 2 || h > kPageSide / 2) {
         int side = kPageSide;
-        while (side < std::max(w, h)) side *= 2;
+        while (side < std::max(w, h))
+            side *= 2;
         auto own = makePage(side);
         if (own) where = SDL_Rect{0, 0, w, h};
         return own;

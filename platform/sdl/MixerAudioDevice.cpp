@@ -69,7 +69,8 @@ void MixerAudioDevice::close() {
 
 void MixerAudioDevice::mixCallback(void* self, uint8_t* stream, int bytes) {
     auto* device = static_cast<MixerAudioDevice*>(self);
-    const auto frames = static_cast<std::size_t>(bytes) / (sizeof(int16_t) * static_cast<std::size_t>(device->_deviceChannels));
+    const auto frames = static_cast<std::size_t>(bytes) /
+                        (sizeof(int16_t) * static_cast<std::size_t>(device->_deviceChannels));
     device->mix(reinterpret_cast<int16_t*>(stream), frames);
 }
 
@@ -165,7 +166,8 @@ engine::VoiceId MixerAudioDevice::play(engine::ClipId clip, float volume, bool l
     if (!c) return -1;
     std::lock_guard lock(_voiceMutex);
     std::size_t slot = 0;
-    while (slot < _voices.size() && _voices[slot].active) ++slot;
+    while (slot < _voices.size() && _voices[slot].active)
+        ++slot;
     if (slot == _voices.size()) {
         if (_voices.size() >= static_cast<std::size_t>(kMaxVoices)) return -1;
         _voices.resize(std::min(static_cast<std::size_t>(kMaxVoices), _voices.size() * 2));
@@ -193,7 +195,8 @@ bool MixerAudioDevice::isPlaying(engine::VoiceId voice) const {
 
 void MixerAudioDevice::setVolume(engine::VoiceId voice, float volume) {
     std::lock_guard lock(_voiceMutex);
-    if (const int slot = slotOf(voice); slot >= 0) _voices[static_cast<std::size_t>(slot)].volume = mixerVolume(volume);
+    if (const int slot = slotOf(voice); slot >= 0)
+        _voices[static_cast<std::size_t>(slot)].volume = mixerVolume(volume);
 }
 
 void MixerAudioDevice::setPaused(bool paused) {

@@ -16,9 +16,9 @@ OutlineBrush::OutlineBrush(int r) : radius(r) {
     taps.reserve(static_cast<std::size_t>(2 * r + 1) * static_cast<std::size_t>(2 * r + 1));
     for (int dy = -r; dy <= r; ++dy)
         for (int dx = -r; dx <= r; ++dx) {
-            const float weight = std::clamp(static_cast<float>(r) + 0.5f -
-                                                std::hypot(static_cast<float>(dx), static_cast<float>(dy)),
-                                            0.0f, 1.0f);
+            const float weight = std::clamp(
+                static_cast<float>(r) + 0.5f - std::hypot(static_cast<float>(dx), static_cast<float>(dy)),
+                0.0f, 1.0f);
             if (weight > 0) taps.push_back({dx, dy, weight});
         }
 }

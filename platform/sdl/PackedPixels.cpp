@@ -46,25 +46,33 @@ PackedPixels PackedPixels::pack(SDL_Surface* argb) {
                 bytes.push_back(static_cast<uint8_t>(kIndex | slot));
             } else {
                 seen[slot] = p;
-                const auto channel = [](uint32_t v, int shift) { return static_cast<int>((v >> shift) & 0xff); };
+                const auto channel = [](uint32_t v, int shift) {
+                    return static_cast<int>((v >> shift) & 0xff);
+                };
                 if ((p >> 24) == (previous >> 24)) {
-                    const auto wrap = [](int d) { return static_cast<int>(static_cast<int8_t>(static_cast<uint8_t>(d))); };
+                    const auto wrap = [](int d) {
+                        return static_cast<int>(static_cast<int8_t>(static_cast<uint8_t>(d)));
+                    };
                     const int dr = wrap(channel(p, 16) - channel(previous, 16));
                     const int dg = wrap(channel(p, 8) - channel(previous, 8));
                     const int db = wrap(channel(p, 0) - channel(previous, 0));
                     const int rg = dr - dg, bg = db - dg;
                     if (dr >= -2 && dr <= 1 && dg >= -2 && dg <= 1 && db >= -2 && db <= 1) {
-                        bytes.push_back(static_cast<uint8_t>(kStep | (dr + 2) << 4 | (dg + 2) << 2 | (db + 2)));
+                        bytes.push_back(
+                            static_cast<uint8_t>(kStep | (dr + 2) << 4 | (dg + 2) << 2 | (db + 2)));
                     } else if (dg >= -32 && dg <= 31 && rg >= -8 && rg <= 7 && bg >= -8 && bg <= 7) {
                         bytes.push_back(static_cast<uint8_t>(kGreenStep | (dg + 32)));
                         bytes.push_back(static_cast<uint8_t>((rg + 8) << 4 | (bg + 8)));
                     } else {
                         bytes.insert(bytes.end(), {kColour, static_cast<uint8_t>(channel(p, 16)),
-                                                   static_cast<uint8_t>(channel(p, 8)), static_cast<uint8_t>(channel(p, 0))});
+                                                   static_cast<uint8_t>(channel(p, 8)),
+                                                   static_cast<uint8_t>(channel(p, 0))});
                     }
                 } else {
-                    bytes.insert(bytes.end(), {kFull, static_cast<uint8_t>(channel(p, 16)), static_cast<uint8_t>(channel(p, 8)),
-                                               static_cast<uint8_t>(channel(p, 0)), static_cast<uint8_t>(channel(p, 24))});
+                    bytes.insert(
+                        bytes.end(),
+                        {kFull, static_cast<uint8_t>(channel(p, 16)), static_cast<uint8_t>(channel(p, 8)),
+                         static_cast<uint8_t>(channel(p, 0)), static_cast<uint8_t>(channel(p, 24))});
                 }
             }
             previous = p;

@@ -48,7 +48,8 @@ SurfacePtr downscaledSurface(SDL_Surface* surface, int width, int height) {
     // ARGB, or RGB as PNG decodes an opaque picture (read in place, not copied to ARGB first).
     SurfacePtr converted;
     SDL_Surface* src = surface;
-    if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888 && surface->format->format != SDL_PIXELFORMAT_RGB24)
+    if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888 &&
+        surface->format->format != SDL_PIXELFORMAT_RGB24)
         src = (converted = asArgb(surface)).get();
     if (!src || width <= 0 || height <= 0) return nullptr;
     const int sw = src->w, sh = src->h;
@@ -71,7 +72,8 @@ SurfacePtr downscaledSurface(SDL_Surface* surface, int width, int height) {
             float r = 0, g = 0, b = 0, a = 0;
             for (int k = 0; k < count; ++k) {
                 const auto at3 = static_cast<std::size_t>(first + k) * 3;
-                const Uint32 p = rgb ? 0xff000000u | Uint32{bytes[at3]} << 16 | Uint32{bytes[at3 + 1]} << 8 | bytes[at3 + 2]
+                const Uint32 p = rgb ? 0xff000000u | Uint32{bytes[at3]} << 16 | Uint32{bytes[at3 + 1]} << 8 |
+                                           bytes[at3 + 2]
                                      : in[first + k];
                 const float alpha = static_cast<float>(p >> 24) / 255.0f, w = weights[k] * alpha;
                 r += w * static_cast<float>((p >> 16) & 0xff);
@@ -102,9 +104,11 @@ SurfacePtr downscaledSurface(SDL_Surface* surface, int width, int height) {
         for (int x = 0; x < width; ++x) {
             const float* c = &sum[static_cast<std::size_t>(x) * 4];
             const float a = c[3];
-            const auto channel = [a](float v) { return roundedUp(std::clamp(a > 0 ? v / a : 0.0f, 0.0f, 255.0f)); };
-            out[x] = (roundedUp(std::clamp(a, 0.0f, 1.0f) * 255.0f) << 24) |
-                     (channel(c[0]) << 16) | (channel(c[1]) << 8) | channel(c[2]);
+            const auto channel = [a](float v) {
+                return roundedUp(std::clamp(a > 0 ? v / a : 0.0f, 0.0f, 255.0f));
+            };
+            out[x] = (roundedUp(std::clamp(a, 0.0f, 1.0f) * 255.0f) << 24) | (channel(c[0]) << 16) |
+                     (channel(c[1]) << 8) | channel(c[2]);
         }
     }
     SDL_UnlockSurface(dst.get());

@@ -480,12 +480,13 @@ bool SdlBackend::sleepUntilPress(Clock::time_point until) {
         pollfd connection{_xConnection, POLLIN, 0};
 #ifdef __EMSCRIPTEN__
         // A page's C library has no ppoll (and a page no X connection to wait on).
-        const int ready =
-            poll(&connection, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+        const int ready = poll(&connection, 1,
+                               static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
 #else
         const auto whole = std::chrono::duration_cast<std::chrono::seconds>(left);
-        const timespec wait{static_cast<time_t>(whole.count()),
-                            static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left - whole).count())};
+        const timespec wait{
+            static_cast<time_t>(whole.count()),
+            static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left - whole).count())};
         const int ready = ppoll(&connection, 1, &wait, nullptr);
 #endif
         if (ready == 0) return false;

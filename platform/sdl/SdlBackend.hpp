@@ -118,7 +118,7 @@ private:
 
     bool _trimmed = false;  // the heaps, once loading was over
     uint64_t _frameCount = 0;
-    int _xConnection = -1;  // the X server's socket, when the window is on X
+    int _xConnection = -1;                        // the X server's socket, when the window is on X
     std::optional<std::uint32_t> _pressServerMs;  // of the last X press, till its SDL event
 
     bool _frameStatsOn = false;

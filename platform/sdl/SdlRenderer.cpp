@@ -2,8 +2,8 @@
 
 #include <SDL_image.h>
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <string_view>
 #include <utility>
@@ -82,8 +82,8 @@ void mix(uint64_t& hash, float v) {
     mix(hash, static_cast<uint64_t>(bits));
 }
 void mix(uint64_t& hash, const SDL_Color& c) {
-    mix(hash, static_cast<uint64_t>(c.r) | static_cast<uint64_t>(c.g) << 8 | static_cast<uint64_t>(c.b) << 16 |
-                  static_cast<uint64_t>(c.a) << 24);
+    mix(hash, static_cast<uint64_t>(c.r) | static_cast<uint64_t>(c.g) << 8 |
+                  static_cast<uint64_t>(c.b) << 16 | static_cast<uint64_t>(c.a) << 24);
 }
 void mix(uint64_t& hash, const SDL_FRect& r) {
     for (const float v : {r.x, r.y, r.w, r.h})
@@ -186,7 +186,8 @@ void SdlRenderer::copyTurned(SDL_Texture* t, const SDL_FRect& dst, float angle, 
         const SDL_FRect snapped{left, top, std::round(dst.x + dst.w) - left, std::round(dst.y + dst.h) - top};
         if (flip == SDL_FLIP_NONE) return copyRect(t, nullptr, snapped);
         if (!_measuring) {
-            if (around(snapped).overlaps(_clip)) SDL_RenderCopyExF(_renderer, t, nullptr, &snapped, 0, nullptr, flip);
+            if (around(snapped).overlaps(_clip))
+                SDL_RenderCopyExF(_renderer, t, nullptr, &snapped, 0, nullptr, flip);
             return;
         }
         mix(_op.hash, t);
@@ -214,8 +215,8 @@ void SdlRenderer::copyTurned(SDL_Texture* t, const SDL_FRect& dst, float angle, 
 
 void SdlRenderer::geometry(SDL_Texture* t) {
     if (!_measuring) {
-        SDL_RenderGeometry(_renderer, t, _vertices.data(), static_cast<int>(_vertices.size()), _indices.data(),
-                           static_cast<int>(_indices.size()));
+        SDL_RenderGeometry(_renderer, t, _vertices.data(), static_cast<int>(_vertices.size()),
+                           _indices.data(), static_cast<int>(_indices.size()));
         return;
     }
     mix(_op.hash, t);
@@ -288,8 +289,8 @@ bool SdlRenderer::hidden(const engine::DrawList& list, std::size_t i, std::size_
     // Under a full picture only what bleeds into bars that are there shows, and beside the
     // launch overlay only once its art is ready: the bars never hold the first frame back.
     if ((!item.bleed && !item.bleedSideways) || windowFilled) return true;
-    return item.kind == engine::DrawItem::Kind::Sprite && item.sprite && !item.picture && !_textures.settled() &&
-           !_textures.ready(*item.sprite);
+    return item.kind == engine::DrawItem::Kind::Sprite && item.sprite && !item.picture &&
+           !_textures.settled() && !_textures.ready(*item.sprite);
 }
 
 SDL_Rect SdlRenderer::viewportOf(const engine::DrawList& list) {
@@ -338,9 +339,9 @@ void SdlRenderer::paint(const engine::DrawList& list, std::size_t first, const S
     // item is skipped (a clip of no size would be no clip at all).
     enum Clip { kPicture, kPictureRows, kWindow };
     const PixelBox window = area ? PixelBox::of(*area) : PixelBox{0, 0, list.screenWidth, list.screenHeight};
-    const PixelBox clips[3] = {PixelBox::of(viewport).within(window),
-                               PixelBox{0, viewport.y, list.screenWidth, viewport.y + viewport.h}.within(window),
-                               window};
+    const PixelBox clips[3] = {
+        PixelBox::of(viewport).within(window),
+        PixelBox{0, viewport.y, list.screenWidth, viewport.y + viewport.h}.within(window), window};
     int clip = -1;  // none set yet
     const bool windowFilled = fillsWindow(list, viewport);
     for (std::size_t i = 0; i < list.items.size(); ++i) {
@@ -539,8 +540,9 @@ void SdlRenderer::drawSprite(const engine::DrawItem& item) {
         const auto channel = [](uint32_t c, int shift, float tint) {
             return static_cast<Uint8>(std::lround(static_cast<float>((c >> shift) & 0xff) * std::clamp(tint, 0.0f, 1.0f)));
         };
-        fill(dst, SDL_Color{channel(sprite.colour, 16, item.color.r), channel(sprite.colour, 8, item.color.g),
-                            channel(sprite.colour, 0, item.color.b), channel(sprite.colour, 24, item.color.a)});
+        fill(dst,
+             SDL_Color{channel(sprite.colour, 16, item.color.r), channel(sprite.colour, 8, item.color.g),
+                       channel(sprite.colour, 0, item.color.b), channel(sprite.colour, 24, item.color.a)});
         return;
     }
     if (_measuring) {

@@ -66,7 +66,8 @@ private:
     // Item i is not drawn: under the full picture from `first` on, and not shown in the bars.
     bool hidden(const engine::DrawList& list, std::size_t i, std::size_t first, bool windowFilled);
     // The bars, the background and the items from `first` on; `area`: only there.
-    void paint(const engine::DrawList& list, std::size_t first, const SDL_Rect& viewport, const SDL_Rect* area);
+    void paint(const engine::DrawList& list, std::size_t first, const SDL_Rect& viewport,
+               const SDL_Rect* area);
     void tidy();
     // Adds a changed rectangle to the areas to redraw this frame.
     void addArea(PixelBox box);
@@ -118,7 +119,7 @@ private:
     PixelBox _clip;  // where drawing lands now: what lies wholly outside is not drawn
     Op _op;
     std::vector<Op> _drawn, _drawing;  // per item: of the picture drawn last, of this one
-    uint64_t _drawnFrame = 0;         // digest of the last picture's size, viewport and colours
+    uint64_t _drawnFrame = 0;          // digest of the last picture's size, viewport and colours
     bool _forgetPicture = true;
     std::vector<PixelBox> _areas;  // to redraw this frame; they may overlap
     std::vector<SDL_Rect> _changed;

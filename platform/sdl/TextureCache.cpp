@@ -92,7 +92,8 @@ SDL_Texture* TextureCache::mirrored(Sprite& sprite, int flip) {
     if (m) return m.get();
     Uint32 format = SDL_PIXELFORMAT_ARGB8888;
     SDL_QueryTexture(sprite.texture.get(), &format, nullptr, nullptr, nullptr);
-    TexturePtr made{SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, sprite.width, sprite.height)};
+    TexturePtr made{
+        SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, sprite.width, sprite.height)};
     if (!made) return nullptr;
     SDL_Texture* before = SDL_GetRenderTarget(_renderer);
     if (SDL_SetRenderTarget(_renderer, made.get()) != 0) return nullptr;
@@ -109,7 +110,8 @@ SDL_Texture* TextureCache::mirrored(Sprite& sprite, int flip) {
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
     sprite.linear = false;
     const SDL_Rect all{0, 0, sprite.width, sprite.height};
-    const int drawn = SDL_RenderCopyEx(_renderer, t, nullptr, &all, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    const int drawn =
+        SDL_RenderCopyEx(_renderer, t, nullptr, &all, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     SDL_SetRenderTarget(_renderer, before);
     SDL_SetTextureColorMod(t, r, g, b);
     SDL_SetTextureAlphaMod(t, a);
@@ -117,7 +119,8 @@ SDL_Texture* TextureCache::mirrored(Sprite& sprite, int flip) {
     if (drawn != 0) return nullptr;
     SDL_SetTextureBlendMode(made.get(), SDL_BLENDMODE_BLEND);
     m = std::move(made);
-    const std::size_t bytes = static_cast<std::size_t>(sprite.width) * static_cast<std::size_t>(sprite.height) * 4;
+    const std::size_t bytes =
+        static_cast<std::size_t>(sprite.width) * static_cast<std::size_t>(sprite.height) * 4;
     sprite.bytes += bytes;  // released with the sprite
     _bytes += bytes;
     return m.get();
@@ -230,7 +233,8 @@ void TextureCache::release(uint64_t frame) {
         const std::string resourcePath = *path;
         _sprites.erase(it);
         // Made on this thread when it was first drawn: have it packed for its next appearance.
-        if (_prepareAll) _preparer.request(resourcePath, engine::Templates::assetPath(resourcePath, ".png"), _scale);
+        if (_prepareAll)
+            _preparer.request(resourcePath, engine::Templates::assetPath(resourcePath, ".png"), _scale);
     }
 }
 

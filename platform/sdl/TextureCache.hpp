@@ -37,7 +37,7 @@ public:
         uint64_t lastUsed = 0;
         std::size_t bytes = 0;
         TexturePtr mirrored[3];  // by SDL_RendererFlip - 1, made at their first draw
-        PackedPixels packed;  // the pixels at `scale`, kept to make the texture again
+        PackedPixels packed;     // the pixels at `scale`, kept to make the texture again
     };
 
     explicit TextureCache(SDL_Renderer* renderer) : _renderer(renderer) {}

@@ -34,8 +34,8 @@ const FfmpegLibrary& FfmpegLibrary::current() {
     void* swresample = open("swresample", LIBSWRESAMPLE_VERSION_MAJOR, l.error);
     void* swscale = open("swscale", LIBSWSCALE_VERSION_MAJOR, l.error);
     if (!l.error.empty()) return l;
-#define FW_FFMPEG_FIND(library, name)                                                   \
-    l.name = reinterpret_cast<decltype(l.name)>(dlsym(library, #name));                \
+#define FW_FFMPEG_FIND(library, name)                                   \
+    l.name = reinterpret_cast<decltype(l.name)>(dlsym(library, #name)); \
     if (!l.name && l.error.empty()) l.error = "lib" #library " has no " #name;
     FW_FFMPEG_CALLS(FW_FFMPEG_FIND)
 #undef FW_FFMPEG_FIND

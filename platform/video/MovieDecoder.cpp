@@ -128,7 +128,8 @@ engine::Result<void> MovieDecoder::open() {
     _av->av_dict_set(&options, "enable_drefs", "0", 0);
     _av->av_dict_set(&options, "use_absolute_path", "0", 0);
     if (protocols != "file") {
-        _av->av_dict_set(&options, "rw_timeout", std::to_string(_source.timeoutSeconds * 1000000L).c_str(), 0);
+        _av->av_dict_set(&options, "rw_timeout", std::to_string(_source.timeoutSeconds * 1000000L).c_str(),
+                         0);
         _av->av_dict_set(&options, "reconnect", "0", 0);
     }
     if (protocols == "https,tls,tcp") {
@@ -172,7 +173,8 @@ engine::Result<void> MovieDecoder::open() {
     if (c.audioStream >= 0 && audioCodec) {
         AVStream* as = c.format->streams[c.audioStream];
         if (as->codecpar->codec_id != AV_CODEC_ID_AAC) {
-            note = std::string("sound skipped: ") + _av->avcodec_get_name(as->codecpar->codec_id) + " is not AAC";
+            note = std::string("sound skipped: ") + _av->avcodec_get_name(as->codecpar->codec_id) +
+                   " is not AAC";
             c.audioStream = -1;
         } else {
             c.audio = _av->avcodec_alloc_context3(audioCodec);
@@ -181,8 +183,8 @@ engine::Result<void> MovieDecoder::open() {
             _av->av_channel_layout_default(&outLayout, _audioFormat.channels);
             if (_av->avcodec_open2(c.audio, audioCodec, nullptr) < 0 ||
                 _av->swr_alloc_set_opts2(&c.resampler, &outLayout, AV_SAMPLE_FMT_S16, _audioFormat.rate,
-                                    &c.audio->ch_layout, c.audio->sample_fmt, c.audio->sample_rate, 0,
-                                    nullptr) < 0 ||
+                                         &c.audio->ch_layout, c.audio->sample_fmt, c.audio->sample_rate, 0,
+                                         nullptr) < 0 ||
                 _av->swr_init(c.resampler) < 0) {
                 note = "sound skipped: its decoder cannot start";
                 _av->avcodec_free_context(&c.audio);
@@ -249,7 +251,8 @@ void MovieDecoder::run() {
             _endOfFile = true;
             if (_framesDecoded == 0 && _state == State::Opening) {
                 _state = State::Failed;
-                _error = r == AVERROR_EOF ? "no picture could be decoded" : "cannot read: " + averror(*_av, r);
+                _error =
+                    r == AVERROR_EOF ? "no picture could be decoded" : "cannot read: " + averror(*_av, r);
             }
             _produced.notify_all();
             continue;
@@ -331,9 +334,9 @@ void MovieDecoder::pushFrame(const void* avFrame) {
         copyPlane(out->u, f->data[1], f->linesize[1], cw, ch);
         copyPlane(out->v, f->data[2], f->linesize[2], cw, ch);
     } else {
-        c.scaler = _av->sws_getCachedContext(c.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format),
-                                        f->width, f->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
-                                        nullptr, nullptr);
+        c.scaler = _av->sws_getCachedContext(c.scaler, f->width, f->height,
+                                             static_cast<AVPixelFormat>(f->format), f->width, f->height,
+                                             AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!c.scaler) {
             ++c.badPackets;
             return;
@@ -379,8 +382,8 @@ void MovieDecoder::pushAudio(const void* avFrame) {
     chunk.samples.resize(static_cast<std::size_t>(capacity) *
                          static_cast<std::size_t>(_audioFormat.channels));
     uint8_t* out[1] = {reinterpret_cast<uint8_t*>(chunk.samples.data())};
-    const int got =
-        _av->swr_convert(c.resampler, out, capacity, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
+    const int got = _av->swr_convert(c.resampler, out, capacity,
+                                     const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
     if (got <= 0) return;
     chunk.samples.resize(static_cast<std::size_t>(got) * static_cast<std::size_t>(_audioFormat.channels));
     std::lock_guard lock(_mutex);

@@ -5,8 +5,8 @@
 
 #include <unistd.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -138,7 +138,8 @@ std::vector<std::string> folderCircles(const fs::path& root, const std::string& 
         } while (w != v);
         if (part.size() < 2) return;
         std::string names;
-        for (const std::string& n : part) names += (names.empty() ? "" : " ") + n;
+        for (const std::string& n : part)
+            names += (names.empty() ? "" : " ") + n;
         circles.push_back(names);
     };
     for (const auto& [v, out] : edges)
@@ -155,17 +156,21 @@ TEST(IncludeRules, TheGameFoldersIncludeEachOtherInNoCircle) {
     for (const std::string layer : {"game", "services", "platform"}) {
         const auto circles = folderCircles(FW_SOURCE_DIR, layer);
         std::string list;
-        for (const auto& c : circles) list += "\n  " + c;
+        for (const auto& c : circles)
+            list += "\n  " + c;
         EXPECT_TRUE(circles.empty()) << layer << " folders in a circle:" << list;
     }
 }
 
 TEST(IncludeRules, AFolderCircleIsCaught) {
     const fs::path root = fs::temp_directory_path() / ("fw-include-circle-" + std::to_string(::getpid()));
-    for (const char* d : {"game/ui", "game/social", "game/flight", "game/util"}) fs::create_directories(root / d);
-    std::ofstream(root / "game/ui/Menu.cpp") << "#include \"game/social/Social.hpp\"\n#include \"game/util/U.hpp\"\n";
+    for (const char* d : {"game/ui", "game/social", "game/flight", "game/util"})
+        fs::create_directories(root / d);
+    std::ofstream(root / "game/ui/Menu.cpp")
+        << "#include \"game/social/Social.hpp\"\n#include \"game/util/U.hpp\"\n";
     std::ofstream(root / "game/social/Social.cpp") << "#include \"game/flight/F.hpp\"\n";
-    std::ofstream(root / "game/flight/F.cpp") << "#include \"game/ui/Menu.hpp\"\n#include \"game/util/U.hpp\"\n";
+    std::ofstream(root / "game/flight/F.cpp")
+        << "#include \"game/ui/Menu.hpp\"\n#include \"game/util/U.hpp\"\n";
     std::ofstream(root / "game/util/U.cpp") << "#include \"engine/core/Log.hpp\"\n";
     const auto circles = folderCircles(root, "game");
     fs::remove_all(root);

@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
+#include "app/GameMain.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/net/Http.hpp"
 #include "engine/render/View.hpp"
 #include "engine/storage/Settings.hpp"
 #include "engine/storage/Storage.hpp"
 #include "engine/ui/ShownScreen.hpp"
-#include "app/GameMain.hpp"
 #include "game/controller/Game.hpp"
 #include "game/shop/ShopMenu.hpp"
 #include "game/video/TobbinTVMenu.hpp"

@@ -147,7 +147,8 @@ TEST_F(CourseTest, ObstaclesEnterAndLeaveOutOfSightInAWindowOfAnyWidth) {
         int entered = 0, left_ = 0;
         for (int frame = 0; frame < 60 * 12; ++frame) {
             std::map<engine::GameObject*, float> now;
-            for (engine::GameObject* o : course->obstacleList()) now[o] = o->position().x;
+            for (engine::GameObject* o : course->obstacleList())
+                now[o] = o->position().x;
             for (const auto& [o, x] : now) {
                 if (lastX.count(o)) continue;
                 ++entered;
@@ -203,7 +204,7 @@ TEST_F(CourseTest, ObstaclesAreReusedAndEachReusedOneIsLikeANewOne) {
     }
     EXPECT_GT(spawned, 12);
     EXPECT_GT(reused, 6);
-    EXPECT_LE(seen.size(), 3 * game::ObstacleManager::kPrebuilt);  // the ones built at start did it all
+    EXPECT_LE(seen.size(), 3 * game::ObstacleManager::kPrebuilt);    // the ones built at start did it all
     EXPECT_LE(harness.scene->objectCount(), objectsBefore + 3 * 3);  // a few out at once, 3 objects each
     course->reset();
     harness.frame();

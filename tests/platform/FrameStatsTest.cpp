@@ -15,7 +15,8 @@ std::map<std::string, std::string> pairs(const std::string& line) {
     std::istringstream in(line.substr(line.find(':') + 1));
     std::string word;
     while (in >> word)
-        if (const auto eq = word.find('='); eq != std::string::npos) out[word.substr(0, eq)] = word.substr(eq + 1);
+        if (const auto eq = word.find('='); eq != std::string::npos)
+            out[word.substr(0, eq)] = word.substr(eq + 1);
     return out;
 }
 }  // namespace

@@ -92,11 +92,12 @@ TEST(GlyphOutline, EachPixelIsTheLargestWeightedAlphaUnderTheBrush) {
                             for (int dx = -radius; dx <= radius; ++dx) {
                                 const int sx = x - radius + dx, sy = y - radius + dy;
                                 if (sx < 0 || sy < 0 || sx >= in->w || sy >= in->h) continue;
-                                const float weight = std::clamp(
-                                    static_cast<float>(radius) + 0.5f -
-                                        std::hypot(static_cast<float>(dx), static_cast<float>(dy)),
-                                    0.0f, 1.0f);
-                                best = std::max(best, static_cast<float>(at(in.get(), sx, sy) >> 24) * weight);
+                                const float weight =
+                                    std::clamp(static_cast<float>(radius) + 0.5f -
+                                                   std::hypot(static_cast<float>(dx), static_cast<float>(dy)),
+                                               0.0f, 1.0f);
+                                best =
+                                    std::max(best, static_cast<float>(at(in.get(), sx, sy) >> 24) * weight);
                             }
                         const Uint32 want = (static_cast<Uint32>(best + 0.5f) << 24) | 0x00ffffffu;
                         wrong += at(out.get(), x, y) != want;
@@ -107,7 +108,8 @@ TEST(GlyphOutline, EachPixelIsTheLargestWeightedAlphaUnderTheBrush) {
         const platform::SurfacePtr disc = platform::outlineSurface(dot.get(), 3);
         const auto alphaAt = [&](int x, int y) {
             return reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(disc->pixels) +
-                                                   y * disc->pitch)[x] >> 24;
+                                                   y * disc->pitch)[x] >>
+                   24;
         };
         EXPECT_EQ(alphaAt(5, 5), 255u);
         EXPECT_EQ(alphaAt(5, 3), 255u);

@@ -100,7 +100,8 @@ TEST_F(MixerAudioTest, AClipWantedBeforeItsTurnIsDecodedThenAndPlays) {
     ASSERT_TRUE(header);
     EXPECT_NEAR(mixer.clipLength(clips.back()), *header, 0.01);
     // The rest arrive meanwhile, each whole.
-    for (int frame = 0; frame < 3; ++frame) mixer.update(0);
+    for (int frame = 0; frame < 3; ++frame)
+        mixer.update(0);
     for (std::size_t i = 0; i < clips.size(); ++i) {
         const auto length = engine::clipLengthSeconds(*engine::findClipFile(game::kAudioPaths[i]));
         EXPECT_NEAR(mixer.clipLength(clips[i]), *length, 0.01) << game::kAudioPaths[i];
@@ -226,10 +227,10 @@ TEST(MixerAudioOutput, AMonoClipSoundsOnBothChannelsForItsLengthAtItsVolume) {
     const auto [halfFirst, halfLast] = sounding(half);
     ASSERT_LT(halfFirst, halfLast);
     std::size_t start = first;  // the first sample loud enough to stay above zero at half
-    while (start <= last && loud[start] / 2 == 0) ++start;
+    while (start <= last && loud[start] / 2 == 0)
+        ++start;
     std::size_t compared = 0;
     for (std::size_t i = start, j = halfFirst; i <= last && j < half.size(); ++i, ++j, ++compared)
         ASSERT_EQ(half[j], loud[i] * 64 / 128) << "sample " << i - start;
     EXPECT_GT(compared, 1000u);
 }
-

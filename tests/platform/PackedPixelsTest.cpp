@@ -18,7 +18,8 @@ bool samePixels(SDL_Surface* a, SDL_Surface* b) {
     if (!a || !b || a->w != b->w || a->h != b->h) return false;
     for (int y = 0; y < a->h; ++y)
         if (std::memcmp(static_cast<const uint8_t*>(a->pixels) + y * a->pitch,
-                        static_cast<const uint8_t*>(b->pixels) + y * b->pitch, static_cast<std::size_t>(a->w) * 4) != 0)
+                        static_cast<const uint8_t*>(b->pixels) + y * b->pitch,
+                        static_cast<std::size_t>(a->w) * 4) != 0)
             return false;
     return true;
 }
@@ -59,22 +60,24 @@ TEST(PackedPixels, AnyPixelsComeBackExactly) {
         uint32_t (*pixel)(int x, int y, std::mt19937& r);
     } cases[] = {
         {"noise", 37, 23, [](int, int, std::mt19937& r) { return static_cast<uint32_t>(r()); }},
-        {"opaque noise", 40, 9, [](int, int, std::mt19937& r) { return static_cast<uint32_t>(r()) | 0xff000000u; }},
+        {"opaque noise", 40, 9,
+         [](int, int, std::mt19937& r) { return static_cast<uint32_t>(r()) | 0xff000000u; }},
         {"runs", 300, 40, [](int x, int, std::mt19937&) { return x < 250 ? 0u : 0xff112233u; }},
-        {"gradient", 256, 16, [](int x, int y, std::mt19937&) {
+        {"gradient", 256, 16,
+         [](int x, int y, std::mt19937&) {
              return 0xff000000u | static_cast<uint32_t>(x) << 16 | static_cast<uint32_t>(y * 7) << 8 |
                     static_cast<uint32_t>(255 - x);
          }},
-        {"fading", 64, 64, [](int x, int y, std::mt19937&) {
-             return static_cast<uint32_t>((x + y) * 2) << 24 | 0x00ffffffu;
-         }},
+        {"fading", 64, 64,
+         [](int x, int y, std::mt19937&) { return static_cast<uint32_t>((x + y) * 2) << 24 | 0x00ffffffu; }},
         {"one pixel", 1, 1, [](int, int, std::mt19937&) { return 0x80402010u; }},
     };
     for (const auto& c : cases) {
         SurfacePtr s = argb(c.w, c.h);
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x)
-                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x] = c.pixel(x, y, random);
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x] =
+                    c.pixel(x, y, random);
         const SurfacePtr back = PackedPixels::pack(s.get()).unpack();
         EXPECT_TRUE(samePixels(s.get(), back.get())) << c.name;
     }

@@ -17,7 +17,8 @@ bool samePixels(SDL_Surface* a, SDL_Surface* b) {
     if (!a || !b || a->w != b->w || a->h != b->h || a->format->format != b->format->format) return false;
     for (int y = 0; y < a->h; ++y)
         if (std::memcmp(static_cast<const uint8_t*>(a->pixels) + y * a->pitch,
-                        static_cast<const uint8_t*>(b->pixels) + y * b->pitch, static_cast<std::size_t>(a->w) * 4) != 0)
+                        static_cast<const uint8_t*>(b->pixels) + y * b->pitch,
+                        static_cast<std::size_t>(a->w) * 4) != 0)
             return false;
     return true;
 }
@@ -36,7 +37,8 @@ TEST(ScaledSurface, ArtShrinksTheSameReadAsDecodedAsFromAnArgbCopy) {
         const int w = static_cast<int>(std::round(static_cast<float>(decoded->w) * kScale));
         const int h = static_cast<int>(std::round(static_cast<float>(decoded->h) * kScale));
         const platform::SurfacePtr fromCopy = platform::downscaledSurface(argb.get(), w, h);
-        EXPECT_TRUE(samePixels(fromCopy.get(), platform::downscaledSurface(decoded.get(), w, h).get())) << sprite;
+        EXPECT_TRUE(samePixels(fromCopy.get(), platform::downscaledSurface(decoded.get(), w, h).get()))
+            << sprite;
         const platform::ArtPreparer::Prepared prepared = platform::ArtPreparer::prepare(file, kScale);
         ASSERT_TRUE(prepared.surface) << sprite;
         EXPECT_TRUE(samePixels(fromCopy.get(), prepared.surface.get())) << sprite;

@@ -222,11 +222,12 @@ TEST(SdlRendererMirror, AMirroredSpriteDrawsAsSdlMirrorsIt) {
         float scale;  // of the drawn size to the texture's
     };
     // The sky reaches past the picture's edges; 0.5 and 1.3 are resampled, the rest copied.
-    const Case cases[] = {{&sky, true, false, 1},     {&sky, false, true, 1},     {&sky, true, true, 0.5f},
-                          {&hint, true, true, 1},     {&hint, true, false, 0.7f}, {&hint, false, true, 1.3f},
+    const Case cases[] = {{&sky, true, false, 1},      {&sky, false, true, 1},     {&sky, true, true, 0.5f},
+                          {&hint, true, true, 1},      {&hint, true, false, 0.7f}, {&hint, false, true, 1.3f},
                           {&hint, false, true, 1.004f}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(*c.sprite + (c.flipX ? " x" : "") + (c.flipY ? " y" : "") + " " + std::to_string(c.scale));
+        SCOPED_TRACE(*c.sprite + (c.flipX ? " x" : "") + (c.flipY ? " y" : "") + " " +
+                     std::to_string(c.scale));
         Surface drawn(300, 300), expected(300, 300);
         auto& sprite = expected.drawing->textures().get(*c.sprite);
         ASSERT_TRUE(sprite.texture);

@@ -343,9 +343,9 @@ TEST_F(WindowTest, RealMouseClicksAndKeysReachTheGame) {
 TEST_F(WindowTest, ABurstOfRealPressesAllReachTheGameAndEachIsTimed) {
     if (!std::filesystem::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is not installed";
     const std::string dump = dir + "/dump.json";
-    BackgroundGame game(*xvfb, {"--scene", "Prefabs/Dev/TestScene", "--seconds", "5", "--window", "540x720",
-                                "--frame-stats", "--data-dir", dir + "/data", "--log", dir + "/window.log",
-                                "--dump-scene", dump});
+    BackgroundGame game(
+        *xvfb, {"--scene", "Prefabs/Dev/TestScene", "--seconds", "5", "--window", "540x720", "--frame-stats",
+                "--data-dir", dir + "/data", "--log", dir + "/window.log", "--dump-scene", dump});
     const std::string d = xvfb->display();
     const Placed w = findWindow(d);
     ASSERT_FALSE(w.id.empty());

@@ -72,8 +72,8 @@ protected:
             return ::testing::AssertionFailure() << "not the whole of the picture made";
         if (std::abs(static_cast<float>(shown.width) / scale - 767) > 1 ||
             std::abs(static_cast<float>(shown.height) / scale - 555) > 1)
-            return ::testing::AssertionFailure() << "a picture of " << shown.width << "x" << shown.height
-                                                 << " at scale " << scale;
+            return ::testing::AssertionFailure()
+                   << "a picture of " << shown.width << "x" << shown.height << " at scale " << scale;
         const auto decoded = engine::PictureDecoder::decodeChecked(
             std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
         if (!decoded) return ::testing::AssertionFailure() << "the bytes hold no picture";
@@ -96,7 +96,9 @@ protected:
         for (int y = by * h / n; y < (by + 1) * h / n; ++y)
             for (int x = bx * w / n; x < (bx + 1) * w / n; ++x, ++count)
                 sum += p.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) +
-                               static_cast<std::size_t>(x)) * 4 + static_cast<std::size_t>(c)];
+                               static_cast<std::size_t>(x)) *
+                                  4 +
+                              static_cast<std::size_t>(c)];
         return count ? sum / count : 0;
     }
     bool showsNothing(VideoItem* tile) { return !tile->image->showsSomething(); }
