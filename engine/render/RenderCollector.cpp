@@ -74,7 +74,8 @@ void RenderCollector::addGraphic(const Graphic& g, float scale, Vec2 about,
         if (!image->showsSomething() || color.a <= 0) return;
         const Quad quad = image->spriteQuad();
         DrawItem d = toScreen(quad.scaledAbout(about, scale));
-        if (offscreen(d, viewport)) return;
+        if (offscreen(d, image->bleed ? screenRect() : viewport)) return;
+        d.bleed = image->bleed;
         if (image->picture() && image->stateSprite.empty()) {
             d.picture = image->picture();
             d.source = image->pictureSource();

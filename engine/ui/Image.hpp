@@ -19,6 +19,8 @@ public:
     Vec2 pivot{0.5f, 0.5f};  // fractions, x from the left edge, y from the top edge
     bool preserveAspect = false;
     bool raycastTarget = true;
+    // Draws over the bars around the picture too (a dim or a fade that covers the whole window).
+    bool bleed = false;
     // Nine-slice borders in the sprite's own world units (x: left and right, y: top and
     // bottom): the corners keep their size and only the edges and middle stretch, so a panel
     // or pill can take any size without its rim getting fat or thin. (0, 0): plain stretch.

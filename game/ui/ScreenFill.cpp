@@ -17,6 +17,16 @@ void ScreenFill::fit() {
     if (scale.x == 0 || scale.y == 0) return;
     // A little past the edges, so rounding never shows a seam.
     engine::Vec2 want{engine::View::visibleWidth() + 4, engine::View::visibleHeight() + 4};
+    // A plain fill (a dim, a fade, a flash) covers the bars beside or below the picture too;
+    // a cropped picture stays inside it.
+    image->bleed = !cover;
+    if (const float ppu = engine::View::pixelsPerUnit(); !cover && ppu > 0) {
+        const engine::Rect picture = engine::View::viewport();
+        const auto w = static_cast<float>(engine::View::screenWidth());
+        const auto h = static_cast<float>(engine::View::screenHeight());
+        want.x = std::max(want.x, 2 * std::max(picture.center.x, w - picture.center.x) / ppu + 4);
+        want.y = std::max(want.y, 2 * std::max(picture.center.y, h - picture.center.y) / ppu + 4);
+    }
     if (cover) {
         const engine::Vec2 native = engine::SpriteInfo::nativeSize(image->sprite);
         if (native.x > 0 && native.y > 0) {

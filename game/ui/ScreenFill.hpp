@@ -6,7 +6,7 @@ namespace game {
 
 // Stretches the Image on its object over the whole visible area, whatever the screen's scale:
 // backdrops, dimmers and splash pictures. With cover, the picture keeps its aspect and is
-// cropped; otherwise it is stretched.
+// cropped to the picture's area; otherwise it is stretched over the whole window, bars included.
 class ScreenFill : public engine::Component {
 public:
     bool cover = false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/ui/Image.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/render/View.hpp"
@@ -11,6 +13,7 @@
 #include "game/ui/MessageBus.hpp"
 #include "game/ui/OKMessageOverlay.hpp"
 #include "game/ui/ScreenDimension.hpp"
+#include "game/ui/ScreenFill.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/ui/YesNoMessageOverlay.hpp"
 #include "support/Harness.hpp"
@@ -193,4 +196,26 @@ TEST_F(UIFramework, ThePauseBusWithoutListenersDoesNothingAndReachesOneWhenSubsc
     game::MessageBus::dispatchOnPause(false);
     game::MessageBus::onPause().unsubscribe<&Spy::onPause>(&spy);
     EXPECT_EQ(spy.got, (std::vector<bool>{true, false}));
+}
+
+// A dim or a fade darkens the bars beside or below the picture too; a cropped picture (the
+// launch splash) stays inside the picture.
+TEST_F(UIFramework, APlainScreenFillCoversTheWholeWindowAndACoverPictureOnlyThePicture) {
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{400, 1000}}) {
+        engine::View::setScreen(width, height);
+        const float ppu = engine::View::pixelsPerUnit();
+        for (const bool cover : {false, true}) {
+            engine::GameObject* o = h.scene->createObject("Fill", nullptr);
+            auto* image = o->addComponent<engine::Image>();
+            image->sprite = "Sprites/UI/Screens/FadeBlack";
+            o->addComponent<game::ScreenFill>()->cover = cover;
+            h.frame();
+            EXPECT_EQ(image->bleed, !cover) << width;
+            const bool coversWindow = image->size.x * ppu >= static_cast<float>(width) &&
+                                      image->size.y * ppu >= static_cast<float>(height);
+            EXPECT_EQ(coversWindow, !cover) << width << "x" << height << (cover ? " cover" : " plain");
+            h.scene->destroy(o);
+            h.frame();
+        }
+    }
 }
