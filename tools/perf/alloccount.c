@@ -104,31 +104,55 @@ void fw_alloc_frame(unsigned long long frame) {
     inside = 0;
 }
 
-static int first_object(struct dl_phdr_info* info, size_t size, void* data) {
+// Executable address ranges of the program and of the C and C++ runtime (and this counter),
+// gathered once: dladdr, which reads through a library's whole symbol table, would cost tens of
+// microseconds an allocation and make every frame that allocates look slower than it is.
+#define MAX_RUNTIME_RANGES 32
+static uintptr_t runtime_begin[MAX_RUNTIME_RANGES], runtime_end[MAX_RUNTIME_RANGES];
+static int runtime_ranges;
+static int looked;
+
+static int is_runtime_name(const char* name) {
+    return name && (strstr(name, "libstdc++") || strstr(name, "libc.so") || strstr(name, "alloccount"));
+}
+
+static int note_object(struct dl_phdr_info* info, size_t size, void* data) {
     (void)size;
-    (void)data;
+    int* index = data;
+    const int main_program = (*index)++ == 0;  // the main program comes first
+    const int runtime_object = is_runtime_name(info->dlpi_name);
+    if (!main_program && !runtime_object) return 0;
     for (int i = 0; i < info->dlpi_phnum; ++i) {
         const ElfW(Phdr)* p = &info->dlpi_phdr[i];
         if (p->p_type != PT_LOAD || !(p->p_flags & PF_X)) continue;
         const uintptr_t b = info->dlpi_addr + p->p_vaddr, e = b + p->p_memsz;
-        if (!exe_begin || b < exe_begin) exe_begin = b;
-        if (e > exe_end) exe_end = e;
+        if (main_program) {
+            if (!exe_begin || b < exe_begin) exe_begin = b;
+            if (e > exe_end) exe_end = e;
+        } else if (runtime_ranges < MAX_RUNTIME_RANGES) {
+            runtime_begin[runtime_ranges] = b;
+            runtime_end[runtime_ranges++] = e;
+        }
     }
-    return 1;  // the main program comes first
+    return 0;
 }
 
 static int runtime(void* address) {
-    Dl_info info;
-    if (!dladdr(address, &info) || !info.dli_fname) return 0;
-    return strstr(info.dli_fname, "libstdc++") || strstr(info.dli_fname, "libc.so") ||
-           strstr(info.dli_fname, "alloccount");
+    const uintptr_t a = (uintptr_t)address;
+    for (int i = 0; i < runtime_ranges; ++i)
+        if (a >= runtime_begin[i] && a < runtime_end[i]) return 1;
+    return 0;
 }
 
 static void count(size_t size) {
     __atomic_add_fetch(&all_count, 1, __ATOMIC_RELAXED);
     if (inside) return;
     inside = 1;
-    if (!exe_end) dl_iterate_phdr(first_object, NULL);
+    if (!looked) {
+        int index = 0;
+        dl_iterate_phdr(note_object, &index);
+        looked = 1;
+    }
     void* frames[8];
     const int n = backtrace(frames, 8);
     for (int i = 1; i < n; ++i) {
