@@ -17,6 +17,7 @@
 #include <string.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <unwind.h>
 
 extern void* __libc_malloc(size_t);
 extern void* __libc_calloc(size_t, size_t);
@@ -144,7 +145,29 @@ static int runtime(void* address) {
     return 0;
 }
 
-static void count(size_t size) {
+// Walks the stack from the allocation's caller outwards to the nearest frame outside the
+// runtime, and stops there: 1 when it is in the program.
+struct walk {
+    int frames, ours, decided;
+};
+
+static _Unwind_Reason_Code step(struct _Unwind_Context* context, void* data) {
+    struct walk* w = data;
+    if (w->frames++ == 0) return _URC_NO_REASON;  // this counter's own frame
+    const uintptr_t a = (uintptr_t)_Unwind_GetIP(context);
+    if (a >= exe_begin && a < exe_end) {
+        w->ours = 1;
+        w->decided = 1;
+    } else if (!runtime((void*)a)) {
+        w->decided = 1;
+    }
+    return w->decided || w->frames >= 8 ? _URC_END_OF_STACK : _URC_NO_REASON;
+}
+
+// `caller`: the allocation's return address. Most callers decide at once (the program itself,
+// or a library that is not the runtime); only one inside the runtime (operator new, strdup)
+// needs the stack walked.
+static void count(size_t size, void* caller) {
     __atomic_add_fetch(&all_count, 1, __ATOMIC_RELAXED);
     if (inside) return;
     inside = 1;
@@ -153,16 +176,16 @@ static void count(size_t size) {
         dl_iterate_phdr(note_object, &index);
         looked = 1;
     }
-    void* frames[8];
-    const int n = backtrace(frames, 8);
-    for (int i = 1; i < n; ++i) {
-        const uintptr_t a = (uintptr_t)frames[i];
-        if (a >= exe_begin && a < exe_end) {
-            __atomic_add_fetch(&our_count, 1, __ATOMIC_RELAXED);
-            if (tracing()) trace(size);
-            break;
-        }
-        if (!runtime(frames[i])) break;
+    const uintptr_t a = (uintptr_t)caller;
+    int ours = a >= exe_begin && a < exe_end;
+    if (!ours && runtime(caller)) {
+        struct walk w = {0, 0, 0};
+        _Unwind_Backtrace(step, &w);
+        ours = w.ours;
+    }
+    if (ours) {
+        __atomic_add_fetch(&our_count, 1, __ATOMIC_RELAXED);
+        if (tracing()) trace(size);
     }
     inside = 0;
 }
@@ -173,22 +196,22 @@ void fw_alloc_counts(unsigned long long* ours, unsigned long long* all) {
 }
 
 void* malloc(size_t n) {
-    if (!inside) count(n);
+    if (!inside) count(n, __builtin_return_address(0));
     return __libc_malloc(n);
 }
 void* calloc(size_t a, size_t b) {
-    if (!inside) count(a * b);
+    if (!inside) count(a * b, __builtin_return_address(0));
     return __libc_calloc(a, b);
 }
 void* realloc(void* p, size_t n) {
-    if (!inside) count(n);
+    if (!inside) count(n, __builtin_return_address(0));
     return __libc_realloc(p, n);
 }
 void free(void* p) {
     __libc_free(p);
 }
 void* memalign(size_t a, size_t n) {
-    if (!inside) count(n);
+    if (!inside) count(n, __builtin_return_address(0));
     return __libc_memalign(a, n);
 }
 void* aligned_alloc(size_t a, size_t n) {
