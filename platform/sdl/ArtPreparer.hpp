@@ -47,6 +47,17 @@ public:
     bool has(const std::string& resourcePath);
     // The prepared art when it is ready, taken out of the preparer.
     std::optional<Prepared> take(const std::string& resourcePath);
+    // The same, only when `wanted(prepared)`; `waiting` tells whether anything was ready at all.
+    template <class Wanted>
+    std::optional<Prepared> takeIf(const std::string& resourcePath, Wanted wanted, bool& waiting) {
+        std::lock_guard lock(_mutex);
+        auto it = _ready.find(resourcePath);
+        waiting = it != _ready.end();
+        if (!waiting || !wanted(it->second)) return std::nullopt;
+        Prepared p = std::move(it->second);
+        _ready.erase(it);
+        return p;
+    }
     // The art now: what is ready, or what the thread is on (waited for), or else made here.
     Prepared need(const std::string& resourcePath, const std::filesystem::path& file, float scale);
     bool idle();

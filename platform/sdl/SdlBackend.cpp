@@ -548,6 +548,9 @@ void SdlBackend::render(const engine::Scene& scene) {
         // The first frame waited on the loading threads; the rest of the loading waits on frames.
         _renderer->textures().background();
         _mixer.background();
+    } else {
+        // The frame is up: what the scene holds but has not shown yet is made in the time left.
+        _renderer->makeAhead(scene, kMakeAheadBudget);
     }
     if (!_trimmed && _frameCount++ % 30 == 0 && _renderer->textures().settled() && _mixer.allDecoded()) {
         // Loading is over: what its buffers left free in the heaps goes back to the system.

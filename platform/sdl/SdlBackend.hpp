@@ -65,6 +65,8 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    // Time a frame may spend after its present making textures ahead of their first draw.
+    static constexpr auto kMakeAheadBudget = std::chrono::microseconds(2500);
     void handle(const SDL_Event& e, engine::InputFrame& frame);
     void handleWindowEvent(const SDL_WindowEvent& e);
     void updateScreenSize();

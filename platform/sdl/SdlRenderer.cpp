@@ -9,6 +9,9 @@
 #include <utility>
 
 #include "engine/render/SpriteInfo.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "platform/sdl/PngFile.hpp"
 
@@ -392,6 +395,32 @@ void SdlRenderer::addArea(PixelBox box) {
         }
     _areas[bestA].add(_areas[bestB]);
     _areas.erase(_areas.begin() + static_cast<std::ptrdiff_t>(bestB));
+}
+
+void SdlRenderer::makeAhead(const engine::Scene& scene, std::chrono::steady_clock::duration budget) {
+    const auto& components = scene.components();
+    // Looked through already: again once the scene has new parts, or, while it left art that
+    // was not ready, every few frames.
+    if (components.size() == _aheadComponents && (!_aheadLeft || _frame < _aheadNext)) return;
+    const auto until = std::chrono::steady_clock::now() + budget;
+    bool left = false;
+    for (const engine::Component* c : components) {
+        const std::string* sprite = nullptr;
+        if (const auto* s = dynamic_cast<const engine::SpriteRenderer*>(c))
+            sprite = &s->sprite;
+        else if (const auto* i = dynamic_cast<const engine::Image*>(c))
+            sprite = &i->sprite;
+        if (!sprite || sprite->empty()) continue;
+        const auto ahead = _textures.makeAhead(*sprite, _frame);
+        if (ahead == TextureCache::Ahead::Waiting) left = true;
+        if (ahead == TextureCache::Ahead::Made && std::chrono::steady_clock::now() >= until) {
+            left = true;
+            break;
+        }
+    }
+    _aheadComponents = components.size();
+    _aheadLeft = left;
+    _aheadNext = _frame + 10;
 }
 
 void SdlRenderer::tidy() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <SDL.h>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -14,6 +15,10 @@
 #include "platform/sdl/PixelBox.hpp"
 #include "platform/sdl/TextCache.hpp"
 #include "platform/sdl/TextureCache.hpp"
+
+namespace engine {
+class Scene;
+}
 
 namespace platform {
 
@@ -45,6 +50,10 @@ public:
         if (scale > 0) _textures.setScale(scale);
         _textures.prepareAll();
     }
+    // After a frame is up: makes the textures of art the scene holds but has not drawn yet (a
+    // screen built hidden, about to show) from what the preparing thread has ready, for about
+    // `budget` at most, so their first frame only draws them.
+    void makeAhead(const engine::Scene& scene, std::chrono::steady_clock::duration budget);
     TextureCache& textures() { return _textures; }
     SDL_Renderer* renderer() const { return _renderer; }
 
@@ -114,6 +123,9 @@ private:
     std::vector<float> _lineWidths;
     std::unordered_map<uint64_t, int> _fits;
     uint64_t _frame = 0;
+    std::size_t _aheadComponents = 0;  // the scene's components when it last looked through them
+    bool _aheadLeft = false;           // and whether it left anything to make then
+    uint64_t _aheadNext = 0;           // the frame from which it looks again for what it left
     bool _software = false;
     bool _measuring = false;
     PixelBox _clip;  // where drawing lands now: what lies wholly outside is not drawn

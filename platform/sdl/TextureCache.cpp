@@ -206,6 +206,24 @@ void TextureCache::hurry(const std::string& resourcePath) {
     _preparer.request(resourcePath, engine::Templates::assetPath(resourcePath, ".png"), _scale, true);
 }
 
+TextureCache::Ahead TextureCache::makeAhead(const std::string& resourcePath, uint64_t frame) {
+    if (!_prepareAll || !_haveScale || _sprites.contains(resourcePath) || _released.contains(resourcePath))
+        return Ahead::Done;
+    bool waiting = false;
+    auto prepared = _preparer.takeIf(
+        resourcePath, [this](const ArtPreparer::Prepared& p) { return p.usable() && current(p.scale); }, waiting);
+    if (prepared) {
+        Sprite& sprite = _sprites[resourcePath];
+        sprite.lastUsed = frame;
+        make(sprite, resourcePath, std::move(*prepared));
+        return Ahead::Made;
+    }
+    // Art that failed, or was made for an old scale, is left to its first draw to deal with.
+    if (waiting) return Ahead::Done;
+    // Not hurried: the queue's front is for what frames draw now.
+    return _preparer.idle() ? Ahead::Done : Ahead::Waiting;
+}
+
 void TextureCache::release(uint64_t frame) {
     std::erase_if(_pictures, [&](auto& e) {
         if (e.second.sprite.lastUsed + kKeepFrames >= frame) return false;
@@ -232,6 +250,7 @@ void TextureCache::release(uint64_t frame) {
         }
         const std::string resourcePath = *path;
         _sprites.erase(it);
+        _released.insert(resourcePath);  // not made ahead again: its next draw brings it back
         // Made on this thread when it was first drawn: have it packed for its next appearance.
         if (_prepareAll)
             _preparer.request(resourcePath, engine::Templates::assetPath(resourcePath, ".png"), _scale);

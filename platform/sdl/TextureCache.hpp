@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render/PictureSprite.hpp"
@@ -60,6 +61,11 @@ public:
     // Art about to be drawn for the first time goes to the front of the preparing queue, so
     // the thread makes it while this one makes the first of it (a screen's first frame).
     void hurry(const std::string& resourcePath);
+    // Ahead of its first draw, the texture of art the preparing thread has ready: Made when it
+    // made one, Waiting when the art is still being prepared, Done
+    // when there is nothing to make ahead (made already, or left to its first draw).
+    enum class Ahead { Made, Waiting, Done };
+    Ahead makeAhead(const std::string& resourcePath, uint64_t frame);
     // Releases textures beyond the byte budget that were not drawn in the last kKeepFrames.
     void release(uint64_t frame);
     std::size_t bytes() const { return _bytes; }
@@ -80,6 +86,7 @@ private:
     bool _prepareAll = false;
     std::vector<std::string> _all;  // every sprite's resource path, once listed
     std::unordered_map<std::string, Sprite> _sprites;
+    std::unordered_set<std::string> _released;  // let go for the budget: left to their next draw
     struct PictureEntry {
         engine::PixelRect source;
         Sprite sprite;
