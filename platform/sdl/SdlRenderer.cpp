@@ -61,12 +61,15 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
     : _renderer(renderer), _textures(renderer), _texts(renderer, _fonts), _glyphPages(renderer) {
     SDL_RendererInfo info{};
     _software = SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software";
+    if (SDL_Window* window = _software ? SDL_RenderGetWindow(renderer) : nullptr)
+        if (const SDL_Surface* surface = SDL_GetWindowSurface(window)) setTargetFormat(surface->format->format);
     _vertices.reserve(4096);
     _indices.reserve(6144);
     _lineWidths.reserve(32);
     _drawn.reserve(256);
     _drawing.reserve(256);
     _changed.reserve(kMostAreas + 1);
+    _cover.reserve(kMostCovers);
     _areas.reserve(kMostAreas + 1);
 }
 
@@ -265,7 +268,46 @@ bool fillsWindow(const engine::DrawList& list, const SDL_Rect& viewport) {
     return viewport.x <= 0 && viewport.y <= 0 && viewport.x + viewport.w >= list.screenWidth &&
            viewport.y + viewport.h >= list.screenHeight;
 }
+
+// Whether the boxes cover every pixel of `box`: what the first one that overlaps it leaves
+// uncovered (at most four boxes around it) is covered by the rest.
+bool coveredBy(const PixelBox& box, std::span<const PixelBox> covers) {
+    if (box.empty()) return true;
+    for (std::size_t i = 0; i < covers.size(); ++i) {
+        const PixelBox& c = covers[i];
+        if (!c.overlaps(box)) continue;
+        const auto rest = covers.subspan(i + 1);
+        const int top = std::max(box.top, c.top), bottom = std::min(box.bottom, c.bottom);
+        return coveredBy({box.left, box.top, box.right, c.top}, rest) &&
+               coveredBy({box.left, c.bottom, box.right, box.bottom}, rest) &&
+               coveredBy({box.left, top, c.left, bottom}, rest) && coveredBy({c.right, top, box.right, bottom}, rest);
+    }
+    return false;
+}
 }  // namespace
+
+bool SdlRenderer::coverOf(const engine::DrawItem& item, PixelBox& box) {
+    // Only what drawSprite draws as a plain rectangle of opaque pixels.
+    if (item.kind != engine::DrawItem::Kind::Sprite || !item.sprite || item.picture || item.angle != 0 ||
+        item.color.a < 1)
+        return false;
+    TextureCache::Sprite& sprite = _textures.get(*item.sprite, _frame);
+    if (!sprite.texture || !sprite.opaque) return false;
+    // As drawSprite rounds it.
+    const float x = item.center.x - item.size.x * 0.5f, y = item.center.y - item.size.y * 0.5f;
+    const float left = std::round(x), top = std::round(y);
+    float right = std::round(x + item.size.x), bottom = std::round(y + item.size.y);
+    const auto w = static_cast<float>(sprite.width), h = static_cast<float>(sprite.height);
+    const bool exact = std::fabs(right - left - w) <= 1 && std::fabs(bottom - top - h) <= 1;
+    if (exact) {
+        right = left + w;
+        bottom = top + h;
+    } else if (item.flipX || item.flipY || item.slicePixels.x > 0 || item.slicePixels.y > 0) {
+        return sprite.uniform;
+    }
+    box = {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
+    return true;
+}
 
 void SdlRenderer::hurryArt(const engine::DrawList& list) {
     // What the frame shows goes first, in drawing order: the preparing thread takes it while
@@ -316,24 +358,6 @@ void SdlRenderer::drawItem(const engine::DrawItem& item) {
 
 void SdlRenderer::paint(const engine::DrawList& list, std::size_t first, const SDL_Rect& viewport,
                         const SDL_Rect* area) {
-    SDL_RenderSetClipRect(_renderer, area);
-    const SDL_Color bars = toSdl(list.bars);
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, bars.r, bars.g, bars.b, 255);
-    if (area)
-        SDL_RenderFillRect(_renderer, area);
-    else
-        SDL_RenderClear(_renderer);
-    const int below = viewport.y + viewport.h;
-    if (below < list.screenHeight) {
-        const SDL_Color under = toSdl(list.barsBelow);
-        const SDL_Rect rect{0, below, list.screenWidth, list.screenHeight - below};
-        SDL_SetRenderDrawColor(_renderer, under.r, under.g, under.b, 255);
-        SDL_RenderFillRect(_renderer, &rect);
-    }
-    const SDL_Color background = toSdl(list.background);
-    SDL_SetRenderDrawColor(_renderer, background.r, background.g, background.b, 255);
-    SDL_RenderFillRect(_renderer, &viewport);
     // Where each kind of item may draw: the picture, its rows across the whole window (scenery
     // that bleeds sideways), the whole window; only inside `area`. Where that is nothing, the
     // item is skipped (a clip of no size would be no clip at all).
@@ -342,13 +366,49 @@ void SdlRenderer::paint(const engine::DrawList& list, std::size_t first, const S
     const PixelBox clips[3] = {
         PixelBox::of(viewport).within(window),
         PixelBox{0, viewport.y, list.screenWidth, viewport.y + viewport.h}.within(window), window};
-    int clip = -1;  // none set yet
     const bool windowFilled = fillsWindow(list, viewport);
+    const auto clipOf = [&](const engine::DrawItem& item) {
+        return item.bleed ? kWindow : item.bleedSideways ? kPictureRows : kPicture;
+    };
+    const auto drawn = [&](std::size_t i) {
+        return !hidden(list, i, first, windowFilled) && !clips[clipOf(list.items[i])].empty() &&
+               (!area || _drawing[i].bounds.overlaps(window));
+    };
+    // The colours under the items only where no opaque item covers them later (the sky, say).
+    _cover.clear();
+    if (_shortcuts)
+        for (std::size_t i = list.items.size(); i-- > 0 && _cover.size() < kMostCovers;) {
+            PixelBox box;
+            if (drawn(i) && coverOf(list.items[i], box)) {
+                box = box.within(clips[clipOf(list.items[i])]);
+                if (!box.empty()) _cover.push_back(box);
+            }
+        }
+    SDL_RenderSetClipRect(_renderer, area);
+    const SDL_Color bars = toSdl(list.bars);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, bars.r, bars.g, bars.b, 255);
+    if (!coveredBy(window, _cover)) {
+        if (area)
+            SDL_RenderFillRect(_renderer, area);
+        else
+            SDL_RenderClear(_renderer);
+    }
+    const int below = viewport.y + viewport.h;
+    if (below < list.screenHeight) {
+        const SDL_Color under = toSdl(list.barsBelow);
+        const SDL_Rect rect{0, below, list.screenWidth, list.screenHeight - below};
+        SDL_SetRenderDrawColor(_renderer, under.r, under.g, under.b, 255);
+        if (!coveredBy(PixelBox::of(rect).within(window), _cover)) SDL_RenderFillRect(_renderer, &rect);
+    }
+    const SDL_Color background = toSdl(list.background);
+    SDL_SetRenderDrawColor(_renderer, background.r, background.g, background.b, 255);
+    if (!coveredBy(PixelBox::of(viewport).within(window), _cover)) SDL_RenderFillRect(_renderer, &viewport);
+    int clip = -1;  // none set yet
     for (std::size_t i = 0; i < list.items.size(); ++i) {
         const auto& item = list.items[i];
-        if (hidden(list, i, first, windowFilled)) continue;
-        const int wanted = item.bleed ? kWindow : item.bleedSideways ? kPictureRows : kPicture;
-        if (clips[wanted].empty() || (area && !_drawing[i].bounds.overlaps(window))) continue;
+        if (!drawn(i)) continue;
+        const int wanted = clipOf(item);
         if (wanted != clip) {
             clip = wanted;
             const SDL_Rect r = clips[wanted].rect();
@@ -525,16 +585,23 @@ void SdlRenderer::drawSprite(const engine::DrawItem& item) {
     // The software renderer mirrors a whole copy of the texture at each mirrored draw (a
     // mirrored sky is megabytes a frame): copied texel for texel, it draws a mirrored texture
     // made once instead, the same pixels.
-    bool mirrored = false;
-    if (_software && flip != 0 && exact && !sprite.uniform) {
+    const bool blended = !sprite.opaque || item.color.a < 1;
+    // Opaque art may be kept in the target's format; a fade of it blends the art's own ARGB.
+    bool copy = false;  // a texture made from the sprite's: its filter is set at each draw
+    if (blended && sprite.opaque && !sprite.uniform) {
+        t = _textures.withAlpha(sprite);
+        if (!t) return;
+        copy = t != sprite.texture.get();
+    }
+    if (_software && flip != 0 && exact && !sprite.uniform && t == sprite.texture.get()) {
         if (SDL_Texture* m = _textures.mirrored(sprite, flip)) {
             t = m;
             flip = 0;
-            mirrored = true;
+            copy = true;
         }
     }
     setTint(t, item.color);
-    setBlend(t, sprite.opaque && item.color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    setBlend(t, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     if (sprite.uniform && item.angle == 0) {
         // One colour stretched is a filled rectangle: a blend of a colour, not a resampled copy.
         const auto channel = [](uint32_t c, int shift, float tint) {
@@ -547,7 +614,7 @@ void SdlRenderer::drawSprite(const engine::DrawItem& item) {
     }
     if (_measuring) {
         mix(_op.hash, static_cast<uint64_t>(exact) + 0xe8ac);
-    } else if (mirrored) {
+    } else if (copy) {
         SDL_SetTextureScaleMode(t, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     } else if (exact == sprite.linear) {
         sprite.linear = !exact;

@@ -46,6 +46,17 @@ public:
         _textures.prepareAll();
     }
     TextureCache& textures() { return _textures; }
+    // The pixel format of the target (a window's surface finds its own): opaque art is kept in
+    // it. Before the first draw.
+    void setTargetFormat(Uint32 format) {
+        if (_shortcuts) _textures.setOpaqueFormat(format);
+    }
+    // Off: every copy is SDL's own call, as it stands (the pictures are the same either way;
+    // tests compare them). Before the first draw.
+    void setShortcuts(bool on) {
+        _shortcuts = on;
+        if (!on) _textures.setOpaqueFormat(0);
+    }
     SDL_Renderer* renderer() const { return _renderer; }
 
     // Reads the frame drawn last (before it is presented) and writes it as a PNG.
@@ -69,6 +80,9 @@ private:
     void paint(const engine::DrawList& list, std::size_t first, const SDL_Rect& viewport,
                const SDL_Rect* area);
     void tidy();
+    // The pixels the item, drawn, covers with opaque ones: false if it may let any through.
+    bool coverOf(const engine::DrawItem& item, PixelBox& box);
+    static constexpr std::size_t kMostCovers = 8;
     // Adds a changed rectangle to the areas to redraw this frame.
     void addArea(PixelBox box);
     static constexpr std::size_t kMostAreas = 6;
@@ -116,6 +130,7 @@ private:
     uint64_t _frame = 0;
     bool _software = false;
     bool _measuring = false;
+    bool _shortcuts = true;
     PixelBox _clip;  // where drawing lands now: what lies wholly outside is not drawn
     Op _op;
     std::vector<Op> _drawn, _drawing;  // per item: of the picture drawn last, of this one
@@ -123,6 +138,7 @@ private:
     bool _forgetPicture = true;
     std::vector<PixelBox> _areas;  // to redraw this frame; they may overlap
     std::vector<SDL_Rect> _changed;
+    std::vector<PixelBox> _cover;  // opaque items of the area being painted, topmost first
 };
 
 }  // namespace platform

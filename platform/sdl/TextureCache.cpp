@@ -64,7 +64,14 @@ void TextureCache::make(Sprite& sprite, const std::string& resourcePath, ArtPrep
         _packedBytes -= sprite.packed.size();
         sprite.packed = {};
     }
-    TexturePtr texture{SDL_CreateTextureFromSurface(_renderer, prepared.surface.get())};
+    SDL_Surface* pixels = prepared.surface.get();
+    SurfacePtr converted;
+    if (prepared.opaque && _opaqueFormat != 0 && _opaqueFormat != pixels->format->format) {
+        // Copied without blending into a target of the same format, SDL copies whole rows.
+        converted.reset(SDL_ConvertSurfaceFormat(pixels, _opaqueFormat, 0));
+        if (converted) pixels = converted.get();
+    }
+    TexturePtr texture{SDL_CreateTextureFromSurface(_renderer, pixels)};
     if (!texture) {
         engine::Log::error("sprite \"" + resourcePath + "\": " + SDL_GetError());
         return;
@@ -75,6 +82,7 @@ void TextureCache::make(Sprite& sprite, const std::string& resourcePath, ArtPrep
     sprite.texture = std::move(texture);
     for (auto& m : sprite.mirrored)
         m.reset();
+    sprite.withAlpha.reset();
     sprite.opaque = prepared.opaque;
     sprite.uniform = prepared.uniform;
     sprite.colour = prepared.colour;
@@ -86,19 +94,12 @@ void TextureCache::make(Sprite& sprite, const std::string& resourcePath, ArtPrep
     _bytes += sprite.bytes;
 }
 
-SDL_Texture* TextureCache::mirrored(Sprite& sprite, int flip) {
-    if (!sprite.texture || flip < 1 || flip > 3) return nullptr;
-    TexturePtr& m = sprite.mirrored[flip - 1];
-    if (m) return m.get();
-    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
-    SDL_QueryTexture(sprite.texture.get(), &format, nullptr, nullptr, nullptr);
-    TexturePtr made{
-        SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, sprite.width, sprite.height)};
+TexturePtr TextureCache::copyOf(SDL_Texture* t, Uint32 format, int width, int height, int flip, bool& linear) {
+    TexturePtr made{SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, width, height)};
     if (!made) return nullptr;
     SDL_Texture* before = SDL_GetRenderTarget(_renderer);
     if (SDL_SetRenderTarget(_renderer, made.get()) != 0) return nullptr;
     // Texel for texel, alpha and all.
-    SDL_Texture* t = sprite.texture.get();
     Uint8 r = 255, g = 255, b = 255, a = 255;
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     SDL_GetTextureColorMod(t, &r, &g, &b);
@@ -108,22 +109,47 @@ SDL_Texture* TextureCache::mirrored(Sprite& sprite, int flip) {
     SDL_SetTextureAlphaMod(t, 255);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-    sprite.linear = false;
-    const SDL_Rect all{0, 0, sprite.width, sprite.height};
-    const int drawn =
-        SDL_RenderCopyEx(_renderer, t, nullptr, &all, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    linear = false;
+    const SDL_Rect all{0, 0, width, height};
+    const int drawn = SDL_RenderCopyEx(_renderer, t, nullptr, &all, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     SDL_SetRenderTarget(_renderer, before);
     SDL_SetTextureColorMod(t, r, g, b);
     SDL_SetTextureAlphaMod(t, a);
     SDL_SetTextureBlendMode(t, blend);
     if (drawn != 0) return nullptr;
     SDL_SetTextureBlendMode(made.get(), SDL_BLENDMODE_BLEND);
-    m = std::move(made);
+    return made;
+}
+
+SDL_Texture* TextureCache::mirrored(Sprite& sprite, int flip) {
+    if (!sprite.texture || flip < 1 || flip > 3) return nullptr;
+    TexturePtr& m = sprite.mirrored[flip - 1];
+    if (m) return m.get();
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    SDL_QueryTexture(sprite.texture.get(), &format, nullptr, nullptr, nullptr);
+    m = copyOf(sprite.texture.get(), format, sprite.width, sprite.height, flip, sprite.linear);
+    if (!m) return nullptr;
     const std::size_t bytes =
         static_cast<std::size_t>(sprite.width) * static_cast<std::size_t>(sprite.height) * 4;
     sprite.bytes += bytes;  // released with the sprite
     _bytes += bytes;
     return m.get();
+}
+
+SDL_Texture* TextureCache::withAlpha(Sprite& sprite) {
+    if (!sprite.texture) return nullptr;
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    SDL_QueryTexture(sprite.texture.get(), &format, nullptr, nullptr, nullptr);
+    if (format == SDL_PIXELFORMAT_ARGB8888) return sprite.texture.get();
+    if (sprite.withAlpha) return sprite.withAlpha.get();
+    sprite.withAlpha = copyOf(sprite.texture.get(), SDL_PIXELFORMAT_ARGB8888, sprite.width, sprite.height, 0,
+                              sprite.linear);
+    if (!sprite.withAlpha) return nullptr;
+    const std::size_t bytes =
+        static_cast<std::size_t>(sprite.width) * static_cast<std::size_t>(sprite.height) * 4;
+    sprite.bytes += bytes;  // released with the sprite
+    _bytes += bytes;
+    return sprite.withAlpha.get();
 }
 
 TextureCache::Sprite& TextureCache::get(const std::string& resourcePath, uint64_t frame) {
@@ -227,6 +253,7 @@ void TextureCache::release(uint64_t frame) {
             sprite.texture.reset();
             for (auto& m : sprite.mirrored)
                 m.reset();
+            sprite.withAlpha.reset();
             sprite.bytes = 0;
             continue;
         }

@@ -37,6 +37,7 @@ public:
         uint64_t lastUsed = 0;
         std::size_t bytes = 0;
         TexturePtr mirrored[3];  // by SDL_RendererFlip - 1, made at their first draw
+        TexturePtr withAlpha;    // of opaque art kept in the target's format: ARGB, for fades
         PackedPixels packed;     // the pixels at `scale`, kept to make the texture again
     };
 
@@ -50,6 +51,13 @@ public:
     // once: SDL's software renderer would otherwise make a mirrored copy of it at every draw.
     // Null if the renderer cannot draw into a texture.
     SDL_Texture* mirrored(Sprite& sprite, int flip);
+    // The target's pixel format: opaque art is kept in it, so that a copy of it is a plain
+    // copy of rows (0: every texture ARGB, as the art is).
+    void setOpaqueFormat(Uint32 format) { _opaqueFormat = format; }
+    // The sprite's texture as ARGB, as it would be without the target's format: what a blended
+    // copy (a fade) of opaque art draws, so that it blends exactly as the art's own pixels do.
+    // Made once, at its first such draw; null if the renderer cannot draw into a texture.
+    SDL_Texture* withAlpha(Sprite& sprite);
     // A screen whose scale differs by more than a tenth prepares its textures again.
     void setScale(float scale);
     // Prepares every sprite under assets/Sprites ahead of its first draw, and after each
@@ -74,7 +82,11 @@ private:
     bool current(float scale) const;
     void remake(Sprite& sprite, const std::string& resourcePath);
 
+    // A copy of `from` texel for texel, made as a render target of `format`, turned by `flip`.
+    TexturePtr copyOf(SDL_Texture* from, Uint32 format, int width, int height, int flip, bool& linear);
+
     SDL_Renderer* _renderer;
+    Uint32 _opaqueFormat = 0;
     float _scale = 1;
     bool _haveScale = false;
     bool _prepareAll = false;
