@@ -11,6 +11,7 @@
 #include "engine/render/SpriteInfo.hpp"
 #include "engine/ui/Text.hpp"
 #include "platform/sdl/PngFile.hpp"
+#include "platform/sdl/TurnedSurface.hpp"
 
 namespace platform {
 namespace {
@@ -160,7 +161,7 @@ void SdlRenderer::fill(const SDL_FRect& r, SDL_Color c) {
 void SdlRenderer::copyRect(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst) {
     if (!_measuring) {
         // Off the clip it draws nothing, but the software renderer may still resample it.
-        if (around(dst).overlaps(_clip)) SDL_RenderCopyF(_renderer, t, src, &dst);
+        if (around(dst).overlaps(_clip) && !stretched(t, src, dst)) SDL_RenderCopyF(_renderer, t, src, &dst);
         return;
     }
     mix(_op.hash, t);
@@ -203,7 +204,8 @@ void SdlRenderer::copyTurned(SDL_Texture* t, const SDL_FRect& dst, float angle, 
     const SDL_FPoint center{pivot.x - dst.x, pivot.y - dst.y};
     const PixelBox bounds = aroundTurned(dst, angle, pivot);
     if (!_measuring) {
-        if (bounds.overlaps(_clip)) SDL_RenderCopyExF(_renderer, t, nullptr, &dst, angle, &center, flip);
+        if (bounds.overlaps(_clip) && !turned(t, dst, angle, center, flip))
+            SDL_RenderCopyExF(_renderer, t, nullptr, &dst, angle, &center, flip);
         return;
     }
     mix(_op.hash, t);
@@ -214,6 +216,87 @@ void SdlRenderer::copyTurned(SDL_Texture* t, const SDL_FRect& dst, float angle, 
     mix(_op.hash, static_cast<uint64_t>(flip) + 0xf11b);
     _op.bounds.add(bounds);
     _op.whole = true;
+}
+
+namespace {
+// The texture's colour, alpha and blending, given to the buffer drawn for it.
+void copyState(SDL_Texture* from, SDL_Texture* to) {
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureColorMod(from, &r, &g, &b);
+    SDL_GetTextureAlphaMod(from, &a);
+    SDL_GetTextureBlendMode(from, &blend);
+    SDL_SetTextureColorMod(to, r, g, b);
+    SDL_SetTextureAlphaMod(to, a);
+    SDL_SetTextureBlendMode(to, blend);
+}
+}  // namespace
+
+bool SdlRenderer::stretched(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst) {
+    // SDL's software renderer resamples a blended copy into a surface it makes for each draw,
+    // then copies that: the same, into a buffer kept. Only when no clip cuts it off, which
+    // would change what SDL samples.
+    if (!_readable || t != _readable->texture.get()) return false;
+    const SDL_Rect from = src ? *src : SDL_Rect{0, 0, _readable->width, _readable->height};
+    const SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                      static_cast<int>(dst.h)};  // as the renderer takes it
+    if ((to.w == from.w && to.h == from.h) || to.w <= 0 || to.h <= 0 || to.w * to.h > kMostStretched ||
+        !_clip.holds(PixelBox::of(to)))
+        return false;
+    SDL_ScaleMode mode = SDL_ScaleModeLinear;
+    if (SDL_GetTextureScaleMode(t, &mode) != 0 || mode == SDL_ScaleModeNearest) return false;
+    if (!_textures.buffer(_stretch, _stretchPixels, to.w, to.h)) return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    SDL_LockTexture(_stretch.get(), nullptr, &pixels, &pitch);  // waits for copies of it queued
+    const SDL_Rect inBuffer{0, 0, to.w, to.h};
+    const int done = SDL_SoftStretchLinear(_readable->pixels.get(), &from, _stretchPixels.get(), &inBuffer);
+    SDL_UnlockTexture(_stretch.get());
+    if (done != 0) return false;
+    copyState(t, _stretch.get());
+    SDL_RenderCopy(_renderer, _stretch.get(), &inBuffer, &to);
+    return true;
+}
+
+bool SdlRenderer::turned(SDL_Texture* t, const SDL_FRect& dst, float angle, SDL_FPoint center, SDL_RendererFlip flip) {
+    // SDL's software renderer turns a copy into a surface it makes for each draw: the same
+    // turning, into a buffer of the sprite's, made again only when the angle changes.
+    if (!_readable || t != _readable->texture.get()) return false;
+    TextureCache::Sprite& sprite = *_readable;
+    const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);  // as the renderer takes it
+    SDL_ScaleMode mode = SDL_ScaleModeLinear;
+    if (w != sprite.width || h != sprite.height || SDL_GetTextureScaleMode(t, &mode) != 0 ||
+        mode == SDL_ScaleModeNearest)
+        return false;
+    TextureCache::Sprite::Turned& turn = sprite.turned;
+    const double degrees = angle;
+    if (!turn.texture || turn.angle != degrees || turn.centerX != center.x || turn.centerY != center.y ||
+        turn.flip != static_cast<int>(flip)) {
+        SDL_Rect rect;
+        double cosine = 1, sine = 0;
+        if (!turnedRect(w, h, degrees, center, rect, cosine, sine) || rect.w <= 0 || rect.h <= 0) return false;
+        if (!_textures.buffer(turn.texture, turn.pixels, rect.w, rect.h, &sprite.bytes)) {
+            turn = {};
+            return false;
+        }
+        void* pixels = nullptr;
+        int pitch = 0;
+        SDL_LockTexture(turn.texture.get(), nullptr, &pixels, &pitch);  // waits for copies of it queued
+        turnSurface(sprite.pixels.get(), turn.pixels.get(), rect, cosine, sine, center,
+                    (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0);
+        SDL_UnlockTexture(turn.texture.get());
+        turn.angle = degrees;
+        turn.centerX = center.x;
+        turn.centerY = center.y;
+        turn.flip = flip;
+        turn.rect = rect;
+    }
+    copyState(t, turn.texture.get());
+    const SDL_Rect from{0, 0, turn.rect.w, turn.rect.h};
+    const SDL_Rect to{static_cast<int>(dst.x) + turn.rect.x, static_cast<int>(dst.y) + turn.rect.y, turn.rect.w,
+                      turn.rect.h};
+    SDL_RenderCopy(_renderer, turn.texture.get(), &from, &to);
+    return true;
 }
 
 void SdlRenderer::geometry(SDL_Texture* t) {
@@ -602,6 +685,12 @@ void SdlRenderer::drawSprite(const engine::DrawItem& item) {
     }
     setTint(t, item.color);
     setBlend(t, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    // Resampled or turned, a blended copy of the texture itself may be done in our buffers.
+    struct Readable {
+        TextureCache::Sprite*& at;
+        ~Readable() { at = nullptr; }
+    } readable{_readable};
+    if (_shortcuts && blended && sprite.pixels && t == sprite.texture.get()) _readable = &sprite;
     if (sprite.uniform && item.angle == 0) {
         // One colour stretched is a filled rectangle: a blend of a colour, not a resampled copy.
         const auto channel = [](uint32_t c, int shift, float tint) {

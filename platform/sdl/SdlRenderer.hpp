@@ -95,6 +95,11 @@ private:
     // Copies into `dst`, turned by `angle` about the screen point `pivot`.
     void copyTurned(SDL_Texture* t, const SDL_FRect& dst, float angle, engine::Vec2 pivot,
                     SDL_RendererFlip flip = SDL_FLIP_NONE);
+    // The copy done as SDL's software renderer does it, resampled or turned in a buffer kept
+    // instead of one made at each draw; false when it is not one it can do so (SDL does it).
+    bool stretched(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst);
+    bool turned(SDL_Texture* t, const SDL_FRect& dst, float angle, SDL_FPoint center, SDL_RendererFlip flip);
+    static constexpr int kMostStretched = 256 * 256;  // pixels: a larger one keeps no buffer
     void geometry(SDL_Texture* t);  // of _vertices and _indices
     void drawSprite(const engine::DrawItem& item);
     void drawSliced(SDL_Texture* t, int width, int height, const SDL_FRect& dst, const engine::DrawItem& item);
@@ -138,6 +143,9 @@ private:
     bool _forgetPicture = true;
     std::vector<PixelBox> _areas;  // to redraw this frame; they may overlap
     std::vector<SDL_Rect> _changed;
+    TextureCache::Sprite* _readable = nullptr;  // the sprite being drawn, when its pixels can be read
+    TexturePtr _stretch;                        // resampled copies, one at a time
+    SurfacePtr _stretchPixels;
     std::vector<PixelBox> _cover;  // opaque items of the area being painted, topmost first
 };
 

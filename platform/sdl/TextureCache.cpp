@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string_view>
 
 #include "engine/core/Log.hpp"
 #include "engine/scene/Templates.hpp"
 #include "platform/sdl/OutlineSurface.hpp"
 
 namespace platform {
+
+TextureCache::TextureCache(SDL_Renderer* renderer) : _renderer(renderer) {
+    SDL_RendererInfo info{};
+    _software = SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software";
+}
 
 bool TextureCache::current(float scale) const {
     return std::fabs(scale - _scale) <= 0.1f * _scale;
@@ -71,7 +77,25 @@ void TextureCache::make(Sprite& sprite, const std::string& resourcePath, ArtPrep
         converted.reset(SDL_ConvertSurfaceFormat(pixels, _opaqueFormat, 0));
         if (converted) pixels = converted.get();
     }
-    TexturePtr texture{SDL_CreateTextureFromSurface(_renderer, pixels)};
+    SurfacePtr view;
+    TexturePtr texture;
+    if (_software && pixels->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        // A streaming texture of the software renderer is a surface whose pixels a lock hands
+        // out: kept as a view, so copies resampled or turned by us read the texture itself.
+        texture.reset(SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                        pixels->w, pixels->h));
+        void* at = nullptr;
+        int pitch = 0;
+        if (texture && SDL_UpdateTexture(texture.get(), nullptr, pixels->pixels, pixels->pitch) == 0 &&
+            SDL_LockTexture(texture.get(), nullptr, &at, &pitch) == 0) {
+            view.reset(SDL_CreateRGBSurfaceWithFormatFrom(at, pixels->w, pixels->h, 32, pitch,
+                                                          SDL_PIXELFORMAT_ARGB8888));
+            SDL_UnlockTexture(texture.get());
+        } else {
+            texture.reset();
+        }
+    }
+    if (!texture) texture.reset(SDL_CreateTextureFromSurface(_renderer, pixels));
     if (!texture) {
         engine::Log::error("sprite \"" + resourcePath + "\": " + SDL_GetError());
         return;
@@ -79,6 +103,8 @@ void TextureCache::make(Sprite& sprite, const std::string& resourcePath, ArtPrep
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
     _bytes -= sprite.bytes;
+    sprite.turned = {};
+    sprite.pixels = std::move(view);
     sprite.texture = std::move(texture);
     for (auto& m : sprite.mirrored)
         m.reset();
@@ -150,6 +176,36 @@ SDL_Texture* TextureCache::withAlpha(Sprite& sprite) {
     sprite.bytes += bytes;  // released with the sprite
     _bytes += bytes;
     return sprite.withAlpha.get();
+}
+
+bool TextureCache::buffer(TexturePtr& texture, SurfacePtr& pixels, int width, int height, std::size_t* bytes) {
+    if (texture && pixels && pixels->w >= width && pixels->h >= height) return true;
+    const int w = std::max(width, pixels ? pixels->w : 0), h = std::max(height, pixels ? pixels->h : 0);
+    if (bytes && pixels) {
+        const auto had = static_cast<std::size_t>(pixels->w) * static_cast<std::size_t>(pixels->h) * 4;
+        *bytes -= had;
+        _bytes -= had;
+    }
+    pixels.reset();
+    texture.reset(SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
+    void* at = nullptr;
+    int pitch = 0;
+    if (!texture || SDL_LockTexture(texture.get(), nullptr, &at, &pitch) != 0) {
+        texture.reset();
+        return false;
+    }
+    pixels.reset(SDL_CreateRGBSurfaceWithFormatFrom(at, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888));
+    SDL_UnlockTexture(texture.get());
+    if (!pixels) {
+        texture.reset();
+        return false;
+    }
+    if (bytes) {
+        const auto made = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+        *bytes += made;
+        _bytes += made;
+    }
+    return true;
 }
 
 TextureCache::Sprite& TextureCache::get(const std::string& resourcePath, uint64_t frame) {
@@ -250,6 +306,8 @@ void TextureCache::release(uint64_t frame) {
         _bytes -= sprite.bytes;
         if (!sprite.packed.empty()) {
             // Kept packed, made again at its next draw.
+            sprite.turned = {};
+            sprite.pixels.reset();
             sprite.texture.reset();
             for (auto& m : sprite.mirrored)
                 m.reset();

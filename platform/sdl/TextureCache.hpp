@@ -38,10 +38,22 @@ public:
         std::size_t bytes = 0;
         TexturePtr mirrored[3];  // by SDL_RendererFlip - 1, made at their first draw
         TexturePtr withAlpha;    // of opaque art kept in the target's format: ARGB, for fades
+        // On the software renderer, the texture's own ARGB pixels (a view, never written):
+        // what copies resampled or turned in buffers of ours read. Null elsewhere.
+        SurfacePtr pixels;
+        // The sprite turned as it was drawn last, for as long as it is drawn so (a buffer).
+        struct Turned {
+            TexturePtr texture;
+            SurfacePtr pixels;  // a view of the texture's, written while it is locked
+            double angle = 0;
+            float centerX = 0, centerY = 0;
+            int flip = -1;  // none made yet
+            SDL_Rect rect{};  // where it lies from the copy's corner, and its size
+        } turned;
         PackedPixels packed;     // the pixels at `scale`, kept to make the texture again
     };
 
-    explicit TextureCache(SDL_Renderer* renderer) : _renderer(renderer) {}
+    explicit TextureCache(SDL_Renderer* renderer);
     Sprite& get(const std::string& resourcePath, uint64_t frame = 0);
     // The texture of a rectangle of a picture in memory, made at its first draw (shrunk by
     // the scale as art is, less what the picture was shrunk by when made); released once it
@@ -58,6 +70,9 @@ public:
     // copy (a fade) of opaque art draws, so that it blends exactly as the art's own pixels do.
     // Made once, at its first such draw; null if the renderer cannot draw into a texture.
     SDL_Texture* withAlpha(Sprite& sprite);
+    // A streaming ARGB texture of at least `width` x `height` and a view of its pixels, made
+    // again only when it must grow (`bytes` of the cache counts it, when given).
+    bool buffer(TexturePtr& texture, SurfacePtr& pixels, int width, int height, std::size_t* bytes = nullptr);
     // A screen whose scale differs by more than a tenth prepares its textures again.
     void setScale(float scale);
     // Prepares every sprite under assets/Sprites ahead of its first draw, and after each
@@ -86,6 +101,7 @@ private:
     TexturePtr copyOf(SDL_Texture* from, Uint32 format, int width, int height, int flip, bool& linear);
 
     SDL_Renderer* _renderer;
+    bool _software = false;
     Uint32 _opaqueFormat = 0;
     float _scale = 1;
     bool _haveScale = false;
