@@ -12,6 +12,7 @@
 namespace platform {
 namespace {
 constexpr int kSmallArea = 64 * 64;  // small pictures are often stretched: keep every pixel
+constexpr int kSplitArea = 128 * 128;  // smaller art is blended whole: parts would cost more calls
 }
 
 ArtPreparer::~ArtPreparer() {
@@ -96,6 +97,8 @@ ArtPreparer::Prepared ArtPreparer::shrink(SurfacePtr surface, float scale) {
         out.uniform = true;
         out.colour = *c;
     }
+    if (!out.opaque && !out.uniform && surface->w * surface->h >= kSplitArea)
+        out.split = splitArt(surface.get(), out.parts);
     out.surface = std::move(surface);
     return out;
 }

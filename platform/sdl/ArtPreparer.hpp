@@ -9,7 +9,9 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
+#include "platform/sdl/ArtParts.hpp"
 #include "platform/sdl/PackedPixels.hpp"
 #include "platform/sdl/SdlHandles.hpp"
 
@@ -28,6 +30,8 @@ public:
         bool opaque = false;
         bool uniform = false;  // every pixel the same: `colour` (ARGB)
         uint32_t colour = 0;
+        std::vector<ArtPart> parts;  // with `split`, what a copy blends, replaces or leaves out
+        bool split = false;
         float scale = 1;
         std::string error;  // why there is no surface, for the main thread to log
         bool usable() const { return surface || !packed.empty(); }

@@ -299,6 +299,47 @@ bool SdlRenderer::turned(SDL_Texture* t, const SDL_FRect& dst, float angle, SDL_
     return true;
 }
 
+void SdlRenderer::drawParts(const TextureCache::Sprite& sprite, const SDL_FRect& dst, bool plain) {
+    // Texel for texel, what is wholly transparent is left out and, untinted, what is opaque
+    // replaces what lies beneath: the pixels blending them would give.
+    SDL_Texture* t = sprite.texture.get();
+    for (const ArtPart& part : sprite.parts) {
+        const SDL_FRect to{dst.x + static_cast<float>(part.rect.x), dst.y + static_cast<float>(part.rect.y),
+                           static_cast<float>(part.rect.w), static_cast<float>(part.rect.h)};
+        if (!around(to).overlaps(_clip)) continue;
+        if (!plain || !part.opaque) {
+            SDL_RenderCopyF(_renderer, t, &part.rect, &to);
+        } else if (!copiedRows(sprite, part.rect, to)) {
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+            SDL_RenderCopyF(_renderer, t, &part.rect, &to);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        }
+    }
+}
+
+bool SdlRenderer::copiedRows(const TextureCache::Sprite& sprite, const SDL_Rect& src, const SDL_FRect& dst) {
+    // Opaque ARGB pixels are what SDL's blend writes into an XRGB or ARGB target: copied
+    // there as rows, once what was queued before is drawn.
+    if (!sprite.pixels) return false;
+    SDL_RenderFlush(_renderer);
+    SDL_Surface* target = _target;
+    if (SDL_Window* window = target ? nullptr : SDL_RenderGetWindow(_renderer)) target = SDL_GetWindowSurface(window);
+    if (!target || (target->format->format != SDL_PIXELFORMAT_RGB888 && target->format->format != SDL_PIXELFORMAT_ARGB8888) ||
+        SDL_MUSTLOCK(target))
+        return false;
+    const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);  // as the renderer takes it
+    const PixelBox box = PixelBox{x, y, x + src.w, y + src.h}.within(_clip).within(PixelBox{0, 0, target->w, target->h});
+    if (box.empty()) return true;
+    const SDL_Surface* from = sprite.pixels.get();
+    const std::size_t bytes = static_cast<std::size_t>(box.right - box.left) * 4;
+    for (int row = box.top; row < box.bottom; ++row)
+        std::memcpy(static_cast<uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(row) * target->pitch + box.left * 4,
+                    static_cast<const uint8_t*>(from->pixels) +
+                        static_cast<std::ptrdiff_t>(src.y + row - y) * from->pitch + (src.x + box.left - x) * 4,
+                    bytes);
+    return true;
+}
+
 void SdlRenderer::geometry(SDL_Texture* t) {
     if (!_measuring) {
         SDL_RenderGeometry(_renderer, t, _vertices.data(), static_cast<int>(_vertices.size()),
@@ -713,7 +754,10 @@ void SdlRenderer::drawSprite(const engine::DrawItem& item) {
         drawSliced(t, sprite.width, sprite.height, dst, item);
         return;
     }
-    if (item.angle == 0 && flip == 0)
+    if (item.angle == 0 && flip == 0 && exact && blended && sprite.split && _shortcuts && !_measuring &&
+        t == sprite.texture.get())
+        drawParts(sprite, dst, item.color.r >= 1 && item.color.g >= 1 && item.color.b >= 1 && item.color.a >= 1);
+    else if (item.angle == 0 && flip == 0)
         copyRect(t, nullptr, dst);
     else
         copyTurned(t, dst, item.angle, item.center, static_cast<SDL_RendererFlip>(flip));

@@ -51,6 +51,11 @@ public:
     void setTargetFormat(Uint32 format) {
         if (_shortcuts) _textures.setOpaqueFormat(format);
     }
+    // The surface a software renderer draws on, when not a window's (found at each draw).
+    void setTarget(SDL_Surface* target) {
+        _target = target;
+        setTargetFormat(target->format->format);
+    }
     // Off: every copy is SDL's own call, as it stands (the pictures are the same either way;
     // tests compare them). Before the first draw.
     void setShortcuts(bool on) {
@@ -100,6 +105,10 @@ private:
     bool stretched(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst);
     bool turned(SDL_Texture* t, const SDL_FRect& dst, float angle, SDL_FPoint center, SDL_RendererFlip flip);
     static constexpr int kMostStretched = 256 * 256;  // pixels: a larger one keeps no buffer
+    // A copy texel for texel of split art, part by part; `plain`: neither tinted nor faded.
+    void drawParts(const TextureCache::Sprite& sprite, const SDL_FRect& dst, bool plain);
+    // An opaque part written straight into the target's pixels; false when it cannot be.
+    bool copiedRows(const TextureCache::Sprite& sprite, const SDL_Rect& src, const SDL_FRect& dst);
     void geometry(SDL_Texture* t);  // of _vertices and _indices
     void drawSprite(const engine::DrawItem& item);
     void drawSliced(SDL_Texture* t, int width, int height, const SDL_FRect& dst, const engine::DrawItem& item);
@@ -143,6 +152,7 @@ private:
     bool _forgetPicture = true;
     std::vector<PixelBox> _areas;  // to redraw this frame; they may overlap
     std::vector<SDL_Rect> _changed;
+    SDL_Surface* _target = nullptr;
     TextureCache::Sprite* _readable = nullptr;  // the sprite being drawn, when its pixels can be read
     TexturePtr _stretch;                        // resampled copies, one at a time
     SurfacePtr _stretchPixels;

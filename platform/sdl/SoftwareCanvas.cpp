@@ -33,7 +33,7 @@ SoftwareCanvas::SoftwareCanvas(int width, int height, uint32_t pixelFormat, bool
     IMG_Init(IMG_INIT_PNG);
     p.drawing = std::make_unique<SdlRenderer>(p.renderer.get());
     p.drawing->setShortcuts(shortcuts);
-    p.drawing->setTargetFormat(p.target->format->format);
+    p.drawing->setTarget(p.target.get());
 }
 
 SoftwareCanvas::~SoftwareCanvas() {

@@ -111,6 +111,8 @@ void TextureCache::make(Sprite& sprite, const std::string& resourcePath, ArtPrep
     sprite.withAlpha.reset();
     sprite.opaque = prepared.opaque;
     sprite.uniform = prepared.uniform;
+    sprite.parts = std::move(prepared.parts);
+    sprite.split = prepared.split;
     sprite.colour = prepared.colour;
     sprite.width = prepared.surface->w;
     sprite.height = prepared.surface->h;
@@ -273,6 +275,8 @@ void TextureCache::remake(Sprite& sprite, const std::string& resourcePath) {
     again.opaque = sprite.opaque;
     again.uniform = sprite.uniform;
     again.colour = sprite.colour;
+    again.parts = std::move(sprite.parts);
+    again.split = sprite.split;
     _packedBytes -= sprite.packed.size();
     again.packed = std::move(sprite.packed);
     sprite.packed = {};

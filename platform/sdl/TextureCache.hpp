@@ -30,6 +30,8 @@ public:
         bool opaque = false;  // no pixel lets anything through: drawn without blending
         bool uniform = false;  // one colour throughout (ARGB): drawn as a filled rectangle
         uint32_t colour = 0;
+        std::vector<ArtPart> parts;  // with `split`: how a copy texel for texel may be done
+        bool split = false;
         int width = 0, height = 0;
         bool linear = true;  // the filter it is set to now
         float scale = 1;     // the art scale it was made at

@@ -45,7 +45,7 @@ struct Surface {
         IMG_Init(IMG_INIT_PNG);
         drawing = std::make_unique<SdlRenderer>(renderer.get());
         drawing->setShortcuts(shortcuts);
-        drawing->setTargetFormat(format);
+        drawing->setTarget(target.get());
     }
     ~Surface() { drawing.reset(); }
     platform::SurfacePtr target;
