@@ -21,7 +21,8 @@ void runsOf(const std::vector<Kind>& columns, int shortestOpaque, int shortestEm
         while (end < static_cast<int>(columns.size()) && columns[end] == columns[x])
             ++end;
         Kind kind = columns[x];
-        if ((kind == Kind::Opaque && end - x < shortestOpaque) || (kind == Kind::Empty && end - x < shortestEmpty))
+        if ((kind == Kind::Opaque && end - x < shortestOpaque) ||
+            (kind == Kind::Empty && end - x < shortestEmpty))
             kind = Kind::Mixed;
         if (!runs.empty() && runs.back().kind == kind)
             runs.back().right = end;
@@ -31,7 +32,8 @@ void runsOf(const std::vector<Kind>& columns, int shortestOpaque, int shortestEm
     }
 }
 
-bool split(SDL_Surface* argb, int bandRows, int shortestOpaque, int shortestEmpty, std::vector<ArtPart>& parts) {
+bool split(SDL_Surface* argb, int bandRows, int shortestOpaque, int shortestEmpty,
+           std::vector<ArtPart>& parts) {
     parts.clear();
     const int w = argb->w, h = argb->h;
     std::vector<uint8_t> least(static_cast<std::size_t>(w)), most(static_cast<std::size_t>(w));
@@ -62,7 +64,8 @@ bool split(SDL_Surface* argb, int bandRows, int shortestOpaque, int shortestEmpt
         }
         previousFirst = parts.size();
         for (const Run& r : runs)
-            if (r.kind != Kind::Empty) parts.push_back({{r.left, top, r.right - r.left, bottom - top}, r.kind == Kind::Opaque});
+            if (r.kind != Kind::Empty)
+                parts.push_back({{r.left, top, r.right - r.left, bottom - top}, r.kind == Kind::Opaque});
         if (parts.size() > kMostArtParts) return false;
         std::swap(previous, runs);
     }
@@ -71,10 +74,12 @@ bool split(SDL_Surface* argb, int bandRows, int shortestOpaque, int shortestEmpt
 }  // namespace
 
 bool splitArt(SDL_Surface* argb, std::vector<ArtPart>& parts) {
-    if (!argb || argb->format->format != SDL_PIXELFORMAT_ARGB8888 || argb->w <= 0 || argb->h <= 0) return false;
+    if (!argb || argb->format->format != SDL_PIXELFORMAT_ARGB8888 || argb->w <= 0 || argb->h <= 0)
+        return false;
     SDL_LockSurface(argb);
     // Fine bands first, coarser ones when fine ones take too many parts.
-    bool done = split(argb, 16, 48, 32, parts) || split(argb, 32, 96, 64, parts) || split(argb, 64, 192, 128, parts);
+    bool done =
+        split(argb, 16, 48, 32, parts) || split(argb, 32, 96, 64, parts) || split(argb, 64, 192, 128, parts);
     SDL_UnlockSurface(argb);
     if (!done) parts.clear();
     return done;

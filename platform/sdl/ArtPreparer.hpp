@@ -76,7 +76,7 @@ private:
     std::condition_variable _wake, _finished;
     std::deque<Job> _queue;
     std::size_t _soon = 0;  // how many jobs at the front were asked for soon
-    std::string _working;  // the path the thread is on, if any
+    std::string _working;   // the path the thread is on, if any
     std::unordered_map<std::string, Prepared> _ready;
     bool _stop = false;
     std::atomic<bool> _background{false};

@@ -87,7 +87,18 @@ private:
     void tidy();
     // The pixels the item, drawn, covers with opaque ones: false if it may let any through.
     bool coverOf(const engine::DrawItem& item, PixelBox& box);
-    static constexpr std::size_t kMostCovers = 8;
+    static constexpr std::size_t kMostCovers = 48;
+    static constexpr std::size_t kMostFillCovers = 8;
+    // The item's opaque pixels as covers of what lies beneath (opaque art, opaque parts).
+    void addCovers(const engine::DrawItem& item, std::size_t i, const PixelBox& clip);
+    // Adds to _pieces what of `box` no cover of an item above the one being drawn covers;
+    // false when that takes too many pieces or steps.
+    bool visible(const PixelBox& box, std::size_t from, int& budget);
+    static constexpr std::size_t kMostPieces = 64;
+    // A copy texel for texel of `src`, only where nothing opaque drawn later covers it;
+    // `rows`: opaque pixels written straight into the target when it can be.
+    void copyUnhidden(const TextureCache::Sprite* sprite, SDL_Texture* t, const SDL_Rect& src,
+                      const SDL_FRect& dst, bool rows);
     // Adds a changed rectangle to the areas to redraw this frame.
     void addArea(PixelBox box);
     static constexpr std::size_t kMostAreas = 6;
@@ -111,7 +122,8 @@ private:
     bool copiedRows(const TextureCache::Sprite& sprite, const SDL_Rect& src, const SDL_FRect& dst);
     void geometry(SDL_Texture* t);  // of _vertices and _indices
     void drawSprite(const engine::DrawItem& item);
-    void drawSliced(SDL_Texture* t, int width, int height, const SDL_FRect& dst, const engine::DrawItem& item);
+    void drawSliced(SDL_Texture* t, int width, int height, const SDL_FRect& dst,
+                    const engine::DrawItem& item);
     void drawText(const engine::DrawItem& item);
     // The largest pixel size, at most `pixels`, at which the wrapped text stays inside a box
     // `boxHeight` pixels high (a single line always fits). Worked out once per text and size.
@@ -156,7 +168,14 @@ private:
     TextureCache::Sprite* _readable = nullptr;  // the sprite being drawn, when its pixels can be read
     TexturePtr _stretch;                        // resampled copies, one at a time
     SurfacePtr _stretchPixels;
-    std::vector<PixelBox> _cover;  // opaque items of the area being painted, topmost first
+    struct Cover {
+        PixelBox box;
+        std::size_t item;
+    };
+    std::vector<Cover> _cover;         // opaque pixels of the area being painted, by the item drawing them
+    std::vector<PixelBox> _fillCover;  // opaque items of the area, topmost first
+    std::vector<PixelBox> _pieces;
+    std::size_t _item = 0;  // the item being painted
 };
 
 }  // namespace platform

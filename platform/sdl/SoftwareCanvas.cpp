@@ -24,7 +24,8 @@ SoftwareCanvas::SoftwareCanvas(int width, int height, uint32_t pixelFormat, bool
     Parts& p = *_parts;
     p.width = width;
     p.height = height;
-    p.target.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, pixelFormat != 0 ? pixelFormat : Uint32{SDL_PIXELFORMAT_RGBA32}));
+    p.target.reset(SDL_CreateRGBSurfaceWithFormat(
+        0, width, height, 32, pixelFormat != 0 ? pixelFormat : Uint32{SDL_PIXELFORMAT_RGBA32}));
     if (p.target) p.renderer.reset(SDL_CreateSoftwareRenderer(p.target.get()));
     if (!p.renderer) {
         p.error = std::string("no software renderer: ") + SDL_GetError();

@@ -48,7 +48,8 @@ void TextureCache::prepareAll() {
     std::sort(_all.begin(), _all.end());
     if (_haveScale)
         for (const auto& path : _all)
-            if (!_sprites.contains(path)) _preparer.request(path, engine::Templates::assetPath(path, ".png"), _scale);
+            if (!_sprites.contains(path))
+                _preparer.request(path, engine::Templates::assetPath(path, ".png"), _scale);
 }
 
 void TextureCache::make(Sprite& sprite, const std::string& resourcePath, ArtPreparer::Prepared prepared) {
@@ -122,7 +123,8 @@ void TextureCache::make(Sprite& sprite, const std::string& resourcePath, ArtPrep
     _bytes += sprite.bytes;
 }
 
-TexturePtr TextureCache::copyOf(SDL_Texture* t, Uint32 format, int width, int height, int flip, bool& linear) {
+TexturePtr TextureCache::copyOf(SDL_Texture* t, Uint32 format, int width, int height, int flip,
+                                bool& linear) {
     TexturePtr made{SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, width, height)};
     if (!made) return nullptr;
     SDL_Texture* before = SDL_GetRenderTarget(_renderer);
@@ -139,7 +141,8 @@ TexturePtr TextureCache::copyOf(SDL_Texture* t, Uint32 format, int width, int he
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
     linear = false;
     const SDL_Rect all{0, 0, width, height};
-    const int drawn = SDL_RenderCopyEx(_renderer, t, nullptr, &all, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    const int drawn =
+        SDL_RenderCopyEx(_renderer, t, nullptr, &all, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     SDL_SetRenderTarget(_renderer, before);
     SDL_SetTextureColorMod(t, r, g, b);
     SDL_SetTextureAlphaMod(t, a);
@@ -170,8 +173,8 @@ SDL_Texture* TextureCache::withAlpha(Sprite& sprite) {
     SDL_QueryTexture(sprite.texture.get(), &format, nullptr, nullptr, nullptr);
     if (format == SDL_PIXELFORMAT_ARGB8888) return sprite.texture.get();
     if (sprite.withAlpha) return sprite.withAlpha.get();
-    sprite.withAlpha = copyOf(sprite.texture.get(), SDL_PIXELFORMAT_ARGB8888, sprite.width, sprite.height, 0,
-                              sprite.linear);
+    sprite.withAlpha =
+        copyOf(sprite.texture.get(), SDL_PIXELFORMAT_ARGB8888, sprite.width, sprite.height, 0, sprite.linear);
     if (!sprite.withAlpha) return nullptr;
     const std::size_t bytes =
         static_cast<std::size_t>(sprite.width) * static_cast<std::size_t>(sprite.height) * 4;
@@ -180,7 +183,8 @@ SDL_Texture* TextureCache::withAlpha(Sprite& sprite) {
     return sprite.withAlpha.get();
 }
 
-bool TextureCache::buffer(TexturePtr& texture, SurfacePtr& pixels, int width, int height, std::size_t* bytes) {
+bool TextureCache::buffer(TexturePtr& texture, SurfacePtr& pixels, int width, int height,
+                          std::size_t* bytes) {
     if (texture && pixels && pixels->w >= width && pixels->h >= height) return true;
     const int w = std::max(width, pixels ? pixels->w : 0), h = std::max(height, pixels ? pixels->h : 0);
     if (bytes && pixels) {
@@ -230,7 +234,8 @@ TextureCache::Sprite& TextureCache::get(const std::string& resourcePath, uint64_
     Sprite& sprite = _sprites[resourcePath];
     sprite.lastUsed = frame;
     auto prepared = _preparer.take(resourcePath);
-    if (!prepared || !current(prepared->scale)) prepared = _preparer.need(resourcePath, engine::Templates::assetPath(resourcePath, ".png"), _scale);
+    if (!prepared || !current(prepared->scale))
+        prepared = _preparer.need(resourcePath, engine::Templates::assetPath(resourcePath, ".png"), _scale);
     make(sprite, resourcePath, std::move(*prepared));
     return sprite;
 }
@@ -239,7 +244,8 @@ TextureCache::Sprite& TextureCache::picture(const engine::PictureSprite& picture
                                             uint64_t frame) {
     PictureEntry& entry = _pictures[picture.id];
     entry.sprite.lastUsed = frame;
-    if ((entry.sprite.texture || entry.sprite.requested) && entry.source == source && current(entry.sprite.scale))
+    if ((entry.sprite.texture || entry.sprite.requested) && entry.source == source &&
+        current(entry.sprite.scale))
         return entry.sprite;
     entry.source = source;
     entry.sprite.requested = true;  // tried: a picture that cannot be made is not tried each frame
@@ -252,9 +258,10 @@ TextureCache::Sprite& TextureCache::picture(const engine::PictureSprite& picture
         // A view of the rectangle in place, then one copy of it in the renderer's format.
         auto* first = const_cast<uint8_t*>(p.rgba.data()) +
                       (static_cast<std::size_t>(source.y) * static_cast<std::size_t>(p.width) +
-                       static_cast<std::size_t>(source.x)) * 4;
-        SurfacePtr view{SDL_CreateRGBSurfaceWithFormatFrom(first, source.width, source.height, 32, p.width * 4,
-                                                           SDL_PIXELFORMAT_RGBA32)};
+                       static_cast<std::size_t>(source.x)) *
+                          4;
+        SurfacePtr view{SDL_CreateRGBSurfaceWithFormatFrom(first, source.width, source.height, 32,
+                                                           p.width * 4, SDL_PIXELFORMAT_RGBA32)};
         // A picture made at the drawn size already is shrunk no further.
         prepared = ArtPreparer::shrink(asArgb(view.get()), _scale / picture.scale);
         prepared.scale = _scale;
@@ -301,7 +308,8 @@ void TextureCache::release(uint64_t frame) {
     if (_bytes <= kByteBudget) return;
     std::vector<std::pair<uint64_t, const std::string*>> idle;
     for (const auto& [path, sprite] : _sprites)
-        if (sprite.texture && sprite.lastUsed + kKeepFrames < frame) idle.emplace_back(sprite.lastUsed, &path);
+        if (sprite.texture && sprite.lastUsed + kKeepFrames < frame)
+            idle.emplace_back(sprite.lastUsed, &path);
     std::sort(idle.begin(), idle.end());
     for (const auto& [used, path] : idle) {
         if (_bytes <= kByteBudget) break;

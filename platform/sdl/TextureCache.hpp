@@ -26,15 +26,15 @@ public:
     static constexpr uint64_t kKeepFrames = 240;  // drawn within that many frames (4 s): kept
 
     struct Sprite {
-        TexturePtr texture;   // null when missing
-        bool opaque = false;  // no pixel lets anything through: drawn without blending
+        TexturePtr texture;    // null when missing
+        bool opaque = false;   // no pixel lets anything through: drawn without blending
         bool uniform = false;  // one colour throughout (ARGB): drawn as a filled rectangle
         uint32_t colour = 0;
         std::vector<ArtPart> parts;  // with `split`: how a copy texel for texel may be done
         bool split = false;
         int width = 0, height = 0;
-        bool linear = true;  // the filter it is set to now
-        float scale = 1;     // the art scale it was made at
+        bool linear = true;      // the filter it is set to now
+        float scale = 1;         // the art scale it was made at
         bool requested = false;  // asked again at the current scale
         uint64_t lastUsed = 0;
         std::size_t bytes = 0;
@@ -49,10 +49,10 @@ public:
             SurfacePtr pixels;  // a view of the texture's, written while it is locked
             double angle = 0;
             float centerX = 0, centerY = 0;
-            int flip = -1;  // none made yet
+            int flip = -1;    // none made yet
             SDL_Rect rect{};  // where it lies from the copy's corner, and its size
         } turned;
-        PackedPixels packed;     // the pixels at `scale`, kept to make the texture again
+        PackedPixels packed;  // the pixels at `scale`, kept to make the texture again
     };
 
     explicit TextureCache(SDL_Renderer* renderer);

@@ -50,7 +50,8 @@ void turnSurface(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& rect,
     constexpr int kHalf = 1 << 15;
     const int rowStep = from->pitch / 4;
     for (int y = 0; y < rect.h; ++y) {
-        auto* out = reinterpret_cast<Pixel*>(static_cast<uint8_t*>(to->pixels) + static_cast<std::ptrdiff_t>(y) * to->pitch);
+        auto* out = reinterpret_cast<Pixel*>(static_cast<uint8_t*>(to->pixels) +
+                                             static_cast<std::ptrdiff_t>(y) * to->pitch);
         std::memset(out, 0, static_cast<std::size_t>(rect.w) * 4);
         const double sx = rect.x + 0 + 0.5 - center.x;
         const double sy = rect.y + y + 0.5 - center.y;
@@ -62,7 +63,8 @@ void turnSurface(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& rect,
             if (flipY) dy = lastY - dy;
             if (dx <= -1 || dy <= -1 || dx >= lastX || dy >= lastY) continue;
             const auto* p = reinterpret_cast<const Pixel*>(static_cast<const uint8_t*>(from->pixels) +
-                                                           static_cast<std::ptrdiff_t>(dy) * from->pitch) + dx;
+                                                           static_cast<std::ptrdiff_t>(dy) * from->pitch) +
+                            dx;
             Pixel c00 = p[0], c01 = p[1], c10 = p[rowStep], c11 = p[rowStep + 1];
             if (flipX) {
                 std::swap(c00, c01);

@@ -86,8 +86,9 @@ engine::DrawItem sprite(const std::string& path, float x, float y, float w, floa
 }  // namespace
 
 TEST(DrawShortcuts, EachKindOfCopyDrawsWhatSdlsOwnCallDraws) {
-    const std::string sky = "Sprites/Scenery/Sky", hills = "Sprites/Scenery/Hills", hint = "Sprites/UI/TapHint",
-                      puff = "Sprites/FX/Exhaust", plane = "Sprites/Player/Fly_1", fade = "Sprites/UI/Screens/FadeBlack";
+    const std::string sky = "Sprites/Scenery/Sky", hills = "Sprites/Scenery/Hills",
+                      hint = "Sprites/UI/TapHint", puff = "Sprites/FX/Exhaust",
+                      plane = "Sprites/Player/Fly_1", fade = "Sprites/UI/Screens/FadeBlack";
     constexpr int kW = 420, kH = 320;
     // Sizes of the art as the renderer keeps it, to draw it texel for texel.
     Surface probe(kW, kH, SDL_PIXELFORMAT_RGBA32, false);
@@ -112,44 +113,59 @@ TEST(DrawShortcuts, EachKindOfCopyDrawsWhatSdlsOwnCallDraws) {
     const std::vector<Case> cases = {
         {"opaque art copied, the bars' colours under it", {backdrop}},
         {"opaque art short of the edges", {sprite(sky, 30, 20, skyW, skyH)}},
-        {"opaque art faded", {sprite(hills, 0, 0, hillsW, hillsH), with(backdrop, [](auto& d) { d.color.a = 0.5f; })}},
-        {"opaque art tinted", {with(backdrop, [](auto& d) { d.color = {0.5f, 0.8f, 1, 1}; })}},
+        {"opaque art faded",
+         {sprite(hills, 0, 0, hillsW, hillsH), with(backdrop, [](auto& d) { d.color.a = 0.5f; })}},
+        {"opaque art tinted",
+         {with(backdrop,
+               [](auto& d) {
+                   d.color = {0.5f, 0.8f, 1, 1};
+               })}},
         {"opaque art mirrored", {with(backdrop, [](auto& d) { d.flipX = true; })}},
         {"opaque art mirrored and faded",
-         {sprite(hills, 0, 0, hillsW, hillsH), with(backdrop, [](auto& d) {
-              d.flipY = true;
-              d.color.a = 0.7f;
-          })}},
+         {sprite(hills, 0, 0, hillsW, hillsH), with(backdrop,
+                                                    [](auto& d) {
+                                                        d.flipY = true;
+                                                        d.color.a = 0.7f;
+                                                    })}},
         {"opaque art resampled", {sprite(sky, 5, 5, skyW * 0.5f, skyH * 0.4f)}},
         {"mixed art copied over opaque art", {backdrop, sprite(hills, -40, 60, hillsW, hillsH)}},
         {"mixed art faded and tinted",
-         {backdrop, with(sprite(hills, -40, 60, hillsW, hillsH), [](auto& d) { d.color = {0.9f, 0.6f, 0.8f, 0.6f}; })}},
-        {"mixed art tinted", {backdrop, with(sprite(hills, -40, 60, hillsW, hillsH), [](auto& d) { d.color.g = 0.5f; })}},
-        {"mixed art mirrored", {backdrop, with(sprite(hills, -40, 60, hillsW, hillsH), [](auto& d) { d.flipX = true; })}},
+         {backdrop, with(sprite(hills, -40, 60, hillsW, hillsH),
+                         [](auto& d) {
+                             d.color = {0.9f, 0.6f, 0.8f, 0.6f};
+                         })}},
+        {"mixed art tinted",
+         {backdrop, with(sprite(hills, -40, 60, hillsW, hillsH), [](auto& d) { d.color.g = 0.5f; })}},
+        {"mixed art mirrored",
+         {backdrop, with(sprite(hills, -40, 60, hillsW, hillsH), [](auto& d) { d.flipX = true; })}},
         {"mixed art resampled, faded, half off the edge",
          {backdrop, sprite(hint, 20, 30, hintW * 0.6f, hintH * 0.6f),
           with(sprite(puff, 100.3f, 200.6f, puffW * 0.55f, puffH * 0.55f), [](auto& d) { d.color.a = 0.4f; }),
-          sprite(puff, -8.5f, 100.2f, puffW * 0.7f, puffH * 0.7f), sprite(hint, 380, 250, hintW * 1.3f, hintH * 1.3f)}},
-        {"art turned", {backdrop, with(sprite(plane, 150.4f, 120.7f, planeW, planeH), [](auto& d) { d.angle = 23.1f; })}},
+          sprite(puff, -8.5f, 100.2f, puffW * 0.7f, puffH * 0.7f),
+          sprite(hint, 380, 250, hintW * 1.3f, hintH * 1.3f)}},
+        {"art turned",
+         {backdrop, with(sprite(plane, 150.4f, 120.7f, planeW, planeH), [](auto& d) { d.angle = 23.1f; })}},
         {"art turned the other way, faded and tinted",
-         {backdrop, with(sprite(plane, 150, 120, planeW, planeH), [](auto& d) {
-              d.angle = -31.7f;
-              d.color = {1, 0.7f, 0.7f, 0.5f};
-          })}},
-        {"art turned and mirrored", {backdrop, with(sprite(plane, 150, 120, planeW, planeH), [](auto& d) {
-                                         d.angle = 12.5f;
-                                         d.flipX = true;
-                                     })}},
-        {"art turned over the edge", {backdrop, with(sprite(plane, -30, 280, planeW, planeH), [](auto& d) {
-                                          d.angle = 41;
-                                      })}},
-        {"art turned a quarter", {backdrop, with(sprite(plane, 150, 120, planeW, planeH), [](auto& d) {
-                                      d.angle = 90;
-                                  })}},
-        {"art turned and resampled", {backdrop, with(sprite(plane, 150, 120, planeW * 0.8f, planeH * 0.8f), [](auto& d) {
-                                          d.angle = 8;
-                                      })}},
-        {"one colour, faded over opaque art", {backdrop, with(sprite(fade, 0, 0, kW, kH), [](auto& d) { d.color.a = 0.4f; })}},
+         {backdrop, with(sprite(plane, 150, 120, planeW, planeH),
+                         [](auto& d) {
+                             d.angle = -31.7f;
+                             d.color = {1, 0.7f, 0.7f, 0.5f};
+                         })}},
+        {"art turned and mirrored",
+         {backdrop, with(sprite(plane, 150, 120, planeW, planeH),
+                         [](auto& d) {
+                             d.angle = 12.5f;
+                             d.flipX = true;
+                         })}},
+        {"art turned over the edge",
+         {backdrop, with(sprite(plane, -30, 280, planeW, planeH), [](auto& d) { d.angle = 41; })}},
+        {"art turned a quarter",
+         {backdrop, with(sprite(plane, 150, 120, planeW, planeH), [](auto& d) { d.angle = 90; })}},
+        {"art turned and resampled",
+         {backdrop,
+          with(sprite(plane, 150, 120, planeW * 0.8f, planeH * 0.8f), [](auto& d) { d.angle = 8; })}},
+        {"one colour, faded over opaque art",
+         {backdrop, with(sprite(fade, 0, 0, kW, kH), [](auto& d) { d.color.a = 0.4f; })}},
         {"one colour covering all, art over it",
          {backdrop, sprite(fade, 0, 0, kW, kH), sprite(hills, -40, 60, hillsW, hillsH)}},
     };
@@ -172,12 +188,11 @@ TEST(DrawShortcuts, EachKindOfCopyDrawsWhatSdlsOwnCallDraws) {
 // with the shortcuts, redrawn where it changed as a window does, is SDL's own full picture.
 TEST(DrawShortcuts, EachFrameOfAFlightIsWhatSdlsOwnCallsDraw) {
     namespace fs = std::filesystem;
-    const auto settings = engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt);
+    const auto settings =
+        engine::Settings::load(fs::path(FW_SOURCE_DIR) / "config/settings.json", std::nullopt);
     ASSERT_TRUE(settings) << settings.error();
     const std::string dir = test::makeTempDir("fw-draw-shortcuts");
-    const struct {
-        int w, h;
-    } sizes[] = {{652, 870}, {1280, 720}};
+    const struct { int w, h; } sizes[] = {{652, 870}, {1280, 720}};
     for (const Uint32 format : kFormats)
         for (const auto& size : sizes) {
             SCOPED_TRACE(formatName(format) + " " + std::to_string(size.w) + "x" + std::to_string(size.h));
