@@ -11,8 +11,9 @@
 
 namespace platform {
 namespace {
-constexpr int kSmallArea = 64 * 64;  // small pictures are often stretched: keep every pixel
-}
+constexpr int kSmallArea = 64 * 64;    // small pictures are often stretched: keep every pixel
+constexpr int kSplitArea = 128 * 128;  // smaller art is blended whole: parts would cost more calls
+}  // namespace
 
 ArtPreparer::~ArtPreparer() {
     {
@@ -96,6 +97,8 @@ ArtPreparer::Prepared ArtPreparer::shrink(SurfacePtr surface, float scale) {
         out.uniform = true;
         out.colour = *c;
     }
+    if (!out.opaque && !out.uniform && surface->w * surface->h >= kSplitArea)
+        out.split = splitArt(surface.get(), out.parts);
     out.surface = std::move(surface);
     return out;
 }
@@ -107,7 +110,8 @@ void ArtPreparer::request(const std::string& resourcePath, const std::filesystem
     {
         std::lock_guard lock(_mutex);
         if (_working == resourcePath) return;
-        auto queued = std::find_if(_queue.begin(), _queue.end(), [&](const Job& j) { return j.path == resourcePath; });
+        auto queued =
+            std::find_if(_queue.begin(), _queue.end(), [&](const Job& j) { return j.path == resourcePath; });
         if (queued != _queue.end()) {
             queued->scale = scale;
             const auto at = static_cast<std::size_t>(queued - _queue.begin());
@@ -118,7 +122,8 @@ void ArtPreparer::request(const std::string& resourcePath, const std::filesystem
             _wake.notify_one();
             return;
         }
-        if (auto ready = _ready.find(resourcePath); ready != _ready.end() && ready->second.scale == scale) return;
+        if (auto ready = _ready.find(resourcePath); ready != _ready.end() && ready->second.scale == scale)
+            return;
         if (soon)
             _queue.insert(_queue.begin() + static_cast<std::ptrdiff_t>(_soon++),
                           Job{resourcePath, file, scale});

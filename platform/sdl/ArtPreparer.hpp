@@ -9,7 +9,9 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
+#include "platform/sdl/ArtParts.hpp"
 #include "platform/sdl/PackedPixels.hpp"
 #include "platform/sdl/SdlHandles.hpp"
 
@@ -28,6 +30,8 @@ public:
         bool opaque = false;
         bool uniform = false;  // every pixel the same: `colour` (ARGB)
         uint32_t colour = 0;
+        std::vector<ArtPart> parts;  // with `split`, what a copy blends, replaces or leaves out
+        bool split = false;
         float scale = 1;
         std::string error;  // why there is no surface, for the main thread to log
         bool usable() const { return surface || !packed.empty(); }
@@ -83,7 +87,7 @@ private:
     std::condition_variable _wake, _finished;
     std::deque<Job> _queue;
     std::size_t _soon = 0;  // how many jobs at the front were asked for soon
-    std::string _working;  // the path the thread is on, if any
+    std::string _working;   // the path the thread is on, if any
     std::unordered_map<std::string, Prepared> _ready;
     bool _stop = false;
     std::atomic<bool> _background{false};

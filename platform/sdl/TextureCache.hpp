@@ -27,21 +27,36 @@ public:
     static constexpr uint64_t kKeepFrames = 240;  // drawn within that many frames (4 s): kept
 
     struct Sprite {
-        TexturePtr texture;   // null when missing
-        bool opaque = false;  // no pixel lets anything through: drawn without blending
+        TexturePtr texture;    // null when missing
+        bool opaque = false;   // no pixel lets anything through: drawn without blending
         bool uniform = false;  // one colour throughout (ARGB): drawn as a filled rectangle
         uint32_t colour = 0;
+        std::vector<ArtPart> parts;  // with `split`: how a copy texel for texel may be done
+        bool split = false;
         int width = 0, height = 0;
-        bool linear = true;  // the filter it is set to now
-        float scale = 1;     // the art scale it was made at
+        bool linear = true;      // the filter it is set to now
+        float scale = 1;         // the art scale it was made at
         bool requested = false;  // asked again at the current scale
         uint64_t lastUsed = 0;
         std::size_t bytes = 0;
         TexturePtr mirrored[3];  // by SDL_RendererFlip - 1, made at their first draw
-        PackedPixels packed;     // the pixels at `scale`, kept to make the texture again
+        TexturePtr withAlpha;    // of opaque art kept in the target's format: ARGB, for fades
+        // On the software renderer, the texture's own ARGB pixels (a view, never written):
+        // what copies resampled or turned in buffers of ours read. Null elsewhere.
+        SurfacePtr pixels;
+        // The sprite turned as it was drawn last, for as long as it is drawn so (a buffer).
+        struct Turned {
+            TexturePtr texture;
+            SurfacePtr pixels;  // a view of the texture's, written while it is locked
+            double angle = 0;
+            float centerX = 0, centerY = 0;
+            int flip = -1;    // none made yet
+            SDL_Rect rect{};  // where it lies from the copy's corner, and its size
+        } turned;
+        PackedPixels packed;  // the pixels at `scale`, kept to make the texture again
     };
 
-    explicit TextureCache(SDL_Renderer* renderer) : _renderer(renderer) {}
+    explicit TextureCache(SDL_Renderer* renderer);
     Sprite& get(const std::string& resourcePath, uint64_t frame = 0);
     // The texture of a rectangle of a picture in memory, made at its first draw (shrunk by
     // the scale as art is, less what the picture was shrunk by when made); released once it
@@ -51,6 +66,16 @@ public:
     // once: SDL's software renderer would otherwise make a mirrored copy of it at every draw.
     // Null if the renderer cannot draw into a texture.
     SDL_Texture* mirrored(Sprite& sprite, int flip);
+    // The target's pixel format: opaque art is kept in it, so that a copy of it is a plain
+    // copy of rows (0: every texture ARGB, as the art is).
+    void setOpaqueFormat(Uint32 format) { _opaqueFormat = format; }
+    // The sprite's texture as ARGB, as it would be without the target's format: what a blended
+    // copy (a fade) of opaque art draws, so that it blends exactly as the art's own pixels do.
+    // Made once, at its first such draw; null if the renderer cannot draw into a texture.
+    SDL_Texture* withAlpha(Sprite& sprite);
+    // A streaming ARGB texture of at least `width` x `height` and a view of its pixels, made
+    // again only when it must grow (`bytes` of the cache counts it, when given).
+    bool buffer(TexturePtr& texture, SurfacePtr& pixels, int width, int height, std::size_t* bytes = nullptr);
     // A screen whose scale differs by more than a tenth prepares its textures again.
     void setScale(float scale);
     // Prepares every sprite under assets/Sprites ahead of its first draw, and after each
@@ -80,7 +105,12 @@ private:
     bool current(float scale) const;
     void remake(Sprite& sprite, const std::string& resourcePath);
 
+    // A copy of `from` texel for texel, made as a render target of `format`, turned by `flip`.
+    TexturePtr copyOf(SDL_Texture* from, Uint32 format, int width, int height, int flip, bool& linear);
+
     SDL_Renderer* _renderer;
+    bool _software = false;
+    Uint32 _opaqueFormat = 0;
     float _scale = 1;
     bool _haveScale = false;
     bool _prepareAll = false;
