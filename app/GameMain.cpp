@@ -120,6 +120,8 @@ engine::GameHooks hooks() {
         installServices(scene);
         engine::Templates::instantiate(scene, "Prefabs/Game/MainScene");
     };
+    // The launch overlay is built and laid out in the controller's awake.
+    h.showBuiltScene = true;
     auto autopilot = std::make_shared<Autopilot>();
     h.autopilot = [autopilot](engine::Scene& scene, engine::InputFrame& input) {
         autopilot->drive(scene, input);

@@ -168,6 +168,7 @@ bool Application::start() {
         _hooks.buildScene(r.scene);
     }
     _backend->sceneBuilt(r.scene);
+    if (!_options.scene && _hooks.showBuiltScene) _backend->showBuilt(r.scene);
     r.scriptHooks = InputScript::Hooks{
         [&scene = r.scene](const std::string& path) -> std::optional<Vec2> {
             GameObject* o = scene.findByPathSuffix(path);

@@ -23,6 +23,9 @@ struct GameHooks {
     // Once the settings are read, before any scene is built (the game's or --scene's).
     std::function<void()> start;
     std::function<void(Scene&)> buildScene;
+    // The scene buildScene made is put on screen before its first frame runs: what it shows
+    // first (a launch overlay) is ready when it is built, before any start() runs.
+    bool showBuiltScene = false;
     // Reads the scene and adds its presses to this frame's input (--autopilot).
     std::function<void(Scene&, InputFrame&)> autopilot;
     // "TIME message HANDLER TEXT" lines of the input script.

@@ -30,6 +30,9 @@ public:
     virtual void shutdown() {}
     // The scene as built, before its first frame: a window starts on the art it draws first.
     virtual void sceneBuilt(const Scene& /*scene*/) {}
+    // Puts the scene as built on screen at once, before its first frame (a window's launch
+    // picture); nothing is stepped. Headless, nothing to show.
+    virtual void showBuilt(const Scene& /*scene*/) {}
     // The keys the platform answers itself: M mutes at the mixer, F11 toggles fullscreen
     // (nothing to toggle headless). A window backend acts on its own keys; the frame loop
     // calls these for keys in the frame's input (the input script's).

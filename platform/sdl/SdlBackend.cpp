@@ -191,6 +191,8 @@ engine::Result<void> SdlBackend::init(const engine::Options& options) {
     _haveMixer = sound.ok();
     if (!_haveMixer) engine::Log::warning(sound.error() + "; playing silently");
     audio()->setMuted(_preferences.muted);
+    // The clips the scene asks for are decoded once its first picture is up.
+    _mixer.holdLoading();
 
     _xConnection = x11Connection(_window.get());
     _frameStatsOn = options.frameStats;
@@ -230,6 +232,12 @@ void SdlBackend::shutdown() {
 void SdlBackend::sceneBuilt(const engine::Scene& scene) {
     _collector.collect(scene, _drawList);
     _renderer->hurryArt(_drawList);
+}
+
+void SdlBackend::showBuilt(const engine::Scene& scene) {
+    // A frame of its own in the figures: the one the player sees first.
+    if (_frameStatsOn) _frameStats.frame();
+    render(scene);
 }
 
 void SdlBackend::updateScreenSize() {
@@ -544,11 +552,15 @@ void SdlBackend::render(const engine::Scene& scene) {
     const auto end = Clock::now();
     if (_frameStatsOn) _frameStats.drawn(end - begin);
     notePresent(end);
-    if (_frameCount == 0) {
-        // The first frame waited on the loading threads; the rest of the loading waits on frames.
+    if (_presents == 0) {
+        // The first picture waited on the art thread; the rest of the art waits on frames.
         _renderer->textures().background();
+        _mixer.startLoading();
+    } else if (_presents == 1) {
+        // The first frame may have waited on a clip (the music it starts); no longer.
         _mixer.background();
     }
+    ++_presents;
     if (!_trimmed && _frameCount++ % 30 == 0 && _renderer->textures().settled() && _mixer.allDecoded()) {
         // Loading is over: what its buffers left free in the heaps goes back to the system.
 #if defined(__GLIBC__)

@@ -51,6 +51,7 @@ public:
     engine::DeviceBackend* device() override { return this; }
     void shutdown() override;
     void sceneBuilt(const engine::Scene& scene) override;
+    void showBuilt(const engine::Scene& scene) override;
 
     // Smaller than this the screens' text stops being readable.
     static constexpr int kMinimumWidth = 240, kMinimumHeight = 320;
@@ -118,6 +119,7 @@ private:
 
     bool _trimmed = false;  // the heaps, once loading was over
     uint64_t _frameCount = 0;
+    uint64_t _presents = 0;  // pictures drawn (the launch picture included)
     int _xConnection = -1;                        // the X server's socket, when the window is on X
     std::optional<std::uint32_t> _pressServerMs;  // of the last X press, till its SDL event
 
