@@ -21,6 +21,7 @@
 #include "game/shop/ShopComponents.hpp"
 #include "game/shop/StoreManager.hpp"
 #include "game/social/SocialManager.hpp"
+#include "game/ui/AlmostThereOverlay.hpp"
 #include "game/ui/SocialDebugBox.hpp"
 #include "game/ui/UIComponents.hpp"
 #include "game/video/VideoComponents.hpp"
@@ -121,7 +122,7 @@ engine::GameHooks hooks() {
         engine::Templates::instantiate(scene, "Prefabs/Game/MainScene");
     };
     // The launch overlay is built and laid out in the controller's awake.
-    h.showBuiltScene = true;
+    h.launchTemplate = std::string(AlmostThereOverlay::kTemplate);
     auto autopilot = std::make_shared<Autopilot>();
     h.autopilot = [autopilot](engine::Scene& scene, engine::InputFrame& input) {
         autopilot->drive(scene, input);

@@ -24,13 +24,19 @@ ArtPreparer::~ArtPreparer() {
 }
 
 ArtPreparer::Prepared ArtPreparer::prepare(const std::filesystem::path& file, float scale, bool pack) {
-    Prepared out;
-    out.scale = scale;
     SurfacePtr loaded{IMG_Load(file.string().c_str())};
     if (!loaded) {
+        Prepared out;
+        out.scale = scale;
         out.error = std::string("cannot be loaded: ") + IMG_GetError();
         return out;
     }
+    return prepareLoaded(std::move(loaded), scale, pack);
+}
+
+ArtPreparer::Prepared ArtPreparer::prepareLoaded(SurfacePtr loaded, float scale, bool pack) {
+    Prepared out;
+    out.scale = scale;
     SurfacePtr surface;
     if (loaded->format->format == SDL_PIXELFORMAT_ABGR8888 && loaded->pitch == loaded->w * 4) {
         // PNG's byte order: swap red and blue where they lie instead of copying a picture of
@@ -129,6 +135,26 @@ void ArtPreparer::request(const std::string& resourcePath, const std::filesystem
     _wake.notify_one();
 }
 
+void ArtPreparer::adopt(std::unordered_map<std::string, SurfacePtr> decoded) {
+    std::lock_guard lock(_mutex);
+    for (auto& [path, surface] : decoded)
+        if (surface) _adopted[path] = std::move(surface);
+}
+
+ArtPreparer::Prepared ArtPreparer::prepareArt(const std::string& resourcePath, const std::filesystem::path& file,
+                                              float scale, bool pack) {
+    SurfacePtr decoded;
+    {
+        std::lock_guard lock(_mutex);
+        if (auto it = _adopted.find(resourcePath); it != _adopted.end()) {
+            decoded = std::move(it->second);
+            _adopted.erase(it);
+        }
+    }
+    // Adopted pixels serve once: the art at another scale later reads its file again.
+    return decoded ? prepareLoaded(std::move(decoded), scale, pack) : prepare(file, scale, pack);
+}
+
 bool ArtPreparer::has(const std::string& resourcePath) {
     std::lock_guard lock(_mutex);
     return _ready.contains(resourcePath);
@@ -160,7 +186,7 @@ ArtPreparer::Prepared ArtPreparer::need(const std::string& resourcePath, const s
                 break;
             }
     }
-    return prepare(file, scale);
+    return prepareArt(resourcePath, file, scale, false);
 }
 
 bool ArtPreparer::idle() {
@@ -184,7 +210,7 @@ void ArtPreparer::run() {
         if (_soon > 0) --_soon;
         _working = job.path;
         lock.unlock();
-        Prepared p = prepare(job.file, job.scale, true);
+        Prepared p = prepareArt(job.path, job.file, job.scale, true);
         lock.lock();
         _ready[job.path] = std::move(p);
         _working.clear();

@@ -54,9 +54,15 @@ public:
     // until then it runs as the drawing thread does, which may be waiting on it.
     void background() { _background = true; }
 
+    // Pictures decoded from their files already (DecodedAhead), by resource path: preparing one
+    // of them starts from these pixels instead of reading its file.
+    void adopt(std::unordered_map<std::string, SurfacePtr> decoded);
+
     // Reads the PNG file and, when `scale` is below 1 and the picture is not small, shrinks it
     // by `scale`; with `pack`, the result comes packed. Safe on any thread.
     static Prepared prepare(const std::filesystem::path& file, float scale, bool pack = false);
+    // The same from the file's pixels as IMG_Load gave them.
+    static Prepared prepareLoaded(SurfacePtr loaded, float scale, bool pack = false);
     // The same for pixels at hand (ARGB8888).
     static Prepared shrink(SurfacePtr argb, float scale);
 
@@ -67,6 +73,8 @@ private:
         float scale;
     };
     void run();
+    // The adopted pixels of the art, if any, else its file's, prepared.
+    Prepared prepareArt(const std::string& resourcePath, const std::filesystem::path& file, float scale, bool pack);
 
     std::mutex _mutex;
     std::condition_variable _wake, _finished;
@@ -74,6 +82,7 @@ private:
     std::size_t _soon = 0;  // how many jobs at the front were asked for soon
     std::string _working;  // the path the thread is on, if any
     std::unordered_map<std::string, Prepared> _ready;
+    std::unordered_map<std::string, SurfacePtr> _adopted;
     bool _stop = false;
     std::atomic<bool> _background{false};
     std::thread _thread;  // started by the first request

@@ -116,8 +116,6 @@ engine::Result<void> SdlBackend::init(const engine::Options& options) {
     SDL_SetHint("SDL_APP_NAME", "Flying Wumpet");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return engine::fail(std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)");
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        engine::Log::info(std::string("no gamepads: ") + SDL_GetError());
     IMG_Init(IMG_INIT_PNG);
 
     _preferences = Preferences::load(preferencesFile());
@@ -229,7 +227,16 @@ void SdlBackend::shutdown() {
     SDL_Quit();
 }
 
+void SdlBackend::expectArt(const std::vector<std::string>& resourcePaths) {
+    std::vector<std::pair<std::string, std::filesystem::path>> files;
+    for (const std::string& path : resourcePaths)
+        files.emplace_back(path, engine::Templates::assetPath(path, ".png"));
+    _decodedAhead.start(std::move(files));
+}
+
 void SdlBackend::sceneBuilt(const engine::Scene& scene) {
+    // As late as can be: the decoding had the whole start of SDL and the scene's build to run.
+    _renderer->textures().adoptDecoded(_decodedAhead.take());
     _collector.collect(scene, _drawList);
     _renderer->hurryArt(_drawList);
 }
@@ -556,6 +563,10 @@ void SdlBackend::render(const engine::Scene& scene) {
         // The first picture waited on the art thread; the rest of the art waits on frames.
         _renderer->textures().background();
         _mixer.startLoading();
+        // Gamepads (their devices scanned, their library loaded) once the first picture is up:
+        // those already plugged in arrive as added devices with the next events.
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+            engine::Log::info(std::string("no gamepads: ") + SDL_GetError());
     } else if (_presents == 1) {
         // The first frame may have waited on a clip (the music it starts); no longer.
         _mixer.background();

@@ -66,6 +66,8 @@ public:
     std::size_t packedBytes() const { return _packedBytes; }
     // The first frame is up: preparing yields to the frames from now on.
     void background() { _preparer.background(); }
+    // Art decoded from its files ahead of the renderer (DecodedAhead), by resource path.
+    void adoptDecoded(std::unordered_map<std::string, SurfacePtr> decoded) { _preparer.adopt(std::move(decoded)); }
     // Nothing waits to be prepared (tests, benchmarks).
     bool settled() { return _preparer.idle(); }
 
