@@ -23,6 +23,7 @@
 #include "platform/sdl/SdlHandles.hpp"
 #include "platform/sdl/SdlRenderer.hpp"
 #include "platform/sdl/X11Input.hpp"
+#include "platform/sdl/X11WindowManager.hpp"
 
 namespace platform {
 namespace {
@@ -139,6 +140,15 @@ engine::Result<void> SdlBackend::init(const engine::Options& options) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         engine::Log::info("phone-shaped screen (" + std::to_string(desktop.w) + "x" +
                           std::to_string(desktop.h) + "): fullscreen in portrait");
+    }
+    SDL_Rect screen{};
+    if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP && !x11WindowManagerRunning() &&
+        SDL_GetDisplayBounds(0, &screen) == 0) {
+        // No window manager to make the window fullscreen: it covers the screen by its own size,
+        // as SDL's fullscreen window would, without waiting for an answer that never comes.
+        flags &= ~static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP);
+        rect = screen;
+        _ownFullscreen = true;
     }
     _window.reset(SDL_CreateWindow("Flying Wumpet", rect.x, rect.y, rect.w, rect.h, flags));
     if (!_window)
@@ -265,6 +275,7 @@ engine::Vec2 SdlBackend::windowToPixels(int x, int y) const {
 }
 
 void SdlBackend::rememberPlacement() {
+    if (_ownFullscreen) return;
     const Uint32 flags = SDL_GetWindowFlags(_window.get());
     if (flags &
         (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
@@ -283,6 +294,20 @@ void SdlBackend::savePreferences() {
 }
 
 void SdlBackend::toggleFullscreen() {
+    if (_ownFullscreen) {
+        // Back to the window it was (or the default one), sized by hand as it went fullscreen.
+        _ownFullscreen = false;
+        SDL_Rect r = defaultWindowRect(0, 0);
+        if (_preferences.window) {
+            r = {_preferences.window->x, _preferences.window->y, _preferences.window->width,
+                 _preferences.window->height};
+        }
+        SDL_SetWindowSize(_window.get(), r.w, r.h);
+        SDL_SetWindowPosition(_window.get(), r.x, r.y);
+        _preferences.fullscreen = false;
+        updateScreenSize();
+        return;
+    }
     const bool full = (SDL_GetWindowFlags(_window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     if (!full) rememberPlacement();
     SDL_SetWindowFullscreen(_window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
