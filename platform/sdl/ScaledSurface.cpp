@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <vector>
 
+#include "engine/core/Threads.hpp"
 #include "platform/sdl/OutlineSurface.hpp"
 
 namespace platform {
@@ -40,27 +42,14 @@ inline Uint32 roundedUp(float v) {
     const auto whole = static_cast<Uint32>(v);
     return whole + (v - static_cast<float>(whole) >= 0.5f ? 1u : 0u);
 }
-}  // namespace
-
 // Row by row: each source row is resampled across once (into premultiplied floats) and added
 // into the target rows it lies under, so the work memory is two rows, not the whole picture.
-SurfacePtr downscaledSurface(SDL_Surface* surface, int width, int height) {
-    // ARGB, or RGB as PNG decodes an opaque picture (read in place, not copied to ARGB first).
-    SurfacePtr converted;
-    SDL_Surface* src = surface;
-    if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888 &&
-        surface->format->format != SDL_PIXELFORMAT_RGB24)
-        src = (converted = asArgb(surface)).get();
-    if (!src || width <= 0 || height <= 0) return nullptr;
-    const int sw = src->w, sh = src->h;
-    SurfacePtr dst{SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)};
-    if (!dst) return nullptr;
-    const Spans across = spans(sw, width), down = spans(sh, height);
+// Target rows [y0, y1) only: each is worked out on its own, so parts may run side by side.
+void shrinkRows(SDL_Surface* src, SDL_Surface* dst, const Spans& across, const Spans& down, int y0, int y1) {
+    const int width = dst->w;
     const auto rowFloats = static_cast<std::size_t>(width) * 4;
     std::vector<float> row(rowFloats), sum(rowFloats);
     int rowHeld = -1;  // the source row `row` holds
-    SDL_LockSurface(src);
-    SDL_LockSurface(dst.get());
     const bool rgb = src->format->format == SDL_PIXELFORMAT_RGB24;
     const auto resample = [&](int y) {
         const auto* bytes = static_cast<const unsigned char*>(src->pixels) + y * src->pitch;
@@ -89,7 +78,7 @@ SurfacePtr downscaledSurface(SDL_Surface* surface, int width, int height) {
         }
         rowHeld = y;
     };
-    for (int y = 0; y < height; ++y) {
+    for (int y = y0; y < y1; ++y) {
         const auto at = static_cast<std::size_t>(y);
         const int first = down.first[at], count = down.count[at];
         const float* weights = &down.weights[static_cast<std::size_t>(down.offset[at])];
@@ -110,6 +99,31 @@ SurfacePtr downscaledSurface(SDL_Surface* surface, int width, int height) {
             out[x] = (roundedUp(std::clamp(a, 0.0f, 1.0f) * 255.0f) << 24) | (channel(c[0]) << 16) |
                      (channel(c[1]) << 8) | channel(c[2]);
         }
+    }
+}
+}  // namespace
+
+SurfacePtr downscaledSurface(SDL_Surface* surface, int width, int height, bool twoThreads) {
+    // ARGB, or RGB as PNG decodes an opaque picture (read in place, not copied to ARGB first).
+    SurfacePtr converted;
+    SDL_Surface* src = surface;
+    if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888 &&
+        surface->format->format != SDL_PIXELFORMAT_RGB24)
+        src = (converted = asArgb(surface)).get();
+    if (!src || width <= 0 || height <= 0) return nullptr;
+    SurfacePtr dst{SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)};
+    if (!dst) return nullptr;
+    const Spans across = spans(src->w, width), down = spans(src->h, height);
+    SDL_LockSurface(src);
+    SDL_LockSurface(dst.get());
+    if (twoThreads && engine::kHaveThreads && height >= 64) {
+        // The lower half on a second core (the same rows, the same sums: the same pixels).
+        const int middle = height / 2;
+        std::thread lower([&] { shrinkRows(src, dst.get(), across, down, middle, height); });
+        shrinkRows(src, dst.get(), across, down, 0, middle);
+        lower.join();
+    } else {
+        shrinkRows(src, dst.get(), across, down, 0, height);
     }
     SDL_UnlockSurface(dst.get());
     SDL_UnlockSurface(src);

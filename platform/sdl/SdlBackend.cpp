@@ -188,8 +188,10 @@ engine::Result<void> SdlBackend::init(const engine::Options& options) {
         _refreshPeriod = 1.0 / mode.refresh_rate;
     _renderer = std::make_unique<SdlRenderer>(_sdlRenderer.get());
     updateScreenSize();
-    // The art starts on its way now, while the scene is built and the sounds load.
-    _renderer->prepareAllArt(engine::View::pixelsPerUnit() / engine::SpriteInfo::pixelsPerUnit());
+    // The drawn scale is known now: the first picture's art is shrunk to it while the scene is built.
+    const float artScale = engine::View::pixelsPerUnit() / engine::SpriteInfo::pixelsPerUnit();
+    _renderer->textures().setScale(artScale);
+    _decodedAhead.prepareAt(_renderer->textures().scale());
     rememberPlacement();
     engine::Log::info("window: " + std::to_string(_pixelWidth) + "x" + std::to_string(_pixelHeight) +
                       " pixels, " + info.name + " renderer, " +
@@ -246,9 +248,13 @@ void SdlBackend::expectArt(const std::vector<std::string>& resourcePaths) {
 
 void SdlBackend::sceneBuilt(const engine::Scene& scene) {
     // As late as can be: the decoding had the whole start of SDL and the scene's build to run.
-    _renderer->textures().adoptDecoded(_decodedAhead.take());
+    auto ahead = _decodedAhead.take();
+    _renderer->textures().adopt(std::move(ahead.prepared), std::move(ahead.decoded));
     _collector.collect(scene, _drawList);
     _renderer->hurryArt(_drawList);
+    // The rest of the art after what the first picture draws, and not before the scene is
+    // built: until then the processor is the start's and the first picture's.
+    _renderer->prepareAllArt();
 }
 
 void SdlBackend::showBuilt(const engine::Scene& scene) {

@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -23,25 +25,33 @@ bool samePixels(SDL_Surface* a, SDL_Surface* b) {
 }
 }  // namespace
 
-// The launch picture's art is decoded while the window opens and handed to the art preparer:
-// what it makes of those pixels is what it makes of the file, at a shrinking scale and at 1
-// (opaque art and art with alpha); the pixels serve once, and a file that cannot be decoded
-// is left for the preparer to report.
+// The launch picture's art is decoded while the window opens, shrunk once the scale is known,
+// and handed to the art preparer wherever it got to: the preparer gives the same pixels as from
+// the file, at a shrinking scale and at 1 (opaque art and art with alpha), told the scale or
+// not; decoded pixels serve once, and a file that cannot be decoded is left for the preparer.
 TEST(DecodedAhead, AdoptedArtIsPreparedAsFromItsFile) {
     const std::vector<std::string> sprites = {"Sprites/UI/Screens/Splash", "Sprites/UI/Logo"};
-    for (const float scale : {0.566f, 1.0f}) {
+    for (const auto& [scale, told] : {std::pair{0.566f, true}, {1.0f, true}, {0.566f, false}}) {
         std::vector<std::pair<std::string, std::filesystem::path>> files;
         for (const std::string& s : sprites)
             files.emplace_back(s, engine::Templates::assetPath(s, ".png"));
         files.emplace_back("Sprites/Missing", engine::Templates::assetPath("Sprites/Missing", ".png"));
         platform::DecodedAhead ahead;
         ahead.start(files);
-        auto decoded = ahead.take();
-        EXPECT_EQ(decoded.size(), sprites.size());
-        EXPECT_FALSE(decoded.contains("Sprites/Missing"));
+        if (told) {
+            ahead.prepareAt(scale);
+            // Time to get past decoding, so that shrinking is mostly what it hands over.
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
+        auto taken = ahead.take();
+        EXPECT_LE(taken.decoded.size() + taken.prepared.size(), sprites.size());
+        EXPECT_FALSE(taken.decoded.contains("Sprites/Missing") || taken.prepared.contains("Sprites/Missing"));
+        if (!told) {
+            EXPECT_TRUE(taken.prepared.empty());
+        }
 
         platform::ArtPreparer preparer;
-        preparer.adopt(std::move(decoded));
+        preparer.adopt(std::move(taken.prepared), std::move(taken.decoded));
         for (const std::string& s : sprites) {
             const auto file = engine::Templates::assetPath(s, ".png");
             const auto fromFile = platform::ArtPreparer::prepare(file, scale);
