@@ -112,7 +112,12 @@ void uninstallServices() {
 
 engine::GameHooks hooks() {
     engine::GameHooks h;
-    h.start = [] { engine::Connectivity::start(engine::Settings::string("connectivityHost")); };
+    h.start = [] {
+        // The look-up runs while the window opens; its answer is waited for before the first frame.
+        engine::Connectivity::Options options;
+        options.waitLater = true;
+        engine::Connectivity::start(engine::Settings::string("connectivityHost"), std::move(options));
+    };
     h.identity = identity();
     h.registerComponents = &registerComponents;
     h.shutdown = &uninstallServices;

@@ -171,6 +171,8 @@ bool Application::start() {
     }
     _backend->sceneBuilt(r.scene);
     if (launchPicture) _backend->showBuilt(r.scene);
+    // The first frame sees the connectivity check's first answer (when the resolver is quick).
+    Connectivity::awaitFirstAnswer();
     r.scriptHooks = InputScript::Hooks{
         [&scene = r.scene](const std::string& path) -> std::optional<Vec2> {
             GameObject* o = scene.findByPathSuffix(path);
