@@ -51,6 +51,10 @@ void shrinkRows(SDL_Surface* src, SDL_Surface* dst, const Spans& across, const S
     std::vector<float> row(rowFloats), sum(rowFloats);
     int rowHeld = -1;  // the source row `row` holds
     const bool rgb = src->format->format == SDL_PIXELFORMAT_RGB24;
+    // Each alpha's fraction, divided once instead of at every tap (the same quotients).
+    float alphaOf[256];
+    for (int i = 0; i < 256; ++i)
+        alphaOf[i] = static_cast<float>(i) / 255.0f;
     const auto resample = [&](int y) {
         const auto* bytes = static_cast<const unsigned char*>(src->pixels) + y * src->pitch;
         const auto* in = reinterpret_cast<const Uint32*>(bytes);
@@ -59,16 +63,25 @@ void shrinkRows(SDL_Surface* src, SDL_Surface* dst, const Spans& across, const S
             const int first = across.first[at], count = across.count[at];
             const float* weights = &across.weights[static_cast<std::size_t>(across.offset[at])];
             float r = 0, g = 0, b = 0, a = 0;
-            for (int k = 0; k < count; ++k) {
-                const auto at3 = static_cast<std::size_t>(first + k) * 3;
-                const Uint32 p = rgb ? 0xff000000u | Uint32{bytes[at3]} << 16 | Uint32{bytes[at3 + 1]} << 8 |
-                                           bytes[at3 + 2]
-                                     : in[first + k];
-                const float alpha = static_cast<float>(p >> 24) / 255.0f, w = weights[k] * alpha;
-                r += w * static_cast<float>((p >> 16) & 0xff);
-                g += w * static_cast<float>((p >> 8) & 0xff);
-                b += w * static_cast<float>(p & 0xff);
-                a += weights[k] * alpha;
+            if (rgb) {
+                // Opaque: an alpha of exactly 1 leaves each weight as it is.
+                const unsigned char* p = bytes + static_cast<std::size_t>(first) * 3;
+                for (int k = 0; k < count; ++k, p += 3) {
+                    const float w = weights[k];
+                    r += w * static_cast<float>(p[0]);
+                    g += w * static_cast<float>(p[1]);
+                    b += w * static_cast<float>(p[2]);
+                    a += w;
+                }
+            } else {
+                for (int k = 0; k < count; ++k) {
+                    const Uint32 p = in[first + k];
+                    const float alpha = alphaOf[p >> 24], w = weights[k] * alpha;
+                    r += w * static_cast<float>((p >> 16) & 0xff);
+                    g += w * static_cast<float>((p >> 8) & 0xff);
+                    b += w * static_cast<float>(p & 0xff);
+                    a += weights[k] * alpha;
+                }
             }
             float* out = &row[at * 4];
             out[0] = r;
@@ -86,8 +99,15 @@ void shrinkRows(SDL_Surface* src, SDL_Surface* dst, const Spans& across, const S
         for (int k = 0; k < count; ++k) {
             if (rowHeld != first + k) resample(first + k);
             const float w = weights[k];
-            for (std::size_t i = 0; i < rowFloats; ++i)
-                sum[i] += w * row[i];
+            // Four channels a pixel, side by side (one vector operation where there is one).
+            float* __restrict s = sum.data();
+            const float* __restrict r = row.data();
+            for (int x = 0; x < width; ++x, s += 4, r += 4) {
+                s[0] += w * r[0];
+                s[1] += w * r[1];
+                s[2] += w * r[2];
+                s[3] += w * r[3];
+            }
         }
         auto* out = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(dst->pixels) + y * dst->pitch);
         for (int x = 0; x < width; ++x) {
