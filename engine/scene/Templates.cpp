@@ -314,7 +314,8 @@ void collectSprites(const Json& node, std::vector<std::string>& out, int depth) 
         if (key == "sprite" || key.ends_with(".sprite")) {
             add(it.value());
         } else if (key == "template" && it.value().is_string()) {
-            if (auto inner = Templates::load(it.value().get<std::string>())) collectSprites(**inner, out, depth + 1);
+            if (auto inner = Templates::load(it.value().get<std::string>()))
+                collectSprites(**inner, out, depth + 1);
         } else {
             collectSprites(it.value(), out, depth);
         }

@@ -11,24 +11,24 @@ namespace platform {
 // The libcurl calls the network thread makes, found when the first transfer starts: libcurl and
 // the libraries behind it (TLS, Kerberos, LDAP, SSH, ...) are not linked, so a program start
 // does not map, relocate and initialise them for a game that may never leave its own files.
-#define FW_CURL_CALLS(X)     \
-    X(curl_easy_cleanup)     \
-    X(curl_easy_getinfo)     \
-    X(curl_easy_init)        \
-    X(curl_easy_setopt)      \
-    X(curl_easy_strerror)    \
-    X(curl_global_cleanup)   \
-    X(curl_global_init)      \
-    X(curl_multi_add_handle) \
-    X(curl_multi_cleanup)    \
-    X(curl_multi_info_read)  \
-    X(curl_multi_init)       \
-    X(curl_multi_perform)    \
-    X(curl_multi_poll)       \
+#define FW_CURL_CALLS(X)        \
+    X(curl_easy_cleanup)        \
+    X(curl_easy_getinfo)        \
+    X(curl_easy_init)           \
+    X(curl_easy_setopt)         \
+    X(curl_easy_strerror)       \
+    X(curl_global_cleanup)      \
+    X(curl_global_init)         \
+    X(curl_multi_add_handle)    \
+    X(curl_multi_cleanup)       \
+    X(curl_multi_info_read)     \
+    X(curl_multi_init)          \
+    X(curl_multi_perform)       \
+    X(curl_multi_poll)          \
     X(curl_multi_remove_handle) \
-    X(curl_multi_wakeup)     \
-    X(curl_slist_append)     \
-    X(curl_slist_free_all)   \
+    X(curl_multi_wakeup)        \
+    X(curl_slist_append)        \
+    X(curl_slist_free_all)      \
     X(curl_version_info)
 
 struct CurlLibrary {

@@ -148,8 +148,9 @@ void ArtPreparer::adopt(std::unordered_map<std::string, Prepared> prepared,
         if (surface) _adopted[path] = std::move(surface);
 }
 
-ArtPreparer::Prepared ArtPreparer::prepareArt(const std::string& resourcePath, const std::filesystem::path& file,
-                                              float scale, bool pack, bool waitedFor) {
+ArtPreparer::Prepared ArtPreparer::prepareArt(const std::string& resourcePath,
+                                              const std::filesystem::path& file, float scale, bool pack,
+                                              bool waitedFor) {
     SurfacePtr decoded;
     {
         std::lock_guard lock(_mutex);

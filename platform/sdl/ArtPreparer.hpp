@@ -76,8 +76,8 @@ private:
     };
     void run();
     // The adopted pixels of the art, if any, else its file's, prepared.
-    Prepared prepareArt(const std::string& resourcePath, const std::filesystem::path& file, float scale, bool pack,
-                        bool waitedFor);
+    Prepared prepareArt(const std::string& resourcePath, const std::filesystem::path& file, float scale,
+                        bool pack, bool waitedFor);
 
     std::mutex _mutex;
     std::condition_variable _wake, _finished;

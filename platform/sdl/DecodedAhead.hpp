@@ -31,7 +31,7 @@ public:
 
     struct Taken {
         std::unordered_map<std::string, ArtPreparer::Prepared> prepared;  // at the scale given
-        std::unordered_map<std::string, SurfacePtr> decoded;             // only decoded so far
+        std::unordered_map<std::string, SurfacePtr> decoded;              // only decoded so far
     };
     // Stops the thread once it finishes the picture it is on and hands over what it made (a
     // file that cannot be decoded, or one not reached, is left for the preparer to read).

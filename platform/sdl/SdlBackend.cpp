@@ -142,8 +142,8 @@ engine::Result<void> SdlBackend::init(const engine::Options& options) {
                           std::to_string(desktop.h) + "): fullscreen in portrait");
     }
     SDL_Rect screen{};
-    if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP && !x11WindowManagerRunning() &&
-        SDL_GetDisplayBounds(0, &screen) == 0) {
+    if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP &&
+        !x11WindowManagerRunning() && SDL_GetDisplayBounds(0, &screen) == 0) {
         // No window manager to make the window fullscreen: it covers the screen by its own size,
         // as SDL's fullscreen window would, without waiting for an answer that never comes.
         flags &= ~static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP);

@@ -122,8 +122,8 @@ private:
 
     bool _trimmed = false;  // the heaps, once loading was over
     uint64_t _frameCount = 0;
-    uint64_t _presents = 0;       // pictures drawn (the launch picture included)
-    bool _ownFullscreen = false;  // covering the screen by its size: no window manager to ask
+    uint64_t _presents = 0;                       // pictures drawn (the launch picture included)
+    bool _ownFullscreen = false;                  // covering the screen by its size: no window manager to ask
     int _xConnection = -1;                        // the X server's socket, when the window is on X
     std::optional<std::uint32_t> _pressServerMs;  // of the last X press, till its SDL event
 

@@ -36,8 +36,8 @@ bool x11WindowManagerRunning() {
                 int format = 0;
                 unsigned long count = 0, after = 0;
                 unsigned char* data = nullptr;
-                if (getProperty(display, rootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                                &after, &data) == Success)
+                if (getProperty(display, rootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                &count, &after, &data) == Success)
                     running = type == XA_WINDOW && count == 1;
                 if (data) freeData(data);
             }

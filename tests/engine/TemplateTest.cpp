@@ -155,7 +155,8 @@ TEST_F(TemplateTest, NestedTemplatesLoadByPathAndTakeOverrides) {
 // it builds and theirs, each once and in the order they appear.
 TEST_F(TemplateTest, SpritesInATemplateIncludeNestedAndSetOnes) {
     EXPECT_EQ(Templates::spritesIn("Prefabs/UI/AlmostThereOverlay"),
-              (std::vector<std::string>{"Sprites/UI/Screens/Splash", "Sprites/UI/Logo", "Sprites/UI/Panels/LegalBar"}));
+              (std::vector<std::string>{"Sprites/UI/Screens/Splash", "Sprites/UI/Logo",
+                                        "Sprites/UI/Panels/LegalBar"}));
     const auto title = Templates::spritesIn("Prefabs/UI/TitleMenu");
     for (const char* s : {"Sprites/UI/Buttons/Play", "Sprites/UI/Buttons/Shop", "Sprites/UI/Logo"})
         EXPECT_NE(std::find(title.begin(), title.end(), s), title.end()) << s;
