@@ -78,6 +78,8 @@ public:
     bool buffer(TexturePtr& texture, SurfacePtr& pixels, int width, int height, std::size_t* bytes = nullptr);
     // A screen whose scale differs by more than a tenth prepares its textures again.
     void setScale(float scale);
+    // Screen pixels per art pixel that art is made at (never above 1).
+    float scale() const { return _scale; }
     // Prepares every sprite under assets/Sprites ahead of its first draw, and after each
     // change of scale.
     void prepareAll();
@@ -97,6 +99,11 @@ public:
     std::size_t packedBytes() const { return _packedBytes; }
     // The first frame is up: preparing yields to the frames from now on.
     void background() { _preparer.background(); }
+    // Art made ahead of the renderer (DecodedAhead), by resource path.
+    void adopt(std::unordered_map<std::string, ArtPreparer::Prepared> prepared,
+               std::unordered_map<std::string, SurfacePtr> decoded) {
+        _preparer.adopt(std::move(prepared), std::move(decoded));
+    }
     // Nothing waits to be prepared (tests, benchmarks).
     bool settled() { return _preparer.idle(); }
 
