@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/ClipInfo.hpp"
 #include "engine/core/Threads.hpp"
 
 namespace platform {
@@ -52,7 +53,7 @@ void ClipLoader::request(int clip, const std::filesystem::path& file) {
     {
         std::lock_guard lock(_mutex);
         if (clip >= static_cast<int>(_slots.size())) _slots.resize(static_cast<std::size_t>(clip) + 1);
-        _slots[static_cast<std::size_t>(clip)] = Slot{file, State::Queued, {}};
+        _slots[static_cast<std::size_t>(clip)] = Slot{file, State::Queued, false, {}};
         // Without threads the clip is decoded when it is first needed.
         if constexpr (!engine::kHaveThreads) return;
         _queue.push_back(clip);
@@ -99,6 +100,13 @@ ClipLoader::Decoded ClipLoader::need(int clip) {
         file = slot.file;
     }
     return decode(file);
+}
+
+bool ClipLoader::decoding(int clip) {
+    std::lock_guard lock(_mutex);
+    if (clip < 0 || clip >= static_cast<int>(_slots.size())) return false;
+    const Slot& slot = _slots[static_cast<std::size_t>(clip)];
+    return slot.state == State::Working && slot.sound;
 }
 
 bool ClipLoader::take(int clip, Decoded& out) {
@@ -148,6 +156,11 @@ void ClipLoader::run() {
         _queue.pop_front();
         _slots[static_cast<std::size_t>(clip)].state = State::Working;
         const std::filesystem::path file = _slots[static_cast<std::size_t>(clip)].file;
+        lock.unlock();
+        // Its header first: a clip that reads as a sound may be played before it is decoded.
+        const bool sound = engine::clipLengthSeconds(file).has_value();
+        lock.lock();
+        _slots[static_cast<std::size_t>(clip)].sound = sound;
         lock.unlock();
         Decoded decoded = decode(file);
         lock.lock();

@@ -14,7 +14,8 @@ namespace platform {
 // Decodes sound clips on a low-priority thread of its own, in the order they
 // were asked for, so that decoding every clip of the game does not hold back the first frames.
 // A clip wanted before the thread reached it is decoded at once on the caller's thread; one the
-// thread is on is waited for. Needs the mixer open while it runs.
+// thread is on is waited for (or, to play it, looked for later: decoding()). Needs the mixer open while it
+// runs.
 class ClipLoader {
 public:
     // Interleaved 16-bit samples at the mixer's rate: one channel when the sound has one (a
@@ -34,6 +35,8 @@ public:
     void request(int clip, const std::filesystem::path& file);
     // The clip's chunk now, handed over to the caller; a clip is taken once.
     Decoded need(int clip);
+    // The thread is decoding the clip, and its file reads as a sound (it will most likely decode).
+    bool decoding(int clip);
     // The clip's chunk if the thread has decoded it, handed over; `decoded` (a count) tells
     // without a lock whether anything new is there.
     bool take(int clip, Decoded& out);
@@ -57,6 +60,7 @@ private:
     struct Slot {
         std::filesystem::path file;
         State state = State::Queued;
+        bool sound = false;  // the file's header reads as a sound (known once the thread took it)
         Decoded decoded;
     };
     void run();

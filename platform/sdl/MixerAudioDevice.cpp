@@ -83,6 +83,11 @@ void MixerAudioDevice::mix(int16_t* out, std::size_t frames) {
     for (Voice& v : _voices) {
         if (!v.active) continue;
         const Clip& clip = *v.clip;
+        if (!clip.published.load(std::memory_order_acquire)) continue;  // still decoding
+        if (clip.samples.empty()) {
+            v.active = false;  // it did not decode after all
+            continue;
+        }
         const auto step = static_cast<std::size_t>(clip.channels);
         const std::size_t length = clip.samples.size() / step;
         for (std::size_t f = 0; f < frames; ++f) {
@@ -136,6 +141,7 @@ void MixerAudioDevice::accept(Clip& c, ClipLoader::Decoded decoded) const {
         engine::Log::error("sound \"" + c.path + "\" cannot be decoded: " + decoded.error);
     else if (_rate > 0 && c.channels > 0)
         c.length = static_cast<double>(c.samples.size() / static_cast<std::size_t>(c.channels)) / _rate;
+    c.published.store(true, std::memory_order_release);
 }
 
 void MixerAudioDevice::update(double /*gameTime*/) {
@@ -162,7 +168,10 @@ int MixerAudioDevice::slotOf(engine::VoiceId voice) const {
 }
 
 engine::VoiceId MixerAudioDevice::play(engine::ClipId clip, float volume, bool loop) {
-    const Clip* c = _open ? ready(clip) : nullptr;
+    if (!_open || clip < 0 || clip >= static_cast<engine::ClipId>(_clips.size())) return -1;
+    // The loading thread is on it: the voice waits for it there, not the frame here.
+    const Clip* c = &_clips[static_cast<std::size_t>(clip)];
+    if (c->ready || !_loader.decoding(clip)) c = ready(clip);
     if (!c) return -1;
     std::lock_guard lock(_voiceMutex);
     std::size_t slot = 0;

@@ -14,9 +14,11 @@ namespace platform {
 
 // Sound on SDL_mixer's device: clips decoded once by resource path (on a thread of their own,
 // each one finished on the spot if it is played or measured before that thread reached it) and
-// kept as 16-bit samples, one channel where the sound has one; voices are mixed into the
-// mixer's output after its own channels (a movie's sound). More voices are made when all are
-// busy. A voice id names one play: it reads as not playing once its clip ended or it was
+// kept as 16-bit samples, one channel where the sound has one. A clip played while that thread
+// is decoding it does not hold up the frame: its voice reads as playing at once and sounds from
+// the moment the clip is decoded (a file that then fails to decode ends it silently, logged).
+// Voices are mixed into the mixer's output after its own channels (a movie's sound). More
+// voices are made when all are busy. A voice id names one play: it reads as not playing once its clip ended or it was
 // stopped, even after its slot plays something else. Muting silences the voices (they go on);
 // pausing holds them.
 class MixerAudioDevice : public engine::AudioDevice {
@@ -57,6 +59,8 @@ private:
         int channels = 0;
         double length = 0;
         bool ready = false;  // decoded, or found not to decode
+        // Ready, for the sound thread: a voice of a clip still decoding waits for this.
+        std::atomic<bool> published{false};
     };
     struct Voice {
         const Clip* clip = nullptr;

@@ -109,6 +109,30 @@ TEST_F(MixerAudioTest, AClipWantedBeforeItsTurnIsDecodedThenAndPlays) {
     mixer.stop(voice);
 }
 
+// The title's music is played the frame after loading starts, while the thread decodes it: the
+// voice reads as playing at once, the frame gets the clip whole once it is decoded, and the
+// voice plays on from there (it is not taken for an empty clip that ended).
+TEST_F(MixerAudioTest, AClipPlayedWhileItDecodesPlaysOnceItIsDecoded) {
+    const char* path = game::kAudioPaths[static_cast<int>(game::AudioIds::introMusic)];
+    const engine::ClipId clip = mixer.loadClip(path);
+    // The thread reads the clip's header and starts decoding it (some tens of milliseconds).
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    const engine::VoiceId voice = mixer.play(clip, 1.0f, false);
+    ASSERT_GE(voice, 0);
+    EXPECT_TRUE(mixer.isPlaying(voice));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!mixer.allDecoded() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    mixer.update(0);
+    const auto header = engine::clipLengthSeconds(*engine::findClipFile(path));
+    ASSERT_TRUE(header);
+    EXPECT_NEAR(mixer.clipLength(clip), *header, 0.01);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // several mixer callbacks
+    EXPECT_TRUE(mixer.isPlaying(voice));
+    mixer.stop(voice);
+    EXPECT_FALSE(mixer.isPlaying(voice));
+}
+
 // While the first picture is made the loading thread is held: nothing decodes on its own, a clip
 // played meanwhile is decoded at once and plays, and the rest follow once loading starts.
 TEST_F(MixerAudioTest, HeldLoadingDecodesOnlyWhatIsPlayedUntilItStarts) {
