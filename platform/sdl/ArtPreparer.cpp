@@ -115,30 +115,48 @@ ArtPreparer::Prepared ArtPreparer::shrink(SurfacePtr surface, float scale, bool 
 
 void ArtPreparer::request(const std::string& resourcePath, const std::filesystem::path& file, float scale,
                           bool soon) {
+    enqueue(resourcePath, file, scale, soon ? Tier::Soon : Tier::Later);
+}
+
+void ArtPreparer::requestNext(const std::string& resourcePath, const std::filesystem::path& file,
+                              float scale) {
+    enqueue(resourcePath, file, scale, Tier::Next);
+}
+
+void ArtPreparer::enqueue(const std::string& resourcePath, const std::filesystem::path& file, float scale,
+                          Tier tier) {
     // Without threads the art is made when it is needed.
     if constexpr (!engine::kHaveThreads) return;
     {
         std::lock_guard lock(_mutex);
         if (_working == resourcePath) return;
+        // Where a job of this tier goes: after the earlier ones of its tier, before the lower tiers.
+        const auto place = [&] {
+            if (tier == Tier::Soon) return _soon++;
+            if (tier == Tier::Next) return _soon + _next++;
+            return _queue.size();
+        };
         auto queued =
             std::find_if(_queue.begin(), _queue.end(), [&](const Job& j) { return j.path == resourcePath; });
         if (queued != _queue.end()) {
             queued->scale = scale;
             const auto at = static_cast<std::size_t>(queued - _queue.begin());
-            if (!soon || at < _soon) return;
+            const std::size_t tierEnd = tier == Tier::Soon   ? _soon
+                                        : tier == Tier::Next ? _soon + _next
+                                                             : _queue.size();
+            if (at < tierEnd) return;  // as early already
             Job job = std::move(*queued);
             _queue.erase(queued);
-            _queue.insert(_queue.begin() + static_cast<std::ptrdiff_t>(_soon++), std::move(job));
+            if (at >= _soon && at < _soon + _next) --_next;
+            const std::size_t to = place();
+            _queue.insert(_queue.begin() + static_cast<std::ptrdiff_t>(to), std::move(job));
             _wake.notify_one();
             return;
         }
         if (auto ready = _ready.find(resourcePath); ready != _ready.end() && ready->second.scale == scale)
             return;
-        if (soon)
-            _queue.insert(_queue.begin() + static_cast<std::ptrdiff_t>(_soon++),
-                          Job{resourcePath, file, scale});
-        else
-            _queue.push_back({resourcePath, file, scale});
+        const std::size_t to = place();
+        _queue.insert(_queue.begin() + static_cast<std::ptrdiff_t>(to), Job{resourcePath, file, scale});
         if (!_thread.joinable()) _thread = std::thread([this] { run(); });
     }
     _wake.notify_one();
@@ -198,7 +216,10 @@ ArtPreparer::Prepared ArtPreparer::need(const std::string& resourcePath, const s
         for (std::size_t i = 0; i < _queue.size(); ++i)
             if (_queue[i].path == resourcePath) {
                 _queue.erase(_queue.begin() + static_cast<std::ptrdiff_t>(i));
-                if (i < _soon) --_soon;
+                if (i < _soon)
+                    --_soon;
+                else if (i < _soon + _next)
+                    --_next;
                 break;
             }
     }
@@ -223,7 +244,10 @@ void ArtPreparer::run() {
         }
         Job job = std::move(_queue.front());
         _queue.pop_front();
-        if (_soon > 0) --_soon;
+        if (_soon > 0)
+            --_soon;
+        else if (_next > 0)
+            --_next;
         _working = job.path;
         lock.unlock();
         Prepared p = prepareArt(job.path, job.file, job.scale, true, false);

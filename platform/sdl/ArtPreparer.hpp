@@ -47,6 +47,9 @@ public:
     // such calls since the thread last took a job).
     void request(const std::string& resourcePath, const std::filesystem::path& file, float scale,
                  bool soon = false);
+    // The same after the art asked for soon and before the rest: art a screen holds and
+    // shows before long.
+    void requestNext(const std::string& resourcePath, const std::filesystem::path& file, float scale);
     // Whether the art is prepared and waiting to be taken.
     bool has(const std::string& resourcePath);
     // The prepared art when it is ready, taken out of the preparer.
@@ -89,6 +92,8 @@ private:
         std::filesystem::path file;
         float scale;
     };
+    enum class Tier { Soon, Next, Later };
+    void enqueue(const std::string& resourcePath, const std::filesystem::path& file, float scale, Tier tier);
     void run();
     // The adopted pixels of the art, if any, else its file's, prepared.
     Prepared prepareArt(const std::string& resourcePath, const std::filesystem::path& file, float scale,
@@ -98,6 +103,7 @@ private:
     std::condition_variable _wake, _finished;
     std::deque<Job> _queue;
     std::size_t _soon = 0;  // how many jobs at the front were asked for soon
+    std::size_t _next = 0;  // how many after those were asked for next
     std::string _working;   // the path the thread is on, if any
     std::unordered_map<std::string, Prepared> _ready;
     std::unordered_map<std::string, SurfacePtr> _adopted;

@@ -673,7 +673,7 @@ void SdlRenderer::addArea(PixelBox box) {
 void SdlRenderer::makeAhead(const engine::Scene& scene, std::chrono::steady_clock::duration budget) {
     const auto& components = scene.components();
     // Looked through already: again once the scene has new parts, or, while it left art that
-    // was not ready, every few frames.
+    // was not ready, the next frame.
     if (components.size() == _aheadComponents && (!_aheadLeft || _frame < _aheadNext)) return;
     const auto until = std::chrono::steady_clock::now() + budget;
     bool left = false;
@@ -684,7 +684,7 @@ void SdlRenderer::makeAhead(const engine::Scene& scene, std::chrono::steady_cloc
         else if (const auto* i = dynamic_cast<const engine::Image*>(c))
             sprite = &i->sprite;
         if (!sprite || sprite->empty()) continue;
-        const auto ahead = _textures.makeAhead(*sprite, _frame);
+        const auto ahead = _textures.makeAhead(*sprite, _frame, c->gameObject()->activeInHierarchy());
         if (ahead == TextureCache::Ahead::Waiting) left = true;
         if (ahead == TextureCache::Ahead::Made && std::chrono::steady_clock::now() >= until) {
             left = true;
@@ -693,7 +693,8 @@ void SdlRenderer::makeAhead(const engine::Scene& scene, std::chrono::steady_cloc
     }
     _aheadComponents = components.size();
     _aheadLeft = left;
-    _aheadNext = _frame + 10;
+    // Again next frame while art is on its way: a screen built hidden may show a few frames on.
+    _aheadNext = _frame + 1;
 }
 
 void SdlRenderer::tidy() {

@@ -27,6 +27,7 @@ void TextureCache::setScale(float scale) {
     _haveScale = true;
     for (auto& [path, sprite] : _sprites)
         sprite.requested = false;
+    _aheadAsked.clear();
     if (!_prepareAll) return;
     for (const auto& path : _all)
         if (auto it = _sprites.find(path); it == _sprites.end() || !current(it->second.scale))
@@ -299,12 +300,13 @@ void TextureCache::hurry(const std::string& resourcePath) {
     _preparer.request(resourcePath, engine::Templates::assetPath(resourcePath, ".png"), _scale, true);
 }
 
-TextureCache::Ahead TextureCache::makeAhead(const std::string& resourcePath, uint64_t frame) {
+TextureCache::Ahead TextureCache::makeAhead(const std::string& resourcePath, uint64_t frame, bool showing) {
     if (!_prepareAll || !_haveScale || _sprites.contains(resourcePath) || _released.contains(resourcePath))
         return Ahead::Done;
     bool waiting = false;
     auto prepared = _preparer.takeIf(
-        resourcePath, [this](const ArtPreparer::Prepared& p) { return p.usable() && current(p.scale); }, waiting);
+        resourcePath, [this](const ArtPreparer::Prepared& p) { return p.usable() && current(p.scale); },
+        waiting);
     if (prepared) {
         Sprite& sprite = _sprites[resourcePath];
         sprite.lastUsed = frame;
@@ -313,8 +315,11 @@ TextureCache::Ahead TextureCache::makeAhead(const std::string& resourcePath, uin
     }
     // Art that failed, or was made for an old scale, is left to its first draw to deal with.
     if (waiting) return Ahead::Done;
-    // Not hurried: the queue's front is for what frames draw now.
-    return _preparer.idle() ? Ahead::Done : Ahead::Waiting;
+    if (_preparer.idle()) return Ahead::Done;
+    // After what frames draw now, before the rest: it shows once what covers it goes.
+    if (showing && _aheadAsked.insert(resourcePath).second)
+        _preparer.requestNext(resourcePath, engine::Templates::assetPath(resourcePath, ".png"), _scale);
+    return Ahead::Waiting;
 }
 
 void TextureCache::release(uint64_t frame) {

@@ -92,7 +92,8 @@ public:
     // made one, Waiting when the art is still being prepared, Done
     // when there is nothing to make ahead (made already, or left to its first draw).
     enum class Ahead { Made, Waiting, Done };
-    Ahead makeAhead(const std::string& resourcePath, uint64_t frame);
+    // `showing`: its part is active (only covered for now), so it goes up the preparer's queue.
+    Ahead makeAhead(const std::string& resourcePath, uint64_t frame, bool showing);
     // Releases textures beyond the byte budget that were not drawn in the last kKeepFrames.
     void release(uint64_t frame);
     std::size_t bytes() const { return _bytes; }
@@ -123,7 +124,8 @@ private:
     bool _prepareAll = false;
     std::vector<std::string> _all;  // every sprite's resource path, once listed
     std::unordered_map<std::string, Sprite> _sprites;
-    std::unordered_set<std::string> _released;  // let go for the budget: left to their next draw
+    std::unordered_set<std::string> _released;    // let go for the budget: left to their next draw
+    std::unordered_set<std::string> _aheadAsked;  // moved up the preparer's queue by makeAhead
     struct PictureEntry {
         engine::PixelRect source;
         Sprite sprite;
