@@ -598,11 +598,11 @@ void SdlBackend::render(const engine::Scene& scene) {
         // those already plugged in arrive as added devices with the next events.
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
             engine::Log::info(std::string("no gamepads: ") + SDL_GetError());
-    } else if (_presents == 1) {
-        // The first frame may have waited on a clip (the music it starts); no longer.
-        _mixer.background();
     } else {
-        // The frame is up: what the scene holds but has not shown yet is made in the time left.
+        // The first frame may have waited on a clip (the music it starts); no longer.
+        if (_presents == 1) _mixer.background();
+        // The frame is up: what the scene holds but has not shown yet is made in the time left
+        // (from the first frame on, which builds the title under the launch picture).
         _renderer->makeAhead(scene, kMakeAheadBudget);
     }
     ++_presents;

@@ -524,14 +524,15 @@ void SdlRenderer::copyUnhidden(const TextureCache::Sprite* sprite, SDL_Texture* 
 }
 
 void SdlRenderer::hurryArt(const engine::DrawList& list) {
-    // What the frame shows goes first, in drawing order: the preparing thread takes it while
-    // the drawing thread makes the topmost full picture.
+    // What the frame shows goes first, last drawn first: the drawing thread makes it from the
+    // bottom up (taking what is ready, preparing what is not), the preparing thread from the
+    // top down, and they meet instead of one waiting on each piece the other has in hand.
     const SDL_Rect viewport = viewportOf(list);
     const bool windowFilled = fillsWindow(list, viewport);
     std::size_t top = list.items.size();
     while (top > 0 && !fillsViewport(list.items[top - 1], viewport))
         --top;
-    for (std::size_t i = 0; i < list.items.size(); ++i) {
+    for (std::size_t i = list.items.size(); i-- > 0;) {
         const engine::DrawItem& item = list.items[i];
         if ((i >= top || ((item.bleed || item.bleedSideways) && !windowFilled)) &&
             item.kind == engine::DrawItem::Kind::Sprite && item.sprite && !item.picture)
