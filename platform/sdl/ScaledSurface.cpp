@@ -45,11 +45,12 @@ inline Uint32 roundedUp(float v) {
 // Row by row: each source row is resampled across once (into premultiplied floats) and added
 // into the target rows it lies under, so the work memory is two rows, not the whole picture.
 SurfacePtr downscaledSurface(SDL_Surface* surface, int width, int height) {
-    // ARGB, or RGB as PNG decodes an opaque picture (read in place, not copied to ARGB first).
+    // ARGB, RGB as PNG decodes an opaque picture, or RGBA as downloaded pictures are held: read
+    // in place, not copied to ARGB first.
     SurfacePtr converted;
     SDL_Surface* src = surface;
     if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888 &&
-        surface->format->format != SDL_PIXELFORMAT_RGB24)
+        surface->format->format != SDL_PIXELFORMAT_RGB24 && surface->format->format != SDL_PIXELFORMAT_RGBA32)
         src = (converted = asArgb(surface)).get();
     if (!src || width <= 0 || height <= 0) return nullptr;
     const int sw = src->w, sh = src->h;
@@ -62,6 +63,7 @@ SurfacePtr downscaledSurface(SDL_Surface* surface, int width, int height) {
     SDL_LockSurface(src);
     SDL_LockSurface(dst.get());
     const bool rgb = src->format->format == SDL_PIXELFORMAT_RGB24;
+    const bool rgba = src->format->format == SDL_PIXELFORMAT_RGBA32;
     const auto resample = [&](int y) {
         const auto* bytes = static_cast<const unsigned char*>(src->pixels) + y * src->pitch;
         const auto* in = reinterpret_cast<const Uint32*>(bytes);
@@ -72,9 +74,14 @@ SurfacePtr downscaledSurface(SDL_Surface* surface, int width, int height) {
             float r = 0, g = 0, b = 0, a = 0;
             for (int k = 0; k < count; ++k) {
                 const auto at3 = static_cast<std::size_t>(first + k) * 3;
-                const Uint32 p = rgb ? 0xff000000u | Uint32{bytes[at3]} << 16 | Uint32{bytes[at3 + 1]} << 8 |
-                                           bytes[at3 + 2]
-                                     : in[first + k];
+                Uint32 p = rgb ? 0xff000000u | Uint32{bytes[at3]} << 16 | Uint32{bytes[at3 + 1]} << 8 |
+                                     bytes[at3 + 2]
+                               : in[first + k];
+                if (rgba) {
+                    const auto at4 = static_cast<std::size_t>(first + k) * 4;
+                    p = Uint32{bytes[at4 + 3]} << 24 | Uint32{bytes[at4]} << 16 |
+                        Uint32{bytes[at4 + 1]} << 8 | bytes[at4 + 2];
+                }
                 const float alpha = static_cast<float>(p >> 24) / 255.0f, w = weights[k] * alpha;
                 r += w * static_cast<float>((p >> 16) & 0xff);
                 g += w * static_cast<float>((p >> 8) & 0xff);
