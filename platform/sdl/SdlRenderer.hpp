@@ -114,6 +114,9 @@ private:
     std::vector<float> _lineWidths;
     std::unordered_map<uint64_t, int> _fits;
     uint64_t _frame = 0;
+    unsigned _screenChanges = 0;
+    uint64_t _screenSince = 0;  // the frame the shown screen came up
+    static constexpr uint64_t kScreenSettleFrames = 60;
     bool _software = false;
     bool _measuring = false;
     PixelBox _clip;  // where drawing lands now: what lies wholly outside is not drawn

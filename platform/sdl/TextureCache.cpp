@@ -206,16 +206,18 @@ void TextureCache::hurry(const std::string& resourcePath) {
     _preparer.request(resourcePath, engine::Templates::assetPath(resourcePath, ".png"), _scale, true);
 }
 
-void TextureCache::release(uint64_t frame) {
+void TextureCache::release(uint64_t frame, uint64_t drawnSince) {
     std::erase_if(_pictures, [&](auto& e) {
         if (e.second.sprite.lastUsed + kKeepFrames >= frame) return false;
         _bytes -= e.second.sprite.bytes;
         return true;
     });
     if (_bytes <= kByteBudget) return;
-    std::vector<std::pair<uint64_t, const std::string*>> idle;
+    auto& idle = _idle;  // kept: over budget this runs every second
+    idle.clear();
     for (const auto& [path, sprite] : _sprites)
-        if (sprite.texture && sprite.lastUsed + kKeepFrames < frame) idle.emplace_back(sprite.lastUsed, &path);
+        if (sprite.texture && (sprite.lastUsed + kKeepFrames < frame || sprite.lastUsed < drawnSince))
+            idle.emplace_back(sprite.lastUsed, &path);
     std::sort(idle.begin(), idle.end());
     for (const auto& [used, path] : idle) {
         if (_bytes <= kByteBudget) break;

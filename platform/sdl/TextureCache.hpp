@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/render/PictureSprite.hpp"
@@ -60,8 +61,10 @@ public:
     // Art about to be drawn for the first time goes to the front of the preparing queue, so
     // the thread makes it while this one makes the first of it (a screen's first frame).
     void hurry(const std::string& resourcePath);
-    // Releases textures beyond the byte budget that were not drawn in the last kKeepFrames.
-    void release(uint64_t frame);
+    // Releases textures beyond the byte budget that were not drawn in the last kKeepFrames, or
+    // not since frame `drawnSince` (the renderer's say: the art of a screen that closed goes
+    // as the next one comes up, rather than 4 s later, on top of the next one's).
+    void release(uint64_t frame, uint64_t drawnSince = 0);
     std::size_t bytes() const { return _bytes; }
     std::size_t packedBytes() const { return _packedBytes; }
     // The first frame is up: preparing yields to the frames from now on.
@@ -85,6 +88,7 @@ private:
         Sprite sprite;
     };
     std::unordered_map<uint64_t, PictureEntry> _pictures;
+    std::vector<std::pair<uint64_t, const std::string*>> _idle;
     std::size_t _bytes = 0;
     std::size_t _packedBytes = 0;
     ArtPreparer _preparer;
