@@ -19,6 +19,7 @@
 #include "engine/render/View.hpp"
 #include "engine/scene/Templates.hpp"
 #include "engine/storage/Storage.hpp"
+#include "engine/ui/ShownScreen.hpp"
 #include "platform/sdl/PhoneScreen.hpp"
 #include "platform/sdl/SdlHandles.hpp"
 #include "platform/sdl/SdlRenderer.hpp"
@@ -549,12 +550,23 @@ void SdlBackend::render(const engine::Scene& scene) {
         _renderer->textures().background();
         _mixer.background();
     }
-    if (!_trimmed && _frameCount++ % 30 == 0 && _renderer->textures().settled() && _mixer.allDecoded()) {
+    if (!_trimmed && _frameCount % 30 == 0 && _renderer->textures().settled() && _mixer.allDecoded()) {
         // Loading is over: what its buffers left free in the heaps goes back to the system.
 #if defined(__GLIBC__)
         malloc_trim(0);
 #endif
         _trimmed = true;
+    }
+    ++_frameCount;
+    if (const unsigned changes = engine::ShownScreen::changes(); changes != _screenChanges) {
+        _screenChanges = changes;
+        _trimAtFrame = _frameCount + kTrimAfterScreenFrames;
+    } else if (_trimmed && _frameCount == _trimAtFrame) {
+        // The screen that closed has been freed by now (its objects, and its art beyond the
+        // texture budget): the heaps give its pages back rather than keep them for good.
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
     }
 }
 

@@ -118,6 +118,10 @@ private:
 
     bool _trimmed = false;  // the heaps, once loading was over
     uint64_t _frameCount = 0;
+    // A while after each change of screen (past the texture cache's grace), the heaps are trimmed.
+    static constexpr uint64_t kTrimAfterScreenFrames = 75;
+    unsigned _screenChanges = 0;
+    uint64_t _trimAtFrame = 0;
     int _xConnection = -1;                        // the X server's socket, when the window is on X
     std::optional<std::uint32_t> _pressServerMs;  // of the last X press, till its SDL event
 
