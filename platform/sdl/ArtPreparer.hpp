@@ -9,7 +9,9 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
+#include "platform/sdl/ArtParts.hpp"
 #include "platform/sdl/PackedPixels.hpp"
 #include "platform/sdl/SdlHandles.hpp"
 
@@ -28,6 +30,8 @@ public:
         bool opaque = false;
         bool uniform = false;  // every pixel the same: `colour` (ARGB)
         uint32_t colour = 0;
+        std::vector<ArtPart> parts;  // with `split`, what a copy blends, replaces or leaves out
+        bool split = false;
         float scale = 1;
         std::string error;  // why there is no surface, for the main thread to log
         bool usable() const { return surface || !packed.empty(); }
@@ -47,6 +51,17 @@ public:
     bool has(const std::string& resourcePath);
     // The prepared art when it is ready, taken out of the preparer.
     std::optional<Prepared> take(const std::string& resourcePath);
+    // The same, only when `wanted(prepared)`; `waiting` tells whether anything was ready at all.
+    template <class Wanted>
+    std::optional<Prepared> takeIf(const std::string& resourcePath, Wanted wanted, bool& waiting) {
+        std::lock_guard lock(_mutex);
+        auto it = _ready.find(resourcePath);
+        waiting = it != _ready.end();
+        if (!waiting || !wanted(it->second)) return std::nullopt;
+        Prepared p = std::move(it->second);
+        _ready.erase(it);
+        return p;
+    }
     // The art now: what is ready, or what the thread is on (waited for), or else made here.
     Prepared need(const std::string& resourcePath, const std::filesystem::path& file, float scale);
     bool idle();
@@ -54,11 +69,19 @@ public:
     // until then it runs as the drawing thread does, which may be waiting on it.
     void background() { _background = true; }
 
+    // Art made ahead of the preparer (DecodedAhead), by resource path: prepared art waits to be
+    // taken as if made here; preparing decoded art starts from its pixels, not its file.
+    void adopt(std::unordered_map<std::string, Prepared> prepared,
+               std::unordered_map<std::string, SurfacePtr> decoded);
+
     // Reads the PNG file and, when `scale` is below 1 and the picture is not small, shrinks it
     // by `scale`; with `pack`, the result comes packed. Safe on any thread.
     static Prepared prepare(const std::filesystem::path& file, float scale, bool pack = false);
+    // The same from the file's pixels as IMG_Load gave them; `waitedFor`: a frame waits for it,
+    // so a large picture is shrunk on two cores.
+    static Prepared prepareLoaded(SurfacePtr loaded, float scale, bool pack = false, bool waitedFor = false);
     // The same for pixels at hand (ARGB8888).
-    static Prepared shrink(SurfacePtr argb, float scale);
+    static Prepared shrink(SurfacePtr argb, float scale, bool waitedFor = false);
 
 private:
     struct Job {
@@ -67,13 +90,17 @@ private:
         float scale;
     };
     void run();
+    // The adopted pixels of the art, if any, else its file's, prepared.
+    Prepared prepareArt(const std::string& resourcePath, const std::filesystem::path& file, float scale,
+                        bool pack, bool waitedFor);
 
     std::mutex _mutex;
     std::condition_variable _wake, _finished;
     std::deque<Job> _queue;
     std::size_t _soon = 0;  // how many jobs at the front were asked for soon
-    std::string _working;  // the path the thread is on, if any
+    std::string _working;   // the path the thread is on, if any
     std::unordered_map<std::string, Prepared> _ready;
+    std::unordered_map<std::string, SurfacePtr> _adopted;
     bool _stop = false;
     std::atomic<bool> _background{false};
     std::thread _thread;  // started by the first request

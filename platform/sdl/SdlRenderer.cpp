@@ -9,9 +9,13 @@
 #include <utility>
 
 #include "engine/render/SpriteInfo.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/ShownScreen.hpp"
 #include "engine/ui/Text.hpp"
 #include "platform/sdl/PngFile.hpp"
+#include "platform/sdl/TurnedSurface.hpp"
 
 namespace platform {
 namespace {
@@ -62,12 +66,18 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
     : _renderer(renderer), _textures(renderer), _texts(renderer, _fonts), _glyphPages(renderer) {
     SDL_RendererInfo info{};
     _software = SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software";
+    if (SDL_Window* window = _software ? SDL_RenderGetWindow(renderer) : nullptr)
+        if (const SDL_Surface* surface = SDL_GetWindowSurface(window))
+            setTargetFormat(surface->format->format);
     _vertices.reserve(4096);
     _indices.reserve(6144);
     _lineWidths.reserve(32);
     _drawn.reserve(256);
     _drawing.reserve(256);
     _changed.reserve(kMostAreas + 1);
+    _cover.reserve(kMostCovers + kMostArtParts + 64);
+    _fillCover.reserve(kMostFillCovers);
+    _pieces.reserve(kMostPieces);
     _areas.reserve(kMostAreas + 1);
 }
 
@@ -158,7 +168,7 @@ void SdlRenderer::fill(const SDL_FRect& r, SDL_Color c) {
 void SdlRenderer::copyRect(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst) {
     if (!_measuring) {
         // Off the clip it draws nothing, but the software renderer may still resample it.
-        if (around(dst).overlaps(_clip)) SDL_RenderCopyF(_renderer, t, src, &dst);
+        if (around(dst).overlaps(_clip) && !stretched(t, src, dst)) SDL_RenderCopyF(_renderer, t, src, &dst);
         return;
     }
     mix(_op.hash, t);
@@ -201,7 +211,8 @@ void SdlRenderer::copyTurned(SDL_Texture* t, const SDL_FRect& dst, float angle, 
     const SDL_FPoint center{pivot.x - dst.x, pivot.y - dst.y};
     const PixelBox bounds = aroundTurned(dst, angle, pivot);
     if (!_measuring) {
-        if (bounds.overlaps(_clip)) SDL_RenderCopyExF(_renderer, t, nullptr, &dst, angle, &center, flip);
+        if (bounds.overlaps(_clip) && !turned(t, dst, angle, center, flip))
+            SDL_RenderCopyExF(_renderer, t, nullptr, &dst, angle, &center, flip);
         return;
     }
     mix(_op.hash, t);
@@ -212,6 +223,136 @@ void SdlRenderer::copyTurned(SDL_Texture* t, const SDL_FRect& dst, float angle, 
     mix(_op.hash, static_cast<uint64_t>(flip) + 0xf11b);
     _op.bounds.add(bounds);
     _op.whole = true;
+}
+
+namespace {
+// The texture's colour, alpha and blending, given to the buffer drawn for it.
+void copyState(SDL_Texture* from, SDL_Texture* to) {
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureColorMod(from, &r, &g, &b);
+    SDL_GetTextureAlphaMod(from, &a);
+    SDL_GetTextureBlendMode(from, &blend);
+    SDL_SetTextureColorMod(to, r, g, b);
+    SDL_SetTextureAlphaMod(to, a);
+    SDL_SetTextureBlendMode(to, blend);
+}
+}  // namespace
+
+bool SdlRenderer::stretched(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst) {
+    // SDL's software renderer resamples a blended copy into a surface it makes for each draw,
+    // then copies that: the same, into a buffer kept. Only when no clip cuts it off, which
+    // would change what SDL samples.
+    if (!_readable || t != _readable->texture.get()) return false;
+    const SDL_Rect from = src ? *src : SDL_Rect{0, 0, _readable->width, _readable->height};
+    const SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                      static_cast<int>(dst.h)};  // as the renderer takes it
+    if ((to.w == from.w && to.h == from.h) || to.w <= 0 || to.h <= 0 || to.w * to.h > kMostStretched ||
+        !_clip.holds(PixelBox::of(to)))
+        return false;
+    SDL_ScaleMode mode = SDL_ScaleModeLinear;
+    if (SDL_GetTextureScaleMode(t, &mode) != 0 || mode == SDL_ScaleModeNearest) return false;
+    if (!_textures.buffer(_stretch, _stretchPixels, to.w, to.h)) return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    SDL_LockTexture(_stretch.get(), nullptr, &pixels, &pitch);  // waits for copies of it queued
+    const SDL_Rect inBuffer{0, 0, to.w, to.h};
+    const int done = SDL_SoftStretchLinear(_readable->pixels.get(), &from, _stretchPixels.get(), &inBuffer);
+    SDL_UnlockTexture(_stretch.get());
+    if (done != 0) return false;
+    copyState(t, _stretch.get());
+    SDL_RenderCopy(_renderer, _stretch.get(), &inBuffer, &to);
+    return true;
+}
+
+bool SdlRenderer::turned(SDL_Texture* t, const SDL_FRect& dst, float angle, SDL_FPoint center,
+                         SDL_RendererFlip flip) {
+    // SDL's software renderer turns a copy into a surface it makes for each draw: the same
+    // turning, into a buffer of the sprite's, made again only when the angle changes.
+    if (!_readable || t != _readable->texture.get()) return false;
+    TextureCache::Sprite& sprite = *_readable;
+    const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);  // as the renderer takes it
+    SDL_ScaleMode mode = SDL_ScaleModeLinear;
+    if (w != sprite.width || h != sprite.height || SDL_GetTextureScaleMode(t, &mode) != 0 ||
+        mode == SDL_ScaleModeNearest)
+        return false;
+    TextureCache::Sprite::Turned& turn = sprite.turned;
+    const double degrees = angle;
+    if (!turn.texture || turn.angle != degrees || turn.centerX != center.x || turn.centerY != center.y ||
+        turn.flip != static_cast<int>(flip)) {
+        SDL_Rect rect;
+        double cosine = 1, sine = 0;
+        if (!turnedRect(w, h, degrees, center, rect, cosine, sine) || rect.w <= 0 || rect.h <= 0)
+            return false;
+        if (!_textures.buffer(turn.texture, turn.pixels, rect.w, rect.h, &sprite.bytes)) {
+            turn = {};
+            return false;
+        }
+        void* pixels = nullptr;
+        int pitch = 0;
+        SDL_LockTexture(turn.texture.get(), nullptr, &pixels, &pitch);  // waits for copies of it queued
+        turnSurface(sprite.pixels.get(), turn.pixels.get(), rect, cosine, sine, center,
+                    (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0);
+        SDL_UnlockTexture(turn.texture.get());
+        turn.angle = degrees;
+        turn.centerX = center.x;
+        turn.centerY = center.y;
+        turn.flip = flip;
+        turn.rect = rect;
+    }
+    copyState(t, turn.texture.get());
+    const SDL_Rect from{0, 0, turn.rect.w, turn.rect.h};
+    const SDL_Rect to{static_cast<int>(dst.x) + turn.rect.x, static_cast<int>(dst.y) + turn.rect.y,
+                      turn.rect.w, turn.rect.h};
+    SDL_RenderCopy(_renderer, turn.texture.get(), &from, &to);
+    return true;
+}
+
+void SdlRenderer::drawParts(const TextureCache::Sprite& sprite, const SDL_FRect& dst, bool plain) {
+    // Texel for texel, what is wholly transparent is left out and, untinted, what is opaque
+    // replaces what lies beneath: the pixels blending them would give.
+    SDL_Texture* t = sprite.texture.get();
+    for (const ArtPart& part : sprite.parts) {
+        const SDL_FRect to{dst.x + static_cast<float>(part.rect.x), dst.y + static_cast<float>(part.rect.y),
+                           static_cast<float>(part.rect.w), static_cast<float>(part.rect.h)};
+        if (!around(to).overlaps(_clip)) continue;
+        if (!plain || !part.opaque) {
+            copyUnhidden(&sprite, t, part.rect, to, false);
+        } else {
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+            copyUnhidden(&sprite, t, part.rect, to, true);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        }
+    }
+}
+
+bool SdlRenderer::copiedRows(const TextureCache::Sprite& sprite, const SDL_Rect& src, const SDL_FRect& dst) {
+    // Opaque ARGB pixels are what SDL's blend writes into an XRGB or ARGB target: copied
+    // there as rows, once what was queued before is drawn.
+    if (!sprite.pixels) return false;
+    SDL_RenderFlush(_renderer);
+    SDL_Surface* target = _target;
+    if (SDL_Window* window = target ? nullptr : SDL_RenderGetWindow(_renderer))
+        target = SDL_GetWindowSurface(window);
+    if (!target ||
+        (target->format->format != SDL_PIXELFORMAT_RGB888 &&
+         target->format->format != SDL_PIXELFORMAT_ARGB8888) ||
+        SDL_MUSTLOCK(target))
+        return false;
+    const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);  // as the renderer takes it
+    const PixelBox box =
+        PixelBox{x, y, x + src.w, y + src.h}.within(_clip).within(PixelBox{0, 0, target->w, target->h});
+    if (box.empty()) return true;
+    const SDL_Surface* from = sprite.pixels.get();
+    const std::size_t bytes = static_cast<std::size_t>(box.right - box.left) * 4;
+    for (int row = box.top; row < box.bottom; ++row)
+        std::memcpy(static_cast<uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(row) * target->pitch +
+                        box.left * 4,
+                    static_cast<const uint8_t*>(from->pixels) +
+                        static_cast<std::ptrdiff_t>(src.y + row - y) * from->pitch +
+                        (src.x + box.left - x) * 4,
+                    bytes);
+    return true;
 }
 
 void SdlRenderer::geometry(SDL_Texture* t) {
@@ -266,7 +407,122 @@ bool fillsWindow(const engine::DrawList& list, const SDL_Rect& viewport) {
     return viewport.x <= 0 && viewport.y <= 0 && viewport.x + viewport.w >= list.screenWidth &&
            viewport.y + viewport.h >= list.screenHeight;
 }
+
+// Whether the boxes cover every pixel of `box`: what the first one that overlaps it leaves
+// uncovered (at most four boxes around it) is covered by the rest. `budget`: calls left, so
+// that many small boxes cost little; when it runs out the answer is no.
+bool coveredBy(const PixelBox& box, std::span<const PixelBox> covers, int& budget) {
+    if (box.empty()) return true;
+    if (--budget < 0) return false;
+    for (std::size_t i = 0; i < covers.size(); ++i) {
+        const PixelBox& c = covers[i];
+        if (!c.overlaps(box)) continue;
+        const auto rest = covers.subspan(i + 1);
+        const int top = std::max(box.top, c.top), bottom = std::min(box.bottom, c.bottom);
+        return coveredBy({box.left, box.top, box.right, c.top}, rest, budget) &&
+               coveredBy({box.left, c.bottom, box.right, box.bottom}, rest, budget) &&
+               coveredBy({box.left, top, c.left, bottom}, rest, budget) &&
+               coveredBy({c.right, top, box.right, bottom}, rest, budget);
+    }
+    return false;
+}
+bool coveredBy(const PixelBox& box, std::span<const PixelBox> covers) {
+    int budget = 256;
+    return coveredBy(box, covers, budget);
+}
 }  // namespace
+
+bool SdlRenderer::coverOf(const engine::DrawItem& item, PixelBox& box) {
+    // Only what drawSprite draws as a plain rectangle of opaque pixels.
+    if (item.kind != engine::DrawItem::Kind::Sprite || !item.sprite || item.picture || item.angle != 0 ||
+        item.color.a < 1)
+        return false;
+    TextureCache::Sprite& sprite = _textures.get(*item.sprite, _frame);
+    if (!sprite.texture || !sprite.opaque) return false;
+    // As drawSprite rounds it.
+    const float x = item.center.x - item.size.x * 0.5f, y = item.center.y - item.size.y * 0.5f;
+    const float left = std::round(x), top = std::round(y);
+    float right = std::round(x + item.size.x), bottom = std::round(y + item.size.y);
+    const auto w = static_cast<float>(sprite.width), h = static_cast<float>(sprite.height);
+    const bool exact = std::fabs(right - left - w) <= 1 && std::fabs(bottom - top - h) <= 1;
+    if (exact) {
+        right = left + w;
+        bottom = top + h;
+    } else if (item.flipX || item.flipY || item.slicePixels.x > 0 || item.slicePixels.y > 0) {
+        return sprite.uniform;
+    }
+    box = {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
+    return true;
+}
+
+void SdlRenderer::addCovers(const engine::DrawItem& item, std::size_t i, const PixelBox& clip) {
+    PixelBox box;
+    if (coverOf(item, box)) {
+        box = box.within(clip);
+        if (!box.empty() && _cover.size() < _cover.capacity()) {
+            _cover.push_back({box, i});
+            if (_fillCover.size() < kMostFillCovers) _fillCover.push_back(box);
+        }
+        return;
+    }
+    // The opaque parts of art drawn part by part (as drawSprite does it).
+    if (item.kind != engine::DrawItem::Kind::Sprite || !item.sprite || item.picture || item.angle != 0 ||
+        item.flipX || item.flipY || item.color.r < 1 || item.color.g < 1 || item.color.b < 1 ||
+        item.color.a < 1)
+        return;
+    if (_cover.size() >= kMostCovers) return;  // parts of the topmost items only
+    TextureCache::Sprite& sprite = _textures.get(*item.sprite, _frame);
+    if (!sprite.texture || sprite.opaque || !sprite.split) return;
+    const float x = item.center.x - item.size.x * 0.5f, y = item.center.y - item.size.y * 0.5f;
+    const float left = std::round(x), top = std::round(y);
+    if (std::fabs(std::round(x + item.size.x) - left - static_cast<float>(sprite.width)) > 1 ||
+        std::fabs(std::round(y + item.size.y) - top - static_cast<float>(sprite.height)) > 1)
+        return;
+    for (const ArtPart& part : sprite.parts) {
+        if (!part.opaque) continue;
+        const int l = static_cast<int>(left) + part.rect.x, t = static_cast<int>(top) + part.rect.y;
+        box = PixelBox{l, t, l + part.rect.w, t + part.rect.h}.within(clip);
+        if (!box.empty() && _cover.size() < _cover.capacity()) _cover.push_back({box, i});
+    }
+}
+
+bool SdlRenderer::visible(const PixelBox& box, std::size_t from, int& budget) {
+    if (box.empty()) return true;
+    if (--budget < 0) return false;
+    for (std::size_t k = from; k < _cover.size(); ++k) {
+        const PixelBox& c = _cover[k].box;
+        if (_cover[k].item <= _item || !c.overlaps(box)) continue;
+        const int top = std::max(box.top, c.top), bottom = std::min(box.bottom, c.bottom);
+        return visible({box.left, box.top, box.right, c.top}, k + 1, budget) &&
+               visible({box.left, c.bottom, box.right, box.bottom}, k + 1, budget) &&
+               visible({box.left, top, c.left, bottom}, k + 1, budget) &&
+               visible({c.right, top, box.right, bottom}, k + 1, budget);
+    }
+    if (_pieces.size() >= kMostPieces) return false;
+    _pieces.push_back(box);
+    return true;
+}
+
+void SdlRenderer::copyUnhidden(const TextureCache::Sprite* sprite, SDL_Texture* t, const SDL_Rect& src,
+                               const SDL_FRect& dst, bool rows) {
+    // A copy texel for texel is the same in pieces: only those no opaque item drawn later covers.
+    const auto copy = [&](const SDL_Rect& from, const SDL_FRect& to) {
+        if (!rows || !copiedRows(*sprite, from, to)) SDL_RenderCopyF(_renderer, t, &from, &to);
+    };
+    const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);  // as the renderer takes it
+    _pieces.clear();
+    int budget = 1024;
+    if (!visible(PixelBox{x, y, x + src.w, y + src.h}.within(_clip), 0, budget)) {
+        copy(src, dst);
+        return;
+    }
+    for (const PixelBox& piece : _pieces)
+        copy(SDL_Rect{src.x + piece.left - x, src.y + piece.top - y, piece.right - piece.left,
+                      piece.bottom - piece.top},
+             SDL_FRect{static_cast<float>(piece.left), static_cast<float>(piece.top),
+                       static_cast<float>(piece.right - piece.left),
+                       static_cast<float>(piece.bottom - piece.top)});
+}
 
 void SdlRenderer::hurryArt(const engine::DrawList& list) {
     // What the frame shows goes first, in drawing order: the preparing thread takes it while
@@ -317,24 +573,6 @@ void SdlRenderer::drawItem(const engine::DrawItem& item) {
 
 void SdlRenderer::paint(const engine::DrawList& list, std::size_t first, const SDL_Rect& viewport,
                         const SDL_Rect* area) {
-    SDL_RenderSetClipRect(_renderer, area);
-    const SDL_Color bars = toSdl(list.bars);
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, bars.r, bars.g, bars.b, 255);
-    if (area)
-        SDL_RenderFillRect(_renderer, area);
-    else
-        SDL_RenderClear(_renderer);
-    const int below = viewport.y + viewport.h;
-    if (below < list.screenHeight) {
-        const SDL_Color under = toSdl(list.barsBelow);
-        const SDL_Rect rect{0, below, list.screenWidth, list.screenHeight - below};
-        SDL_SetRenderDrawColor(_renderer, under.r, under.g, under.b, 255);
-        SDL_RenderFillRect(_renderer, &rect);
-    }
-    const SDL_Color background = toSdl(list.background);
-    SDL_SetRenderDrawColor(_renderer, background.r, background.g, background.b, 255);
-    SDL_RenderFillRect(_renderer, &viewport);
     // Where each kind of item may draw: the picture, its rows across the whole window (scenery
     // that bleeds sideways), the whole window; only inside `area`. Where that is nothing, the
     // item is skipped (a clip of no size would be no clip at all).
@@ -343,13 +581,51 @@ void SdlRenderer::paint(const engine::DrawList& list, std::size_t first, const S
     const PixelBox clips[3] = {
         PixelBox::of(viewport).within(window),
         PixelBox{0, viewport.y, list.screenWidth, viewport.y + viewport.h}.within(window), window};
-    int clip = -1;  // none set yet
     const bool windowFilled = fillsWindow(list, viewport);
+    const auto clipOf = [&](const engine::DrawItem& item) {
+        return item.bleed ? kWindow : item.bleedSideways ? kPictureRows : kPicture;
+    };
+    const auto drawn = [&](std::size_t i) {
+        return !hidden(list, i, first, windowFilled) && !clips[clipOf(list.items[i])].empty() &&
+               (!area || _drawing[i].bounds.overlaps(window));
+    };
+    // The colours under the items only where no opaque item covers them later (the sky, say).
+    _cover.clear();
+    _fillCover.clear();
+    if (_shortcuts) {
+        for (std::size_t i = list.items.size(); i-- > 0;)
+            if (drawn(i)) addCovers(list.items[i], i, clips[clipOf(list.items[i])]);
+        // The largest first: they leave the fewest pieces to look at.
+        std::sort(_cover.begin(), _cover.end(),
+                  [](const Cover& a, const Cover& b) { return a.box.pixels() > b.box.pixels(); });
+    }
+    SDL_RenderSetClipRect(_renderer, area);
+    const SDL_Color bars = toSdl(list.bars);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, bars.r, bars.g, bars.b, 255);
+    if (!coveredBy(window, _fillCover)) {
+        if (area)
+            SDL_RenderFillRect(_renderer, area);
+        else
+            SDL_RenderClear(_renderer);
+    }
+    const int below = viewport.y + viewport.h;
+    if (below < list.screenHeight) {
+        const SDL_Color under = toSdl(list.barsBelow);
+        const SDL_Rect rect{0, below, list.screenWidth, list.screenHeight - below};
+        SDL_SetRenderDrawColor(_renderer, under.r, under.g, under.b, 255);
+        if (!coveredBy(PixelBox::of(rect).within(window), _fillCover)) SDL_RenderFillRect(_renderer, &rect);
+    }
+    const SDL_Color background = toSdl(list.background);
+    SDL_SetRenderDrawColor(_renderer, background.r, background.g, background.b, 255);
+    if (!coveredBy(PixelBox::of(viewport).within(window), _fillCover))
+        SDL_RenderFillRect(_renderer, &viewport);
+    int clip = -1;  // none set yet
     for (std::size_t i = 0; i < list.items.size(); ++i) {
         const auto& item = list.items[i];
-        if (hidden(list, i, first, windowFilled)) continue;
-        const int wanted = item.bleed ? kWindow : item.bleedSideways ? kPictureRows : kPicture;
-        if (clips[wanted].empty() || (area && !_drawing[i].bounds.overlaps(window))) continue;
+        if (!drawn(i)) continue;
+        _item = i;
+        const int wanted = clipOf(item);
         if (wanted != clip) {
             clip = wanted;
             const SDL_Rect r = clips[wanted].rect();
@@ -393,6 +669,32 @@ void SdlRenderer::addArea(PixelBox box) {
         }
     _areas[bestA].add(_areas[bestB]);
     _areas.erase(_areas.begin() + static_cast<std::ptrdiff_t>(bestB));
+}
+
+void SdlRenderer::makeAhead(const engine::Scene& scene, std::chrono::steady_clock::duration budget) {
+    const auto& components = scene.components();
+    // Looked through already: again once the scene has new parts, or, while it left art that
+    // was not ready, every few frames.
+    if (components.size() == _aheadComponents && (!_aheadLeft || _frame < _aheadNext)) return;
+    const auto until = std::chrono::steady_clock::now() + budget;
+    bool left = false;
+    for (const engine::Component* c : components) {
+        const std::string* sprite = nullptr;
+        if (const auto* s = dynamic_cast<const engine::SpriteRenderer*>(c))
+            sprite = &s->sprite;
+        else if (const auto* i = dynamic_cast<const engine::Image*>(c))
+            sprite = &i->sprite;
+        if (!sprite || sprite->empty()) continue;
+        const auto ahead = _textures.makeAhead(*sprite, _frame);
+        if (ahead == TextureCache::Ahead::Waiting) left = true;
+        if (ahead == TextureCache::Ahead::Made && std::chrono::steady_clock::now() >= until) {
+            left = true;
+            break;
+        }
+    }
+    _aheadComponents = components.size();
+    _aheadLeft = left;
+    _aheadNext = _frame + 10;
 }
 
 void SdlRenderer::tidy() {
@@ -518,8 +820,8 @@ std::span<const SDL_Rect> SdlRenderer::drawChanges(const engine::DrawList& list)
 }
 
 void SdlRenderer::drawSprite(const engine::DrawItem& item) {
-    auto& sprite =
-        item.picture ? _textures.picture(*item.picture, item.source, _frame) : _textures.get(*item.sprite, _frame);
+    auto& sprite = item.picture ? _textures.picture(*item.picture, item.source, _frame)
+                                : _textures.get(*item.sprite, _frame);
     SDL_Texture* t = sprite.texture.get();
     if (!t) return;
     int flip = (item.flipX ? SDL_FLIP_HORIZONTAL : 0) | (item.flipY ? SDL_FLIP_VERTICAL : 0);
@@ -541,20 +843,34 @@ void SdlRenderer::drawSprite(const engine::DrawItem& item) {
     // The software renderer mirrors a whole copy of the texture at each mirrored draw (a
     // mirrored sky is megabytes a frame): copied texel for texel, it draws a mirrored texture
     // made once instead, the same pixels.
-    bool mirrored = false;
-    if (_software && flip != 0 && exact && !sprite.uniform) {
+    const bool blended = !sprite.opaque || item.color.a < 1;
+    // Opaque art may be kept in the target's format; a fade of it blends the art's own ARGB.
+    bool copy = false;  // a texture made from the sprite's: its filter is set at each draw
+    if (blended && sprite.opaque && !sprite.uniform) {
+        t = _textures.withAlpha(sprite);
+        if (!t) return;
+        copy = t != sprite.texture.get();
+    }
+    if (_software && flip != 0 && exact && !sprite.uniform && t == sprite.texture.get()) {
         if (SDL_Texture* m = _textures.mirrored(sprite, flip)) {
             t = m;
             flip = 0;
-            mirrored = true;
+            copy = true;
         }
     }
     setTint(t, item.color);
-    setBlend(t, sprite.opaque && item.color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    setBlend(t, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    // Resampled or turned, a blended copy of the texture itself may be done in our buffers.
+    struct Readable {
+        TextureCache::Sprite*& at;
+        ~Readable() { at = nullptr; }
+    } readable{_readable};
+    if (_shortcuts && blended && sprite.pixels && t == sprite.texture.get()) _readable = &sprite;
     if (sprite.uniform && item.angle == 0) {
         // One colour stretched is a filled rectangle: a blend of a colour, not a resampled copy.
         const auto channel = [](uint32_t c, int shift, float tint) {
-            return static_cast<Uint8>(std::lround(static_cast<float>((c >> shift) & 0xff) * std::clamp(tint, 0.0f, 1.0f)));
+            return static_cast<Uint8>(
+                std::lround(static_cast<float>((c >> shift) & 0xff) * std::clamp(tint, 0.0f, 1.0f)));
         };
         fill(dst,
              SDL_Color{channel(sprite.colour, 16, item.color.r), channel(sprite.colour, 8, item.color.g),
@@ -563,7 +879,7 @@ void SdlRenderer::drawSprite(const engine::DrawItem& item) {
     }
     if (_measuring) {
         mix(_op.hash, static_cast<uint64_t>(exact) + 0xe8ac);
-    } else if (mirrored) {
+    } else if (copy) {
         SDL_SetTextureScaleMode(t, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     } else if (exact == sprite.linear) {
         sprite.linear = !exact;
@@ -573,7 +889,13 @@ void SdlRenderer::drawSprite(const engine::DrawItem& item) {
         drawSliced(t, sprite.width, sprite.height, dst, item);
         return;
     }
-    if (item.angle == 0 && flip == 0)
+    if (item.angle == 0 && flip == 0 && exact && blended && sprite.split && _shortcuts && !_measuring &&
+        t == sprite.texture.get())
+        drawParts(sprite, dst,
+                  item.color.r >= 1 && item.color.g >= 1 && item.color.b >= 1 && item.color.a >= 1);
+    else if (item.angle == 0 && flip == 0 && exact && !blended && _shortcuts && !_measuring)
+        copyUnhidden(nullptr, t, SDL_Rect{0, 0, sprite.width, sprite.height}, dst, false);
+    else if (item.angle == 0 && flip == 0)
         copyRect(t, nullptr, dst);
     else
         copyTurned(t, dst, item.angle, item.center, static_cast<SDL_RendererFlip>(flip));
@@ -582,10 +904,10 @@ void SdlRenderer::drawSprite(const engine::DrawItem& item) {
 void SdlRenderer::drawSliced(SDL_Texture* t, int width, int height, const SDL_FRect& dst,
                              const engine::DrawItem& item) {
     // Source borders in texels, never more than half the picture.
-    const int sx = std::clamp(static_cast<int>(std::lround(item.sliceFraction.x * static_cast<float>(width))), 0,
-                              width / 2);
-    const int sy = std::clamp(static_cast<int>(std::lround(item.sliceFraction.y * static_cast<float>(height))),
-                              0, height / 2);
+    const int sx = std::clamp(static_cast<int>(std::lround(item.sliceFraction.x * static_cast<float>(width))),
+                              0, width / 2);
+    const int sy = std::clamp(
+        static_cast<int>(std::lround(item.sliceFraction.y * static_cast<float>(height))), 0, height / 2);
     // A rectangle too small for the borders shrinks them evenly, so round ends stay round.
     float fit = 1;
     if (item.slicePixels.x > dst.w * 0.5f) fit = std::min(fit, dst.w * 0.5f / item.slicePixels.x);
@@ -605,7 +927,8 @@ void SdlRenderer::drawSliced(SDL_Texture* t, int width, int height, const SDL_FR
     const float dstY[4] = {dst.y, dst.y + dy, dst.y + dst.h - dy, dst.y + dst.h};
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
-            const SDL_Rect src{srcX[col][0], srcY[row][0], srcX[col][1] - srcX[col][0], srcY[row][1] - srcY[row][0]};
+            const SDL_Rect src{srcX[col][0], srcY[row][0], srcX[col][1] - srcX[col][0],
+                               srcY[row][1] - srcY[row][0]};
             const SDL_FRect to{dstX[col], dstY[row], dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]};
             if (src.w <= 0 || src.h <= 0 || to.w <= 0 || to.h <= 0) continue;
             copyRect(t, &src, to);
@@ -641,8 +964,9 @@ void SdlRenderer::drawText(const engine::DrawItem& item) {
     const int wrap = item.size.x > 0 ? static_cast<int>(std::lround(item.size.x / s)) : 0;
     if (wrap > 0 && item.size.y > 0) {
         // Too long for its box: a smaller size rather than lines spilling out of the plate.
-        const int fitted = fittedTextPixels(text, pixels, static_cast<float>(outline) / static_cast<float>(pixels),
-                                            wrap, static_cast<int>(std::lround(item.size.y / s)));
+        const int fitted =
+            fittedTextPixels(text, pixels, static_cast<float>(outline) / static_cast<float>(pixels), wrap,
+                             static_cast<int>(std::lround(item.size.y / s)));
         if (fitted < pixels) {
             outline = static_cast<int>(std::lround(static_cast<float>(outline) * static_cast<float>(fitted) /
                                                    static_cast<float>(pixels)));

@@ -1,5 +1,6 @@
 #pragma once
 #include <SDL.h>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -14,6 +15,10 @@
 #include "platform/sdl/PixelBox.hpp"
 #include "platform/sdl/TextCache.hpp"
 #include "platform/sdl/TextureCache.hpp"
+
+namespace engine {
+class Scene;
+}
 
 namespace platform {
 
@@ -45,7 +50,27 @@ public:
         if (scale > 0) _textures.setScale(scale);
         _textures.prepareAll();
     }
+    // After a frame is up: makes the textures of art the scene holds but has not drawn yet (a
+    // screen built hidden, about to show) from what the preparing thread has ready, for about
+    // `budget` at most, so their first frame only draws them.
+    void makeAhead(const engine::Scene& scene, std::chrono::steady_clock::duration budget);
     TextureCache& textures() { return _textures; }
+    // The pixel format of the target (a window's surface finds its own): opaque art is kept in
+    // it. Before the first draw.
+    void setTargetFormat(Uint32 format) {
+        if (_shortcuts) _textures.setOpaqueFormat(format);
+    }
+    // The surface a software renderer draws on, when not a window's (found at each draw).
+    void setTarget(SDL_Surface* target) {
+        _target = target;
+        setTargetFormat(target->format->format);
+    }
+    // Off: every copy is SDL's own call, as it stands (the pictures are the same either way;
+    // tests compare them). Before the first draw.
+    void setShortcuts(bool on) {
+        _shortcuts = on;
+        if (!on) _textures.setOpaqueFormat(0);
+    }
     SDL_Renderer* renderer() const { return _renderer; }
 
     // Reads the frame drawn last (before it is presented) and writes it as a PNG.
@@ -69,6 +94,20 @@ private:
     void paint(const engine::DrawList& list, std::size_t first, const SDL_Rect& viewport,
                const SDL_Rect* area);
     void tidy();
+    // The pixels the item, drawn, covers with opaque ones: false if it may let any through.
+    bool coverOf(const engine::DrawItem& item, PixelBox& box);
+    static constexpr std::size_t kMostCovers = 48;
+    static constexpr std::size_t kMostFillCovers = 8;
+    // The item's opaque pixels as covers of what lies beneath (opaque art, opaque parts).
+    void addCovers(const engine::DrawItem& item, std::size_t i, const PixelBox& clip);
+    // Adds to _pieces what of `box` no cover of an item above the one being drawn covers;
+    // false when that takes too many pieces or steps.
+    bool visible(const PixelBox& box, std::size_t from, int& budget);
+    static constexpr std::size_t kMostPieces = 64;
+    // A copy texel for texel of `src`, only where nothing opaque drawn later covers it;
+    // `rows`: opaque pixels written straight into the target when it can be.
+    void copyUnhidden(const TextureCache::Sprite* sprite, SDL_Texture* t, const SDL_Rect& src,
+                      const SDL_FRect& dst, bool rows);
     // Adds a changed rectangle to the areas to redraw this frame.
     void addArea(PixelBox box);
     static constexpr std::size_t kMostAreas = 6;
@@ -81,9 +120,19 @@ private:
     // Copies into `dst`, turned by `angle` about the screen point `pivot`.
     void copyTurned(SDL_Texture* t, const SDL_FRect& dst, float angle, engine::Vec2 pivot,
                     SDL_RendererFlip flip = SDL_FLIP_NONE);
+    // The copy done as SDL's software renderer does it, resampled or turned in a buffer kept
+    // instead of one made at each draw; false when it is not one it can do so (SDL does it).
+    bool stretched(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst);
+    bool turned(SDL_Texture* t, const SDL_FRect& dst, float angle, SDL_FPoint center, SDL_RendererFlip flip);
+    static constexpr int kMostStretched = 256 * 256;  // pixels: a larger one keeps no buffer
+    // A copy texel for texel of split art, part by part; `plain`: neither tinted nor faded.
+    void drawParts(const TextureCache::Sprite& sprite, const SDL_FRect& dst, bool plain);
+    // An opaque part written straight into the target's pixels; false when it cannot be.
+    bool copiedRows(const TextureCache::Sprite& sprite, const SDL_Rect& src, const SDL_FRect& dst);
     void geometry(SDL_Texture* t);  // of _vertices and _indices
     void drawSprite(const engine::DrawItem& item);
-    void drawSliced(SDL_Texture* t, int width, int height, const SDL_FRect& dst, const engine::DrawItem& item);
+    void drawSliced(SDL_Texture* t, int width, int height, const SDL_FRect& dst,
+                    const engine::DrawItem& item);
     void drawText(const engine::DrawItem& item);
     // The largest pixel size, at most `pixels`, at which the wrapped text stays inside a box
     // `boxHeight` pixels high (a single line always fits). Worked out once per text and size.
@@ -114,11 +163,15 @@ private:
     std::vector<float> _lineWidths;
     std::unordered_map<uint64_t, int> _fits;
     uint64_t _frame = 0;
+    std::size_t _aheadComponents = 0;  // the scene's components when it last looked through them
+    bool _aheadLeft = false;           // and whether it left anything to make then
+    uint64_t _aheadNext = 0;           // the frame from which it looks again for what it left
     unsigned _screenChanges = 0;
     uint64_t _screenSince = 0;  // the frame the shown screen came up
     static constexpr uint64_t kScreenSettleFrames = 60;
     bool _software = false;
     bool _measuring = false;
+    bool _shortcuts = true;
     PixelBox _clip;  // where drawing lands now: what lies wholly outside is not drawn
     Op _op;
     std::vector<Op> _drawn, _drawing;  // per item: of the picture drawn last, of this one
@@ -126,6 +179,18 @@ private:
     bool _forgetPicture = true;
     std::vector<PixelBox> _areas;  // to redraw this frame; they may overlap
     std::vector<SDL_Rect> _changed;
+    SDL_Surface* _target = nullptr;
+    TextureCache::Sprite* _readable = nullptr;  // the sprite being drawn, when its pixels can be read
+    TexturePtr _stretch;                        // resampled copies, one at a time
+    SurfacePtr _stretchPixels;
+    struct Cover {
+        PixelBox box;
+        std::size_t item;
+    };
+    std::vector<Cover> _cover;         // opaque pixels of the area being painted, by the item drawing them
+    std::vector<PixelBox> _fillCover;  // opaque items of the area, topmost first
+    std::vector<PixelBox> _pieces;
+    std::size_t _item = 0;  // the item being painted
 };
 
 }  // namespace platform

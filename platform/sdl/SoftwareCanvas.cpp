@@ -19,11 +19,13 @@ struct SoftwareCanvas::Parts {
     std::string error;
 };
 
-SoftwareCanvas::SoftwareCanvas(int width, int height) : _parts(std::make_unique<Parts>()) {
+SoftwareCanvas::SoftwareCanvas(int width, int height, uint32_t pixelFormat, bool shortcuts)
+    : _parts(std::make_unique<Parts>()) {
     Parts& p = *_parts;
     p.width = width;
     p.height = height;
-    p.target.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+    p.target.reset(SDL_CreateRGBSurfaceWithFormat(
+        0, width, height, 32, pixelFormat != 0 ? pixelFormat : Uint32{SDL_PIXELFORMAT_RGBA32}));
     if (p.target) p.renderer.reset(SDL_CreateSoftwareRenderer(p.target.get()));
     if (!p.renderer) {
         p.error = std::string("no software renderer: ") + SDL_GetError();
@@ -31,6 +33,8 @@ SoftwareCanvas::SoftwareCanvas(int width, int height) : _parts(std::make_unique<
     }
     IMG_Init(IMG_INIT_PNG);
     p.drawing = std::make_unique<SdlRenderer>(p.renderer.get());
+    p.drawing->setShortcuts(shortcuts);
+    p.drawing->setTarget(p.target.get());
 }
 
 SoftwareCanvas::~SoftwareCanvas() {

@@ -16,7 +16,8 @@ namespace platform {
 // renderer: headless screenshots, benchmarks and tests. Keeps its caches between draws.
 class SoftwareCanvas {
 public:
-    SoftwareCanvas(int width, int height);
+    // `pixelFormat`: an SDL_PixelFormatEnum (0: RGBA32); `shortcuts` off: SDL's own calls only.
+    SoftwareCanvas(int width, int height, uint32_t pixelFormat = 0, bool shortcuts = true);
     ~SoftwareCanvas();
     SoftwareCanvas(const SoftwareCanvas&) = delete;
     SoftwareCanvas& operator=(const SoftwareCanvas&) = delete;
@@ -28,7 +29,7 @@ public:
     // Draws over the last picture only where the scene changed, as a window on the software
     // renderer does.
     void drawChanges(const engine::Scene& scene);
-    // The picture: rows of RGBA, width × 4 bytes each.
+    // The picture: rows of width × 4 bytes, RGBA unless made with another format.
     std::span<const uint8_t> pixels() const;
     engine::Result<void> savePng(const std::string& file) const;
     // Prepares every sprite at `scale` on a thread, as a window does; settled: all of it is done.

@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string_view>
 
 #include "engine/core/Log.hpp"
 #include "engine/scene/Templates.hpp"
 #include "platform/sdl/OutlineSurface.hpp"
 
 namespace platform {
+
+TextureCache::TextureCache(SDL_Renderer* renderer) : _renderer(renderer) {
+    SDL_RendererInfo info{};
+    _software = SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software";
+}
 
 bool TextureCache::current(float scale) const {
     return std::fabs(scale - _scale) <= 0.1f * _scale;
@@ -42,7 +48,8 @@ void TextureCache::prepareAll() {
     std::sort(_all.begin(), _all.end());
     if (_haveScale)
         for (const auto& path : _all)
-            if (!_sprites.contains(path)) _preparer.request(path, engine::Templates::assetPath(path, ".png"), _scale);
+            if (!_sprites.contains(path))
+                _preparer.request(path, engine::Templates::assetPath(path, ".png"), _scale);
 }
 
 void TextureCache::make(Sprite& sprite, const std::string& resourcePath, ArtPreparer::Prepared prepared) {
@@ -64,7 +71,32 @@ void TextureCache::make(Sprite& sprite, const std::string& resourcePath, ArtPrep
         _packedBytes -= sprite.packed.size();
         sprite.packed = {};
     }
-    TexturePtr texture{SDL_CreateTextureFromSurface(_renderer, prepared.surface.get())};
+    SDL_Surface* pixels = prepared.surface.get();
+    SurfacePtr converted;
+    if (prepared.opaque && _opaqueFormat != 0 && _opaqueFormat != pixels->format->format) {
+        // Copied without blending into a target of the same format, SDL copies whole rows.
+        converted.reset(SDL_ConvertSurfaceFormat(pixels, _opaqueFormat, 0));
+        if (converted) pixels = converted.get();
+    }
+    SurfacePtr view;
+    TexturePtr texture;
+    if (_software && pixels->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        // A streaming texture of the software renderer is a surface whose pixels a lock hands
+        // out: kept as a view, so copies resampled or turned by us read the texture itself.
+        texture.reset(SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                        pixels->w, pixels->h));
+        void* at = nullptr;
+        int pitch = 0;
+        if (texture && SDL_UpdateTexture(texture.get(), nullptr, pixels->pixels, pixels->pitch) == 0 &&
+            SDL_LockTexture(texture.get(), nullptr, &at, &pitch) == 0) {
+            view.reset(SDL_CreateRGBSurfaceWithFormatFrom(at, pixels->w, pixels->h, 32, pitch,
+                                                          SDL_PIXELFORMAT_ARGB8888));
+            SDL_UnlockTexture(texture.get());
+        } else {
+            texture.reset();
+        }
+    }
+    if (!texture) texture.reset(SDL_CreateTextureFromSurface(_renderer, pixels));
     if (!texture) {
         engine::Log::error("sprite \"" + resourcePath + "\": " + SDL_GetError());
         return;
@@ -72,11 +104,16 @@ void TextureCache::make(Sprite& sprite, const std::string& resourcePath, ArtPrep
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
     _bytes -= sprite.bytes;
+    sprite.turned = {};
+    sprite.pixels = std::move(view);
     sprite.texture = std::move(texture);
     for (auto& m : sprite.mirrored)
         m.reset();
+    sprite.withAlpha.reset();
     sprite.opaque = prepared.opaque;
     sprite.uniform = prepared.uniform;
+    sprite.parts = std::move(prepared.parts);
+    sprite.split = prepared.split;
     sprite.colour = prepared.colour;
     sprite.width = prepared.surface->w;
     sprite.height = prepared.surface->h;
@@ -86,19 +123,13 @@ void TextureCache::make(Sprite& sprite, const std::string& resourcePath, ArtPrep
     _bytes += sprite.bytes;
 }
 
-SDL_Texture* TextureCache::mirrored(Sprite& sprite, int flip) {
-    if (!sprite.texture || flip < 1 || flip > 3) return nullptr;
-    TexturePtr& m = sprite.mirrored[flip - 1];
-    if (m) return m.get();
-    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
-    SDL_QueryTexture(sprite.texture.get(), &format, nullptr, nullptr, nullptr);
-    TexturePtr made{
-        SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, sprite.width, sprite.height)};
+TexturePtr TextureCache::copyOf(SDL_Texture* t, Uint32 format, int width, int height, int flip,
+                                bool& linear) {
+    TexturePtr made{SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, width, height)};
     if (!made) return nullptr;
     SDL_Texture* before = SDL_GetRenderTarget(_renderer);
     if (SDL_SetRenderTarget(_renderer, made.get()) != 0) return nullptr;
     // Texel for texel, alpha and all.
-    SDL_Texture* t = sprite.texture.get();
     Uint8 r = 255, g = 255, b = 255, a = 255;
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     SDL_GetTextureColorMod(t, &r, &g, &b);
@@ -108,8 +139,8 @@ SDL_Texture* TextureCache::mirrored(Sprite& sprite, int flip) {
     SDL_SetTextureAlphaMod(t, 255);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-    sprite.linear = false;
-    const SDL_Rect all{0, 0, sprite.width, sprite.height};
+    linear = false;
+    const SDL_Rect all{0, 0, width, height};
     const int drawn =
         SDL_RenderCopyEx(_renderer, t, nullptr, &all, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     SDL_SetRenderTarget(_renderer, before);
@@ -118,7 +149,17 @@ SDL_Texture* TextureCache::mirrored(Sprite& sprite, int flip) {
     SDL_SetTextureBlendMode(t, blend);
     if (drawn != 0) return nullptr;
     SDL_SetTextureBlendMode(made.get(), SDL_BLENDMODE_BLEND);
-    m = std::move(made);
+    return made;
+}
+
+SDL_Texture* TextureCache::mirrored(Sprite& sprite, int flip) {
+    if (!sprite.texture || flip < 1 || flip > 3) return nullptr;
+    TexturePtr& m = sprite.mirrored[flip - 1];
+    if (m) return m.get();
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    SDL_QueryTexture(sprite.texture.get(), &format, nullptr, nullptr, nullptr);
+    m = copyOf(sprite.texture.get(), format, sprite.width, sprite.height, flip, sprite.linear);
+    if (!m) return nullptr;
     const std::size_t bytes =
         static_cast<std::size_t>(sprite.width) * static_cast<std::size_t>(sprite.height) * 4;
     sprite.bytes += bytes;  // released with the sprite
@@ -126,10 +167,58 @@ SDL_Texture* TextureCache::mirrored(Sprite& sprite, int flip) {
     return m.get();
 }
 
+SDL_Texture* TextureCache::withAlpha(Sprite& sprite) {
+    if (!sprite.texture) return nullptr;
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    SDL_QueryTexture(sprite.texture.get(), &format, nullptr, nullptr, nullptr);
+    if (format == SDL_PIXELFORMAT_ARGB8888) return sprite.texture.get();
+    if (sprite.withAlpha) return sprite.withAlpha.get();
+    sprite.withAlpha =
+        copyOf(sprite.texture.get(), SDL_PIXELFORMAT_ARGB8888, sprite.width, sprite.height, 0, sprite.linear);
+    if (!sprite.withAlpha) return nullptr;
+    const std::size_t bytes =
+        static_cast<std::size_t>(sprite.width) * static_cast<std::size_t>(sprite.height) * 4;
+    sprite.bytes += bytes;  // released with the sprite
+    _bytes += bytes;
+    return sprite.withAlpha.get();
+}
+
+bool TextureCache::buffer(TexturePtr& texture, SurfacePtr& pixels, int width, int height,
+                          std::size_t* bytes) {
+    if (texture && pixels && pixels->w >= width && pixels->h >= height) return true;
+    const int w = std::max(width, pixels ? pixels->w : 0), h = std::max(height, pixels ? pixels->h : 0);
+    if (bytes && pixels) {
+        const auto had = static_cast<std::size_t>(pixels->w) * static_cast<std::size_t>(pixels->h) * 4;
+        *bytes -= had;
+        _bytes -= had;
+    }
+    pixels.reset();
+    texture.reset(SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
+    void* at = nullptr;
+    int pitch = 0;
+    if (!texture || SDL_LockTexture(texture.get(), nullptr, &at, &pitch) != 0) {
+        texture.reset();
+        return false;
+    }
+    pixels.reset(SDL_CreateRGBSurfaceWithFormatFrom(at, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888));
+    SDL_UnlockTexture(texture.get());
+    if (!pixels) {
+        texture.reset();
+        return false;
+    }
+    if (bytes) {
+        const auto made = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+        *bytes += made;
+        _bytes += made;
+    }
+    return true;
+}
+
 TextureCache::Sprite& TextureCache::get(const std::string& resourcePath, uint64_t frame) {
     if (auto it = _sprites.find(resourcePath); it != _sprites.end()) {
         Sprite& sprite = it->second;
         sprite.lastUsed = frame;
+        sprite.drawn = true;
         if (current(sprite.scale)) {
             if (!sprite.texture && !sprite.packed.empty()) remake(sprite, resourcePath);
             return sprite;
@@ -145,8 +234,10 @@ TextureCache::Sprite& TextureCache::get(const std::string& resourcePath, uint64_
     }
     Sprite& sprite = _sprites[resourcePath];
     sprite.lastUsed = frame;
+    sprite.drawn = true;
     auto prepared = _preparer.take(resourcePath);
-    if (!prepared || !current(prepared->scale)) prepared = _preparer.need(resourcePath, engine::Templates::assetPath(resourcePath, ".png"), _scale);
+    if (!prepared || !current(prepared->scale))
+        prepared = _preparer.need(resourcePath, engine::Templates::assetPath(resourcePath, ".png"), _scale);
     make(sprite, resourcePath, std::move(*prepared));
     return sprite;
 }
@@ -155,7 +246,8 @@ TextureCache::Sprite& TextureCache::picture(const engine::PictureSprite& picture
                                             uint64_t frame) {
     PictureEntry& entry = _pictures[picture.id];
     entry.sprite.lastUsed = frame;
-    if ((entry.sprite.texture || entry.sprite.requested) && entry.source == source && current(entry.sprite.scale))
+    if ((entry.sprite.texture || entry.sprite.requested) && entry.source == source &&
+        current(entry.sprite.scale))
         return entry.sprite;
     entry.source = source;
     entry.sprite.requested = true;  // tried: a picture that cannot be made is not tried each frame
@@ -168,9 +260,10 @@ TextureCache::Sprite& TextureCache::picture(const engine::PictureSprite& picture
         // A view of the rectangle in place, then one copy of it in the renderer's format.
         auto* first = const_cast<uint8_t*>(p.rgba.data()) +
                       (static_cast<std::size_t>(source.y) * static_cast<std::size_t>(p.width) +
-                       static_cast<std::size_t>(source.x)) * 4;
-        SurfacePtr view{SDL_CreateRGBSurfaceWithFormatFrom(first, source.width, source.height, 32, p.width * 4,
-                                                           SDL_PIXELFORMAT_RGBA32)};
+                       static_cast<std::size_t>(source.x)) *
+                          4;
+        SurfacePtr view{SDL_CreateRGBSurfaceWithFormatFrom(first, source.width, source.height, 32,
+                                                           p.width * 4, SDL_PIXELFORMAT_RGBA32)};
         // A picture made at the drawn size already is shrunk no further.
         prepared = ArtPreparer::shrink(asArgb(view.get()), _scale / picture.scale);
         prepared.scale = _scale;
@@ -191,6 +284,8 @@ void TextureCache::remake(Sprite& sprite, const std::string& resourcePath) {
     again.opaque = sprite.opaque;
     again.uniform = sprite.uniform;
     again.colour = sprite.colour;
+    again.parts = std::move(sprite.parts);
+    again.split = sprite.split;
     _packedBytes -= sprite.packed.size();
     again.packed = std::move(sprite.packed);
     sprite.packed = {};
@@ -206,6 +301,24 @@ void TextureCache::hurry(const std::string& resourcePath) {
     _preparer.request(resourcePath, engine::Templates::assetPath(resourcePath, ".png"), _scale, true);
 }
 
+TextureCache::Ahead TextureCache::makeAhead(const std::string& resourcePath, uint64_t frame) {
+    if (!_prepareAll || !_haveScale || _sprites.contains(resourcePath) || _released.contains(resourcePath))
+        return Ahead::Done;
+    bool waiting = false;
+    auto prepared = _preparer.takeIf(
+        resourcePath, [this](const ArtPreparer::Prepared& p) { return p.usable() && current(p.scale); }, waiting);
+    if (prepared) {
+        Sprite& sprite = _sprites[resourcePath];
+        sprite.lastUsed = frame;
+        make(sprite, resourcePath, std::move(*prepared));
+        return Ahead::Made;
+    }
+    // Art that failed, or was made for an old scale, is left to its first draw to deal with.
+    if (waiting) return Ahead::Done;
+    // Not hurried: the queue's front is for what frames draw now.
+    return _preparer.idle() ? Ahead::Done : Ahead::Waiting;
+}
+
 void TextureCache::release(uint64_t frame, uint64_t drawnSince) {
     std::erase_if(_pictures, [&](auto& e) {
         if (e.second.sprite.lastUsed + kKeepFrames >= frame) return false;
@@ -216,7 +329,8 @@ void TextureCache::release(uint64_t frame, uint64_t drawnSince) {
     auto& idle = _idle;  // kept: over budget this runs every second
     idle.clear();
     for (const auto& [path, sprite] : _sprites)
-        if (sprite.texture && (sprite.lastUsed + kKeepFrames < frame || sprite.lastUsed < drawnSince))
+        if (sprite.texture &&
+            (sprite.lastUsed + kKeepFrames < frame || (sprite.drawn && sprite.lastUsed < drawnSince)))
             idle.emplace_back(sprite.lastUsed, &path);
     std::sort(idle.begin(), idle.end());
     for (const auto& [used, path] : idle) {
@@ -226,14 +340,18 @@ void TextureCache::release(uint64_t frame, uint64_t drawnSince) {
         _bytes -= sprite.bytes;
         if (!sprite.packed.empty()) {
             // Kept packed, made again at its next draw.
+            sprite.turned = {};
+            sprite.pixels.reset();
             sprite.texture.reset();
             for (auto& m : sprite.mirrored)
                 m.reset();
+            sprite.withAlpha.reset();
             sprite.bytes = 0;
             continue;
         }
         const std::string resourcePath = *path;
         _sprites.erase(it);
+        _released.insert(resourcePath);  // not made ahead again: its next draw brings it back
         // Made on this thread when it was first drawn: have it packed for its next appearance.
         if (_prepareAll)
             _preparer.request(resourcePath, engine::Templates::assetPath(resourcePath, ".png"), _scale);

@@ -74,7 +74,7 @@ TEST(GlyphOutline, EachPixelIsTheLargestWeightedAlphaUnderTheBrush) {
         const SDL_Rect middle{2, 2, 1, 1};
         SDL_FillRect(dot.get(), &middle, 0xffffffff);
         for (SDL_Surface* shape : {dot.get(), glyph.get()})
-            for (int radius : {1, 3, 6}) {
+            for (int radius : {1, 2, 3, 6, 11}) {
                 const platform::SurfacePtr in = platform::asArgb(shape);
                 const platform::SurfacePtr out = platform::outlineSurface(shape, radius);
                 ASSERT_TRUE(out);

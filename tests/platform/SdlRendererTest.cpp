@@ -11,6 +11,7 @@
 #include "engine/core/Time.hpp"
 #include "engine/render/DrawList.hpp"
 #include "engine/render/PictureSprite.hpp"
+#include "engine/render/RenderCollector.hpp"
 #include "engine/render/SpriteInfo.hpp"
 #include "engine/render/View.hpp"
 #include "engine/scene/Scene.hpp"
@@ -210,6 +211,48 @@ TEST(SdlRendererArt, ArtNotDrawnSinceTheScreenCameUpGoesBeyondTheBudget) {
     EXPECT_LT(cache.bytes(), all);
     EXPECT_TRUE(drawn.texture);
     EXPECT_GE(cache.bytes(), drawn.bytes);
+}
+
+// The art of a screen built hidden becomes textures after a frame, from what the preparing
+// thread made, a little at a time; the screen's first frame then makes none of its own, and
+// looking again at an unchanged scene allocates nothing.
+TEST(SdlRendererArt, TheArtOfAHiddenScreenIsMadeAheadOfItsFirstFrame) {
+    constexpr int kWidth = 489, kHeight = 652;
+    engine::View::setScreen(kWidth, kHeight);
+    engine::Time::reset();
+    engine::Scene scene;
+    engine::GameObject* menu = engine::Templates::instantiate(scene, "Prefabs/UI/PostGameMenu");
+    ASSERT_TRUE(menu);
+    menu->setActive(false);
+    Surface s(kWidth, kHeight);
+    platform::TextureCache& cache = s.drawing->textures();
+    s.drawing->prepareAllArt(engine::View::pixelsPerUnit() / engine::SpriteInfo::pixelsPerUnit());
+    ASSERT_TRUE(waitUntil([&] { return cache.settled(); }));
+    // No time at all: one texture a call.
+    s.drawing->makeAhead(scene, std::chrono::steady_clock::duration::zero());
+    const std::size_t one = cache.bytes();
+    EXPECT_GT(one, 0u);
+    const auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            s.drawing->draw(listOf(kWidth, kHeight, {}, engine::View::pixelsPerUnit()));
+    };
+    frames(10);
+    s.drawing->makeAhead(scene, std::chrono::steady_clock::duration::zero());
+    EXPECT_GT(cache.bytes(), one);
+    frames(10);
+    s.drawing->makeAhead(scene, std::chrono::seconds(1));  // the rest
+    const std::size_t ahead = cache.bytes();
+    frames(10);
+    if (test::AllocationCounter::available()) {
+        test::AllocationCounter::start();
+        s.drawing->makeAhead(scene, std::chrono::seconds(1));
+        EXPECT_EQ(test::AllocationCounter::stop(), 0u);
+    }
+    menu->setActive(true);
+    engine::DrawList list;
+    engine::RenderCollector().collect(scene, list);
+    s.drawing->draw(list);
+    EXPECT_EQ(cache.bytes(), ahead);
 }
 
 // A frame of a screen that shows no change draws without one allocation of ours (the first

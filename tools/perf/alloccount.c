@@ -17,6 +17,7 @@
 #include <string.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <unwind.h>
 
 extern void* __libc_malloc(size_t);
 extern void* __libc_calloc(size_t, size_t);
@@ -104,41 +105,87 @@ void fw_alloc_frame(unsigned long long frame) {
     inside = 0;
 }
 
-static int first_object(struct dl_phdr_info* info, size_t size, void* data) {
+// Executable address ranges of the program and of the C and C++ runtime (and this counter),
+// gathered once: dladdr, which reads through a library's whole symbol table, would cost tens of
+// microseconds an allocation and make every frame that allocates look slower than it is.
+#define MAX_RUNTIME_RANGES 32
+static uintptr_t runtime_begin[MAX_RUNTIME_RANGES], runtime_end[MAX_RUNTIME_RANGES];
+static int runtime_ranges;
+static int looked;
+
+static int is_runtime_name(const char* name) {
+    return name && (strstr(name, "libstdc++") || strstr(name, "libc.so") || strstr(name, "alloccount"));
+}
+
+static int note_object(struct dl_phdr_info* info, size_t size, void* data) {
     (void)size;
-    (void)data;
+    int* index = data;
+    const int main_program = (*index)++ == 0;  // the main program comes first
+    const int runtime_object = is_runtime_name(info->dlpi_name);
+    if (!main_program && !runtime_object) return 0;
     for (int i = 0; i < info->dlpi_phnum; ++i) {
         const ElfW(Phdr)* p = &info->dlpi_phdr[i];
         if (p->p_type != PT_LOAD || !(p->p_flags & PF_X)) continue;
         const uintptr_t b = info->dlpi_addr + p->p_vaddr, e = b + p->p_memsz;
-        if (!exe_begin || b < exe_begin) exe_begin = b;
-        if (e > exe_end) exe_end = e;
+        if (main_program) {
+            if (!exe_begin || b < exe_begin) exe_begin = b;
+            if (e > exe_end) exe_end = e;
+        } else if (runtime_ranges < MAX_RUNTIME_RANGES) {
+            runtime_begin[runtime_ranges] = b;
+            runtime_end[runtime_ranges++] = e;
+        }
     }
-    return 1;  // the main program comes first
+    return 0;
 }
 
 static int runtime(void* address) {
-    Dl_info info;
-    if (!dladdr(address, &info) || !info.dli_fname) return 0;
-    return strstr(info.dli_fname, "libstdc++") || strstr(info.dli_fname, "libc.so") ||
-           strstr(info.dli_fname, "alloccount");
+    const uintptr_t a = (uintptr_t)address;
+    for (int i = 0; i < runtime_ranges; ++i)
+        if (a >= runtime_begin[i] && a < runtime_end[i]) return 1;
+    return 0;
 }
 
-static void count(size_t size) {
+// Walks the stack from the allocation's caller outwards to the nearest frame outside the
+// runtime, and stops there: 1 when it is in the program.
+struct walk {
+    int frames, ours, decided;
+};
+
+static _Unwind_Reason_Code step(struct _Unwind_Context* context, void* data) {
+    struct walk* w = data;
+    if (w->frames++ == 0) return _URC_NO_REASON;  // this counter's own frame
+    const uintptr_t a = (uintptr_t)_Unwind_GetIP(context);
+    if (a >= exe_begin && a < exe_end) {
+        w->ours = 1;
+        w->decided = 1;
+    } else if (!runtime((void*)a)) {
+        w->decided = 1;
+    }
+    return w->decided || w->frames >= 8 ? _URC_END_OF_STACK : _URC_NO_REASON;
+}
+
+// `caller`: the allocation's return address. Most callers decide at once (the program itself,
+// or a library that is not the runtime); only one inside the runtime (operator new, strdup)
+// needs the stack walked.
+static void count(size_t size, void* caller) {
     __atomic_add_fetch(&all_count, 1, __ATOMIC_RELAXED);
     if (inside) return;
     inside = 1;
-    if (!exe_end) dl_iterate_phdr(first_object, NULL);
-    void* frames[8];
-    const int n = backtrace(frames, 8);
-    for (int i = 1; i < n; ++i) {
-        const uintptr_t a = (uintptr_t)frames[i];
-        if (a >= exe_begin && a < exe_end) {
-            __atomic_add_fetch(&our_count, 1, __ATOMIC_RELAXED);
-            if (tracing()) trace(size);
-            break;
-        }
-        if (!runtime(frames[i])) break;
+    if (!looked) {
+        int index = 0;
+        dl_iterate_phdr(note_object, &index);
+        looked = 1;
+    }
+    const uintptr_t a = (uintptr_t)caller;
+    int ours = a >= exe_begin && a < exe_end;
+    if (!ours && runtime(caller)) {
+        struct walk w = {0, 0, 0};
+        _Unwind_Backtrace(step, &w);
+        ours = w.ours;
+    }
+    if (ours) {
+        __atomic_add_fetch(&our_count, 1, __ATOMIC_RELAXED);
+        if (tracing()) trace(size);
     }
     inside = 0;
 }
@@ -149,22 +196,22 @@ void fw_alloc_counts(unsigned long long* ours, unsigned long long* all) {
 }
 
 void* malloc(size_t n) {
-    if (!inside) count(n);
+    if (!inside) count(n, __builtin_return_address(0));
     return __libc_malloc(n);
 }
 void* calloc(size_t a, size_t b) {
-    if (!inside) count(a * b);
+    if (!inside) count(a * b, __builtin_return_address(0));
     return __libc_calloc(a, b);
 }
 void* realloc(void* p, size_t n) {
-    if (!inside) count(n);
+    if (!inside) count(n, __builtin_return_address(0));
     return __libc_realloc(p, n);
 }
 void free(void* p) {
     __libc_free(p);
 }
 void* memalign(size_t a, size_t n) {
-    if (!inside) count(n);
+    if (!inside) count(n, __builtin_return_address(0));
     return __libc_memalign(a, n);
 }
 void* aligned_alloc(size_t a, size_t n) {
