@@ -317,6 +317,17 @@ void SdlBackend::toggleFullscreen() {
     }
     const bool full = (SDL_GetWindowFlags(_window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     if (!full) rememberPlacement();
+    SDL_Rect screen{};
+    if (!full && !x11WindowManagerRunning() &&
+        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(_window.get())), &screen) == 0) {
+        // As at the start: SDL's way back from fullscreen needs the missing manager too.
+        _ownFullscreen = true;
+        SDL_SetWindowPosition(_window.get(), screen.x, screen.y);
+        SDL_SetWindowSize(_window.get(), screen.w, screen.h);
+        _preferences.fullscreen = true;
+        updateScreenSize();
+        return;
+    }
     SDL_SetWindowFullscreen(_window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     _preferences.fullscreen = !full;
     updateScreenSize();
