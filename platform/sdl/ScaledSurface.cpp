@@ -51,6 +51,7 @@ void shrinkRows(SDL_Surface* src, SDL_Surface* dst, const Spans& across, const S
     std::vector<float> row(rowFloats), sum(rowFloats);
     int rowHeld = -1;  // the source row `row` holds
     const bool rgb = src->format->format == SDL_PIXELFORMAT_RGB24;
+    const bool rgba = src->format->format == SDL_PIXELFORMAT_RGBA32;
     // Each alpha's fraction, divided once instead of at every tap (the same quotients).
     float alphaOf[256];
     for (int i = 0; i < 256; ++i)
@@ -72,6 +73,15 @@ void shrinkRows(SDL_Surface* src, SDL_Surface* dst, const Spans& across, const S
                     g += w * static_cast<float>(p[1]);
                     b += w * static_cast<float>(p[2]);
                     a += w;
+                }
+            } else if (rgba) {
+                const unsigned char* p = bytes + static_cast<std::size_t>(first) * 4;
+                for (int k = 0; k < count; ++k, p += 4) {
+                    const float alpha = alphaOf[p[3]], w = weights[k] * alpha;
+                    r += w * static_cast<float>(p[0]);
+                    g += w * static_cast<float>(p[1]);
+                    b += w * static_cast<float>(p[2]);
+                    a += weights[k] * alpha;
                 }
             } else {
                 for (int k = 0; k < count; ++k) {
@@ -124,11 +134,12 @@ void shrinkRows(SDL_Surface* src, SDL_Surface* dst, const Spans& across, const S
 }  // namespace
 
 SurfacePtr downscaledSurface(SDL_Surface* surface, int width, int height, bool twoThreads) {
-    // ARGB, or RGB as PNG decodes an opaque picture (read in place, not copied to ARGB first).
+    // ARGB, RGB as PNG decodes an opaque picture, or RGBA as downloaded pictures are held: read
+    // in place, not copied to ARGB first.
     SurfacePtr converted;
     SDL_Surface* src = surface;
     if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888 &&
-        surface->format->format != SDL_PIXELFORMAT_RGB24)
+        surface->format->format != SDL_PIXELFORMAT_RGB24 && surface->format->format != SDL_PIXELFORMAT_RGBA32)
         src = (converted = asArgb(surface)).get();
     if (!src || width <= 0 || height <= 0) return nullptr;
     SurfacePtr dst{SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)};

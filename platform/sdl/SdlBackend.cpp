@@ -19,6 +19,7 @@
 #include "engine/render/View.hpp"
 #include "engine/scene/Templates.hpp"
 #include "engine/storage/Storage.hpp"
+#include "engine/ui/ShownScreen.hpp"
 #include "platform/sdl/PhoneScreen.hpp"
 #include "platform/sdl/SdlHandles.hpp"
 #include "platform/sdl/SdlRenderer.hpp"
@@ -316,6 +317,17 @@ void SdlBackend::toggleFullscreen() {
     }
     const bool full = (SDL_GetWindowFlags(_window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     if (!full) rememberPlacement();
+    SDL_Rect screen{};
+    if (!full && !x11WindowManagerRunning() &&
+        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(_window.get())), &screen) == 0) {
+        // As at the start: SDL's way back from fullscreen needs the missing manager too.
+        _ownFullscreen = true;
+        SDL_SetWindowPosition(_window.get(), screen.x, screen.y);
+        SDL_SetWindowSize(_window.get(), screen.w, screen.h);
+        _preferences.fullscreen = true;
+        updateScreenSize();
+        return;
+    }
     SDL_SetWindowFullscreen(_window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     _preferences.fullscreen = !full;
     updateScreenSize();
@@ -606,12 +618,23 @@ void SdlBackend::render(const engine::Scene& scene) {
         _renderer->makeAhead(scene, kMakeAheadBudget);
     }
     ++_presents;
-    if (!_trimmed && _frameCount++ % 30 == 0 && _renderer->textures().settled() && _mixer.allDecoded()) {
+    if (!_trimmed && _frameCount % 30 == 0 && _renderer->textures().settled() && _mixer.allDecoded()) {
         // Loading is over: what its buffers left free in the heaps goes back to the system.
 #if defined(__GLIBC__)
         malloc_trim(0);
 #endif
         _trimmed = true;
+    }
+    ++_frameCount;
+    if (const unsigned changes = engine::ShownScreen::changes(); changes != _screenChanges) {
+        _screenChanges = changes;
+        _trimAtFrame = _frameCount + kTrimAfterScreenFrames;
+    } else if (_trimmed && _frameCount == _trimAtFrame) {
+        // The screen that closed has been freed by now (its objects, and its art beyond the
+        // texture budget): the heaps give its pages back rather than keep them for good.
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
     }
 }
 

@@ -124,6 +124,11 @@ private:
 
     bool _trimmed = false;  // the heaps, once loading was over
     uint64_t _frameCount = 0;
+    // A while after each change of screen, once the closed screen's art is let go, the heaps are
+    // trimmed.
+    static constexpr uint64_t kTrimAfterScreenFrames = 75;
+    unsigned _screenChanges = 0;
+    uint64_t _trimAtFrame = 0;
     uint64_t _presents = 0;                       // pictures drawn (the launch picture included)
     bool _ownFullscreen = false;                  // covering the screen by its size: no window manager to ask
     int _xConnection = -1;                        // the X server's socket, when the window is on X

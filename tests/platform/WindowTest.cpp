@@ -220,6 +220,21 @@ TEST_F(WindowTest, APhoneShapedScreenOpensFullscreenUnlessAWindowSizeIsGiven) {
     EXPECT_EQ(shot.height, 480);
 }
 
+// With no window manager to ask, fullscreen is a window the program sizes to the screen itself;
+// F11 still gives back the window it was.
+TEST_F(WindowTest, WithoutAWindowManagerF11TwiceReturnsToTheSameWindowSize) {
+    for (const auto& [keys, width, height] :
+         {std::tuple{std::string("1.0 key F11\n"), 1280, 1024}, {"1.0 key F11\n2.0 key F11\n", 540, 720}}) {
+        auto r = window({"--window", "540x720", "--seconds", "3", "--input", script(keys), "--screenshot",
+                         dir + "/shot.png"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const auto shot = readPng(dir + "/shot.png");
+        EXPECT_EQ(shot.width, width) << keys << log();
+        EXPECT_EQ(shot.height, height) << keys;
+        std::filesystem::remove_all(dir + "/data");  // the next run starts windowed again
+    }
+}
+
 TEST_F(WindowTest, TheWindowSizeIsRememberedBetweenLaunches) {
     auto first = window({"--scene", "Prefabs/Dev/TestScene", "--frames", "3", "--window", "500x700"});
     ASSERT_EQ(first.exitCode, 0) << first.err;
