@@ -330,9 +330,10 @@ void SdlRenderer::drawParts(const TextureCache::Sprite& sprite, const SDL_FRect&
 
 bool SdlRenderer::copiedRows(const TextureCache::Sprite& sprite, const SDL_Rect& src, const SDL_FRect& dst,
                              bool blend) {
-    // Opaque ARGB pixels are what SDL's blend writes into an XRGB or ARGB target: copied
-    // there as rows, once what was queued before is drawn (blended ones blended as SDL does).
-    if (!sprite.pixels || (blend && sprite.pixels->format->format != SDL_PIXELFORMAT_ARGB8888)) return false;
+    // Opaque ARGB pixels are what SDL's blend writes into an XRGB or ARGB target, and art in the
+    // target's format what its copy writes: copied there as rows, once what was queued before
+    // is drawn (blended ones blended as SDL does).
+    if (!sprite.pixels) return false;
     SDL_RenderFlush(_renderer);
     SDL_Surface* target = _target;
     if (SDL_Window* window = target ? nullptr : SDL_RenderGetWindow(_renderer))
@@ -342,6 +343,9 @@ bool SdlRenderer::copiedRows(const TextureCache::Sprite& sprite, const SDL_Rect&
          target->format->format != SDL_PIXELFORMAT_ARGB8888) ||
         SDL_MUSTLOCK(target))
         return false;
+    // Art in the target's own format is copied as it stands; ARGB only when opaque or blended.
+    const Uint32 format = sprite.pixels->format->format;
+    if (format != SDL_PIXELFORMAT_ARGB8888 && (blend || format != target->format->format)) return false;
     const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);  // as the renderer takes it
     const PixelBox box =
         PixelBox{x, y, x + src.w, y + src.h}.within(_clip).within(PixelBox{0, 0, target->w, target->h});
@@ -856,7 +860,9 @@ void SdlRenderer::drawSprite(const engine::DrawItem& item) {
         TextureCache::Sprite*& at;
         ~Readable() { at = nullptr; }
     } readable{_readable};
-    if (_shortcuts && blended && sprite.pixels && t == sprite.texture.get()) _readable = &sprite;
+    if (_shortcuts && blended && sprite.pixels && sprite.pixels->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+        t == sprite.texture.get())
+        _readable = &sprite;
     if (sprite.uniform && item.angle == 0) {
         // One colour stretched is a filled rectangle: a blend of a colour, not a resampled copy.
         const auto channel = [](uint32_t c, int shift, float tint) {
@@ -885,7 +891,9 @@ void SdlRenderer::drawSprite(const engine::DrawItem& item) {
         drawParts(sprite, dst,
                   item.color.r >= 1 && item.color.g >= 1 && item.color.b >= 1 && item.color.a >= 1);
     else if (item.angle == 0 && flip == 0 && exact && !blended && _shortcuts && !_measuring)
-        copyUnhidden(nullptr, t, SDL_Rect{0, 0, sprite.width, sprite.height}, dst, false);
+        copyUnhidden(&sprite, t, SDL_Rect{0, 0, sprite.width, sprite.height}, dst,
+                     t == sprite.texture.get() && sprite.pixels && item.color.r >= 1 && item.color.g >= 1 &&
+                         item.color.b >= 1);
     else if (item.angle == 0 && flip == 0)
         copyRect(t, nullptr, dst);
     else
