@@ -21,6 +21,7 @@
 #include "game/shop/ShopComponents.hpp"
 #include "game/shop/StoreManager.hpp"
 #include "game/social/SocialManager.hpp"
+#include "game/ui/AlmostThereOverlay.hpp"
 #include "game/ui/SocialDebugBox.hpp"
 #include "game/ui/UIComponents.hpp"
 #include "game/video/VideoComponents.hpp"
@@ -111,7 +112,12 @@ void uninstallServices() {
 
 engine::GameHooks hooks() {
     engine::GameHooks h;
-    h.start = [] { engine::Connectivity::start(engine::Settings::string("connectivityHost")); };
+    h.start = [] {
+        // The look-up runs while the window opens; its answer is waited for before the first frame.
+        engine::Connectivity::Options options;
+        options.waitLater = true;
+        engine::Connectivity::start(engine::Settings::string("connectivityHost"), std::move(options));
+    };
     h.identity = identity();
     h.registerComponents = &registerComponents;
     h.shutdown = &uninstallServices;
@@ -120,6 +126,8 @@ engine::GameHooks hooks() {
         installServices(scene);
         engine::Templates::instantiate(scene, "Prefabs/Game/MainScene");
     };
+    // The launch overlay is built and laid out in the controller's awake.
+    h.launchTemplate = std::string(AlmostThereOverlay::kTemplate);
     auto autopilot = std::make_shared<Autopilot>();
     h.autopilot = [autopilot](engine::Scene& scene, engine::InputFrame& input) {
         autopilot->drive(scene, input);

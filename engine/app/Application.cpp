@@ -143,6 +143,8 @@ bool Application::start() {
     PictureWorker::setWaitEachFrame(_options.headless);
     if (_options.seed) Random::seed(*_options.seed);
 
+    const bool launchPicture = !_options.scene && !_hooks.launchTemplate.empty();
+    if (launchPicture) _backend->expectArt(Templates::spritesIn(_hooks.launchTemplate));
     if (auto up = _backend->init(_options); !up) {
         printError(up.error());
         _exitCode = 1;
@@ -168,6 +170,9 @@ bool Application::start() {
         _hooks.buildScene(r.scene);
     }
     _backend->sceneBuilt(r.scene);
+    if (launchPicture) _backend->showBuilt(r.scene);
+    // The first frame sees the connectivity check's first answer (when the resolver is quick).
+    Connectivity::awaitFirstAnswer();
     r.scriptHooks = InputScript::Hooks{
         [&scene = r.scene](const std::string& path) -> std::optional<Vec2> {
             GameObject* o = scene.findByPathSuffix(path);

@@ -23,6 +23,10 @@ struct GameHooks {
     // Once the settings are read, before any scene is built (the game's or --scene's).
     std::function<void()> start;
     std::function<void(Scene&)> buildScene;
+    // The template of what the scene buildScene makes shows first (a launch overlay, built and
+    // laid out in awake, before any start() runs). A window decodes its art while it opens and
+    // puts the scene as built on screen before its first frame.
+    std::string launchTemplate;
     // Reads the scene and adds its presses to this frame's input (--autopilot).
     std::function<void(Scene&, InputFrame&)> autopilot;
     // "TIME message HANDLER TEXT" lines of the input script.

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioDevice.hpp"
 #include "engine/core/Result.hpp"
@@ -30,6 +31,12 @@ public:
     virtual void shutdown() {}
     // The scene as built, before its first frame: a window starts on the art it draws first.
     virtual void sceneBuilt(const Scene& /*scene*/) {}
+    // The art (resource paths) the first picture draws, named before init(): a window decodes
+    // it while it opens.
+    virtual void expectArt(const std::vector<std::string>& /*resourcePaths*/) {}
+    // Puts the scene as built on screen at once, before its first frame (a window's launch
+    // picture); nothing is stepped. Headless, nothing to show.
+    virtual void showBuilt(const Scene& /*scene*/) {}
     // The keys the platform answers itself: M mutes at the mixer, F11 toggles fullscreen
     // (nothing to toggle headless). A window backend acts on its own keys; the frame loop
     // calls these for keys in the frame's input (the input script's).

@@ -88,11 +88,19 @@ void Connectivity::start(std::string host, Options options) {
         return;
     }
     w->thread = std::thread([w] { w->run(); });
-    {
-        std::unique_lock lock(w->mutex);
-        w->answered.wait_for(lock, w->options.firstAnswerWait, [w] { return w->lookups.load() > 0; });
-    }
     state().watch = std::move(watch);
+    if (!w->options.waitLater) {
+        w->options.waitLater = true;
+        awaitFirstAnswer();
+    }
+}
+
+void Connectivity::awaitFirstAnswer() {
+    Watch* w = current();
+    if (!w || !w->options.waitLater || !w->thread.joinable()) return;
+    w->options.waitLater = false;  // once
+    std::unique_lock lock(w->mutex);
+    w->answered.wait_for(lock, w->options.firstAnswerWait, [w] { return w->lookups.load() > 0; });
 }
 
 void Connectivity::stop() {

@@ -1,5 +1,6 @@
 #include "engine/scene/Templates.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <map>
@@ -292,6 +293,40 @@ Result<const Json*> Templates::load(std::string_view resourcePath) {
     auto j = readTemplate(assetPath(resourcePath, ".json"), resourcePath);
     if (!j) return fail(j.error());
     return &c.emplace(std::string(resourcePath), std::move(*j)).first->second;
+}
+
+namespace {
+void collectSprites(const Json& node, std::vector<std::string>& out, int depth) {
+    if (depth > 16) return;  // a template that builds itself
+    const auto add = [&out](const Json& value) {
+        if (!value.is_string()) return;
+        std::string path = value.get<std::string>();
+        if (std::find(out.begin(), out.end(), path) == out.end()) out.push_back(std::move(path));
+    };
+    if (node.is_array()) {
+        for (const Json& item : node)
+            collectSprites(item, out, depth);
+        return;
+    }
+    if (!node.is_object()) return;
+    for (auto it = node.begin(); it != node.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == "sprite" || key.ends_with(".sprite")) {
+            add(it.value());
+        } else if (key == "template" && it.value().is_string()) {
+            if (auto inner = Templates::load(it.value().get<std::string>()))
+                collectSprites(**inner, out, depth + 1);
+        } else {
+            collectSprites(it.value(), out, depth);
+        }
+    }
+}
+}  // namespace
+
+std::vector<std::string> Templates::spritesIn(std::string_view resourcePath) {
+    std::vector<std::string> out;
+    if (auto data = load(resourcePath)) collectSprites(**data, out, 0);
+    return out;
 }
 
 Result<GameObject*> Templates::tryInstantiateData(Scene& scene, const Json& data, GameObject* parent,

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Result.hpp"
 #include "engine/scene/Reflect.hpp"
@@ -39,6 +40,9 @@ public:
 
     // The parsed data of a template (cached).
     static Result<const Json*> load(std::string_view resourcePath);
+    // The sprites a template names ("sprite" fields, "set" ones included, and those of the
+    // templates it builds), each once, in the order they appear: art to ready before it is built.
+    static std::vector<std::string> spritesIn(std::string_view resourcePath);
     // Forgets every parsed template (and what is being read ahead).
     static void clearCache();
     // Reads and parses every template under Prefabs on a low-priority thread, so that a

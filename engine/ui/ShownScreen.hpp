@@ -6,9 +6,10 @@
 
 namespace engine {
 
-// The name of the screen the player is looking at, for diagnostics: the game names it when its
-// topmost screen changes, and the window's frame statistics split their figures by it. Setting
-// it copies into fixed storage, so a screen change allocates nothing.
+// The name of the screen the player is looking at: the game names it when its topmost screen
+// changes, the window's frame statistics split their figures by it, and the window's renderer
+// lets the last screen's art go at a change. Setting it copies into fixed storage, so a screen
+// change allocates nothing.
 class ShownScreen {
 public:
     static constexpr std::size_t kMaxName = 47;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include <curl/curl.h>
+#include "platform/net/CurlLibrary.hpp"
 
 namespace platform {
 namespace {
@@ -41,22 +41,21 @@ namespace {
 using TransferPtr = CurlHttpBackend::Transfer*;
 }
 
-CurlHttpBackend::CurlHttpBackend() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    _multi = curl_multi_init();
-    _thread = std::thread([this] { run(); });
-}
+CurlHttpBackend::CurlHttpBackend() : _curl(std::make_unique<CurlLibrary>()) {}
 
 CurlHttpBackend::~CurlHttpBackend() {
     _stop = true;
     wake();
     if (_thread.joinable()) _thread.join();
-    curl_multi_cleanup(static_cast<CURLM*>(_multi));
-    curl_global_cleanup();
 }
 
 void CurlHttpBackend::wake() {
-    curl_multi_wakeup(static_cast<CURLM*>(_multi));
+    // Under the lock: the thread takes the multi handle away under it before cleaning it up.
+    std::lock_guard lock(_mutex);
+    if (_multi)
+        _curl->curl_multi_wakeup(static_cast<CURLM*>(_multi));
+    else
+        _idle.notify_all();
 }
 
 void CurlHttpBackend::start(const engine::HttpRequestPtr& request) {
@@ -69,7 +68,10 @@ void CurlHttpBackend::start(const engine::HttpRequestPtr& request) {
         std::lock_guard lock(_mutex);
         _incoming.push_back(std::move(t));
     }
-    wake();
+    if (!_thread.joinable())
+        _thread = std::thread([this] { run(); });
+    else
+        wake();
 }
 
 void CurlHttpBackend::poll() {
@@ -125,53 +127,83 @@ std::string protocols(const engine::HttpOptions& o, bool includeFile) {
     if (includeFile && o.allowFile) p += ",file";
     return p;
 }
-void configure(CURL* easy, CurlHttpBackend::Transfer& t) {
+void configure(const CurlLibrary& curl, CURL* easy, CurlHttpBackend::Transfer& t) {
     const auto& o = t.options;
-    curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols(o, true).c_str());
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, protocols(o, false).c_str());
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, o.maxRedirects > 0 ? 1L : 0L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(o.maxRedirects));
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, o.connectTimeoutSeconds);
+    curl.curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
+    curl.curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
+    curl.curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorBuffer);
+    curl.curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols(o, true).c_str());
+    curl.curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, protocols(o, false).c_str());
+    curl.curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, o.maxRedirects > 0 ? 1L : 0L);
+    curl.curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(o.maxRedirects));
+    curl.curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, o.connectTimeoutSeconds);
     // A transfer that stalls for a minute is over; the game's own time limits are shorter.
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 60L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl.curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl.curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!o.caFile.empty()) {
         // CAINFO replaces the default bundle; the system folder keeps the public roots trusted.
-        curl_easy_setopt(easy, CURLOPT_CAINFO, o.caFile.c_str());
-        if (const char* path = curl_version_info(CURLVERSION_NOW)->capath)
-            curl_easy_setopt(easy, CURLOPT_CAPATH, path);
+        curl.curl_easy_setopt(easy, CURLOPT_CAINFO, o.caFile.c_str());
+        if (const char* path = curl.curl_version_info(CURLVERSION_NOW)->capath)
+            curl.curl_easy_setopt(easy, CURLOPT_CAPATH, path);
     }
     // No Accept-Encoding and no decoding: the cap counts the bytes that arrive.
-    curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxBytes));
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "flying-wumpet");
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
+    curl.curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    curl.curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxBytes));
+    curl.curl_easy_setopt(easy, CURLOPT_USERAGENT, "flying-wumpet");
+    curl.curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+    curl.curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    curl.curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl.curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl.curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
     for (const auto& entry : o.resolve)
-        t.resolve = curl_slist_append(t.resolve, entry.c_str());
-    if (t.resolve) curl_easy_setopt(easy, CURLOPT_RESOLVE, t.resolve);
+        t.resolve = curl.curl_slist_append(t.resolve, entry.c_str());
+    if (t.resolve) curl.curl_easy_setopt(easy, CURLOPT_RESOLVE, t.resolve);
 }
-void release(CURLM* multi, CurlHttpBackend::Transfer& t) {
+void release(const CurlLibrary& curl, CURLM* multi, CurlHttpBackend::Transfer& t) {
     if (!t.easy) return;
-    curl_multi_remove_handle(multi, t.easy);
-    curl_easy_cleanup(t.easy);
+    curl.curl_multi_remove_handle(multi, t.easy);
+    curl.curl_easy_cleanup(t.easy);
     t.easy = nullptr;
-    curl_slist_free_all(t.resolve);
+    curl.curl_slist_free_all(t.resolve);
     t.resolve = nullptr;
 }
 }  // namespace
 
+void CurlHttpBackend::failAll(const std::string& why) {
+    std::unique_lock lock(_mutex);
+    while (!_stop) {
+        for (auto& t : _incoming) {
+            t->error = why;
+            if (!t->cancelled) _finished.push_back(std::move(t));
+        }
+        _incoming.clear();
+        _idle.wait(lock, [this] { return _stop || !_incoming.empty(); });
+    }
+}
+
 void CurlHttpBackend::run() {
-    auto* multi = static_cast<CURLM*>(_multi);
+    {
+        CurlLibrary loaded = CurlLibrary::load();
+        if (loaded.loaded && loaded.curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            loaded.loaded = false;
+            loaded.error = "libcurl cannot start";
+        }
+        *_curl = std::move(loaded);
+    }
+    const CurlLibrary& curl = *_curl;
+    if (!curl.loaded) return failAll(curl.error);
+    auto* multi = curl.curl_multi_init();
+    if (!multi) {
+        curl.curl_global_cleanup();
+        return failAll("libcurl cannot start");
+    }
+    {
+        std::lock_guard lock(_mutex);
+        _multi = multi;
+    }
     std::vector<std::shared_ptr<Transfer>> running;
     std::vector<std::shared_ptr<Transfer>> incoming, finished;
     while (!_stop) {
@@ -180,41 +212,41 @@ void CurlHttpBackend::run() {
             incoming.swap(_incoming);
         }
         for (auto& t : incoming) {
-            t->easy = curl_easy_init();
-            configure(t->easy, *t);
-            curl_multi_add_handle(multi, t->easy);
+            t->easy = curl.curl_easy_init();
+            configure(curl, t->easy, *t);
+            curl.curl_multi_add_handle(multi, t->easy);
             running.push_back(std::move(t));
         }
         incoming.clear();
         std::erase_if(running, [&](const std::shared_ptr<Transfer>& t) {
             if (!t->cancelled) return false;
-            release(multi, *t);
+            release(curl, multi, *t);
             return true;
         });
         _running = running.size();
 
         int stillRunning = 0;
         const auto began = Clock::now();
-        curl_multi_perform(multi, &stillRunning);
+        curl.curl_multi_perform(multi, &stillRunning);
         raiseTo(_longestStepNs, nanosSince(began));
 
         int queued = 0;
-        while (CURLMsg* m = curl_multi_info_read(multi, &queued)) {
+        while (CURLMsg* m = curl.curl_multi_info_read(multi, &queued)) {
             if (m->msg != CURLMSG_DONE) continue;
             Transfer* t = nullptr;
-            curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &t);
+            curl.curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &t);
             const CURLcode code = m->data.result;
-            curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &t->status);
+            curl.curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &t->status);
             if (char* effective = nullptr;
-                curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+                curl.curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
                 t->effectiveUrl = effective;
             if (t->overCap || code == CURLE_FILESIZE_EXCEEDED) {
                 t->error = "body larger than " + std::to_string(t->options.maxBytes) + " bytes";
             } else if (code != CURLE_OK) {
-                t->error = curl_easy_strerror(code);
+                t->error = curl.curl_easy_strerror(code);
                 if (t->errorBuffer[0]) t->error += std::string(": ") + t->errorBuffer;
             }
-            release(multi, *t);
+            release(curl, multi, *t);
             auto it =
                 std::find_if(running.begin(), running.end(), [t](const auto& p) { return p.get() == t; });
             if (it != running.end()) {
@@ -229,10 +261,16 @@ void CurlHttpBackend::run() {
                 if (!t->cancelled) _finished.push_back(std::move(t));
         }
         finished.clear();
-        curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+        curl.curl_multi_poll(multi, nullptr, 0, 100, nullptr);
     }
     for (auto& t : running)
-        release(multi, *t);
+        release(curl, multi, *t);
+    {
+        std::lock_guard lock(_mutex);
+        _multi = nullptr;
+    }
+    curl.curl_multi_cleanup(multi);
+    curl.curl_global_cleanup();
 }
 
 }  // namespace platform

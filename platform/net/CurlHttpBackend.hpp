@@ -10,9 +10,13 @@
 
 namespace platform {
 
+struct CurlLibrary;
+
 // libcurl's multi interface on one network thread. The main thread only queues new transfers
 // and, in poll(), takes the finished ones under a short lock and hands them to their requests;
-// TLS handshakes, CA loading and file reads never run inside a frame.
+// TLS handshakes, CA loading and file reads never run inside a frame. The thread starts with
+// the first transfer and loads libcurl then (CurlLibrary): a run that never goes online never
+// maps it.
 class CurlHttpBackend : public engine::HttpBackend {
 public:
     CurlHttpBackend();
@@ -38,9 +42,13 @@ public:
 private:
     void run();
     void wake();
+    // Without libcurl every transfer ends with the reason, as it comes in.
+    void failAll(const std::string& why);
 
-    void* _multi = nullptr;  // CURLM, kept opaque so this header needs no curl include
+    std::unique_ptr<CurlLibrary> _curl;  // filled by the network thread before _multi is set
+    void* _multi = nullptr;  // CURLM (under _mutex), kept opaque so this header needs no curl include
     std::thread _thread;
+    std::condition_variable _idle;  // wakes a thread that has no libcurl to wait in
     mutable std::mutex _mutex;
     std::vector<std::shared_ptr<Transfer>> _incoming;
     std::vector<std::shared_ptr<Transfer>> _finished;

@@ -10,20 +10,27 @@
 
 namespace platform {
 namespace {
+// The surface's pixels as RGBA, converted straight into the picture's own buffer (no
+// intermediate copy: downloaded pictures are megabytes).
 engine::Picture fromSurface(SDL_Surface* surface) {
     engine::Picture p;
-    SurfacePtr rgba{SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0)};
-    if (!rgba) return p;
-    p.width = rgba->w;
-    p.height = rgba->h;
-    const std::size_t row = static_cast<std::size_t>(p.width) * 4;
-    p.rgba.resize(row * static_cast<std::size_t>(p.height));
-    SDL_LockSurface(rgba.get());
-    for (int y = 0; y < p.height; ++y)
-        std::memcpy(p.rgba.data() + row * static_cast<std::size_t>(y),
-                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch,
-                    row);
-    SDL_UnlockSurface(rgba.get());
+    if (!surface || surface->w <= 0 || surface->h <= 0) return p;
+    SurfacePtr unpaletted;
+    // A palette belongs to the surface, not to its format: such pictures are converted whole.
+    if (SDL_ISPIXELFORMAT_INDEXED(surface->format->format)) {
+        unpaletted.reset(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
+        if (!(surface = unpaletted.get())) return p;
+    }
+    const std::size_t row = static_cast<std::size_t>(surface->w) * 4;
+    p.rgba.resize(row * static_cast<std::size_t>(surface->h));
+    SDL_LockSurface(surface);
+    const int converted =
+        SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                          SDL_PIXELFORMAT_RGBA32, p.rgba.data(), static_cast<int>(row));
+    SDL_UnlockSurface(surface);
+    if (converted != 0) return {};
+    p.width = surface->w;
+    p.height = surface->h;
     return p;
 }
 }  // namespace
@@ -51,23 +58,10 @@ engine::Picture SdlPictureDecoder::fit(const engine::Picture& whole, engine::Pix
 engine::PictureResult SdlPictureDecoder::decode(std::span<const uint8_t> bytes) const {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return engine::fail(SDL_GetError());
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    SurfacePtr loaded{IMG_Load_RW(rw, 1)};
     if (!loaded) return engine::fail(std::string("cannot decode the picture: ") + IMG_GetError());
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return engine::fail(SDL_GetError());
-    engine::Picture p;
-    p.width = rgba->w;
-    p.height = rgba->h;
-    const std::size_t row = static_cast<std::size_t>(p.width) * 4;
-    p.rgba.resize(row * static_cast<std::size_t>(p.height));
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < p.height; ++y)
-        std::memcpy(p.rgba.data() + row * static_cast<std::size_t>(y),
-                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch,
-                    row);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    engine::Picture p = fromSurface(loaded.get());
+    if (p.width <= 0) return engine::fail(SDL_GetError());
     return p;
 }
 

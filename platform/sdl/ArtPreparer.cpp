@@ -13,6 +13,9 @@ namespace platform {
 namespace {
 constexpr int kSmallArea = 64 * 64;    // small pictures are often stretched: keep every pixel
 constexpr int kSplitArea = 128 * 128;  // smaller art is blended whole: parts would cost more calls
+// A picture a frame waits for is shrunk on two cores from this size on (a second thread costs
+// less than a tenth of a millisecond; shrinking a screen-sized picture, a good ten).
+constexpr int kTwoCoreArea = 256 * 256;
 }  // namespace
 
 ArtPreparer::~ArtPreparer() {
@@ -25,13 +28,19 @@ ArtPreparer::~ArtPreparer() {
 }
 
 ArtPreparer::Prepared ArtPreparer::prepare(const std::filesystem::path& file, float scale, bool pack) {
-    Prepared out;
-    out.scale = scale;
     SurfacePtr loaded{IMG_Load(file.string().c_str())};
     if (!loaded) {
+        Prepared out;
+        out.scale = scale;
         out.error = std::string("cannot be loaded: ") + IMG_GetError();
         return out;
     }
+    return prepareLoaded(std::move(loaded), scale, pack);
+}
+
+ArtPreparer::Prepared ArtPreparer::prepareLoaded(SurfacePtr loaded, float scale, bool pack, bool waitedFor) {
+    Prepared out;
+    out.scale = scale;
     SurfacePtr surface;
     if (loaded->format->format == SDL_PIXELFORMAT_ABGR8888 && loaded->pitch == loaded->w * 4) {
         // PNG's byte order: swap red and blue where they lie instead of copying a picture of
@@ -57,7 +66,7 @@ ArtPreparer::Prepared ArtPreparer::prepare(const std::filesystem::path& file, fl
     if (!surface && loaded->format->format == SDL_PIXELFORMAT_RGB24 && scale < 0.95f &&
         loaded->w * loaded->h > kSmallArea) {
         // An opaque picture to shrink: read as decoded.
-        out = shrink(std::move(loaded), scale);
+        out = shrink(std::move(loaded), scale, waitedFor);
         if (out.surface && out.surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
             out.surface.reset();
             out.error = std::string("cannot be made: ") + SDL_GetError();
@@ -70,7 +79,7 @@ ArtPreparer::Prepared ArtPreparer::prepare(const std::filesystem::path& file, fl
     }
     if (!surface) surface = asArgb(loaded.get());
     if (surface && surface->pixels != loaded->pixels) loaded.reset();
-    out = shrink(std::move(surface), scale);
+    out = shrink(std::move(surface), scale, waitedFor);
     if (loaded && out.surface && out.surface->pixels == loaded->pixels)
         out.surface = asArgb(out.surface.get());
     if (pack && out.surface) {
@@ -80,13 +89,14 @@ ArtPreparer::Prepared ArtPreparer::prepare(const std::filesystem::path& file, fl
     return out;
 }
 
-ArtPreparer::Prepared ArtPreparer::shrink(SurfacePtr surface, float scale) {
+ArtPreparer::Prepared ArtPreparer::shrink(SurfacePtr surface, float scale, bool waitedFor) {
     Prepared out;
     out.scale = scale;
     if (surface && scale < 0.95f && surface->w * surface->h > kSmallArea) {
         const int w = std::max(1, static_cast<int>(std::round(static_cast<float>(surface->w) * scale)));
         const int h = std::max(1, static_cast<int>(std::round(static_cast<float>(surface->h) * scale)));
-        if (SurfacePtr smaller = downscaledSurface(surface.get(), w, h)) surface = std::move(smaller);
+        if (SurfacePtr smaller = downscaledSurface(surface.get(), w, h, waitedFor && w * h >= kTwoCoreArea))
+            surface = std::move(smaller);
     }
     if (!surface) {
         out.error = std::string("cannot be made: ") + SDL_GetError();
@@ -134,6 +144,33 @@ void ArtPreparer::request(const std::string& resourcePath, const std::filesystem
     _wake.notify_one();
 }
 
+void ArtPreparer::adopt(std::unordered_map<std::string, Prepared> prepared,
+                        std::unordered_map<std::string, SurfacePtr> decoded) {
+    std::lock_guard lock(_mutex);
+    for (auto& [path, p] : prepared)
+        _ready.try_emplace(path, std::move(p));
+    for (auto& [path, surface] : decoded)
+        if (surface) _adopted[path] = std::move(surface);
+}
+
+ArtPreparer::Prepared ArtPreparer::prepareArt(const std::string& resourcePath,
+                                              const std::filesystem::path& file, float scale, bool pack,
+                                              bool waitedFor) {
+    SurfacePtr decoded;
+    {
+        std::lock_guard lock(_mutex);
+        if (auto it = _adopted.find(resourcePath); it != _adopted.end()) {
+            decoded = std::move(it->second);
+            _adopted.erase(it);
+        }
+    }
+    // Adopted pixels serve once: the art at another scale later reads its file again.
+    if (decoded) return prepareLoaded(std::move(decoded), scale, pack, waitedFor);
+    SurfacePtr loaded{IMG_Load(file.string().c_str())};
+    if (!loaded) return prepare(file, scale, pack);  // which reports why
+    return prepareLoaded(std::move(loaded), scale, pack, waitedFor);
+}
+
 bool ArtPreparer::has(const std::string& resourcePath) {
     std::lock_guard lock(_mutex);
     return _ready.contains(resourcePath);
@@ -165,7 +202,7 @@ ArtPreparer::Prepared ArtPreparer::need(const std::string& resourcePath, const s
                 break;
             }
     }
-    return prepare(file, scale);
+    return prepareArt(resourcePath, file, scale, false, true);
 }
 
 bool ArtPreparer::idle() {
@@ -189,7 +226,7 @@ void ArtPreparer::run() {
         if (_soon > 0) --_soon;
         _working = job.path;
         lock.unlock();
-        Prepared p = prepare(job.file, job.scale, true);
+        Prepared p = prepareArt(job.path, job.file, job.scale, true, false);
         lock.lock();
         _ready[job.path] = std::move(p);
         _working.clear();

@@ -69,11 +69,19 @@ public:
     // until then it runs as the drawing thread does, which may be waiting on it.
     void background() { _background = true; }
 
+    // Art made ahead of the preparer (DecodedAhead), by resource path: prepared art waits to be
+    // taken as if made here; preparing decoded art starts from its pixels, not its file.
+    void adopt(std::unordered_map<std::string, Prepared> prepared,
+               std::unordered_map<std::string, SurfacePtr> decoded);
+
     // Reads the PNG file and, when `scale` is below 1 and the picture is not small, shrinks it
     // by `scale`; with `pack`, the result comes packed. Safe on any thread.
     static Prepared prepare(const std::filesystem::path& file, float scale, bool pack = false);
+    // The same from the file's pixels as IMG_Load gave them; `waitedFor`: a frame waits for it,
+    // so a large picture is shrunk on two cores.
+    static Prepared prepareLoaded(SurfacePtr loaded, float scale, bool pack = false, bool waitedFor = false);
     // The same for pixels at hand (ARGB8888).
-    static Prepared shrink(SurfacePtr argb, float scale);
+    static Prepared shrink(SurfacePtr argb, float scale, bool waitedFor = false);
 
 private:
     struct Job {
@@ -82,6 +90,9 @@ private:
         float scale;
     };
     void run();
+    // The adopted pixels of the art, if any, else its file's, prepared.
+    Prepared prepareArt(const std::string& resourcePath, const std::filesystem::path& file, float scale,
+                        bool pack, bool waitedFor);
 
     std::mutex _mutex;
     std::condition_variable _wake, _finished;
@@ -89,6 +100,7 @@ private:
     std::size_t _soon = 0;  // how many jobs at the front were asked for soon
     std::string _working;   // the path the thread is on, if any
     std::unordered_map<std::string, Prepared> _ready;
+    std::unordered_map<std::string, SurfacePtr> _adopted;
     bool _stop = false;
     std::atomic<bool> _background{false};
     std::thread _thread;  // started by the first request

@@ -56,10 +56,28 @@ void ClipLoader::request(int clip, const std::filesystem::path& file) {
         // Without threads the clip is decoded when it is first needed.
         if constexpr (!engine::kHaveThreads) return;
         _queue.push_back(clip);
-        if (!_thread.joinable()) {
+        if (!_thread.joinable() && !_held) {
             _stop = false;
             _thread = std::thread([this] { run(); });
         }
+    }
+    _wake.notify_one();
+}
+
+void ClipLoader::hold() {
+    std::lock_guard lock(_mutex);
+    _held = true;
+}
+
+void ClipLoader::release() {
+    {
+        std::lock_guard lock(_mutex);
+        if (!_held) return;
+        _held = false;
+        if constexpr (!engine::kHaveThreads) return;
+        if (_queue.empty() || _thread.joinable()) return;
+        _stop = false;
+        _thread = std::thread([this] { run(); });
     }
     _wake.notify_one();
 }
@@ -112,6 +130,7 @@ void ClipLoader::stop() {
     _slots.clear();
     _queue.clear();
     _decoded = 0;
+    _held = false;
 }
 
 void ClipLoader::run() {

@@ -43,6 +43,10 @@ public:
     // From now on the thread yields to the frames (a lower priority from its next job on);
     // until then it runs as the drawing thread does, which may be waiting on it.
     void background() { _background = true; }
+    // Until release(), requests only queue: no thread competes with the first picture for the
+    // processor. A clip needed meanwhile is decoded on the caller's thread as usual.
+    void hold();
+    void release();
     // Stops the thread and frees what was decoded and not taken.
     void stop();
 
@@ -64,7 +68,8 @@ private:
     bool _stop = false;
     std::atomic<bool> _background{false};
     std::atomic<unsigned> _decoded{0};
-    std::thread _thread;  // started by the first request
+    bool _held = false;
+    std::thread _thread;  // started by the first request (or by release())
 };
 
 }  // namespace platform

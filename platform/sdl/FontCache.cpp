@@ -7,8 +7,11 @@
 namespace platform {
 
 TTF_Font* FontCache::get(const std::string& resourcePath, int pixels) {
-    for (const auto& e : _fonts)
-        if (e.pixels == pixels && e.path == resourcePath) return e.font.get();
+    for (auto& e : _fonts)
+        if (e.pixels == pixels && e.path == resourcePath) {
+            e.lastUsed = _frame;
+            return e.font.get();
+        }
     FontPtr font;
     bool found = false;
     for (const char* ext : {".ttf", ".otf"}) {
@@ -20,7 +23,7 @@ TTF_Font* FontCache::get(const std::string& resourcePath, int pixels) {
         break;
     }
     if (!found) engine::Log::error("missing font \"" + resourcePath + "\"");
-    _fonts.push_back(Entry{resourcePath, pixels, std::move(font)});
+    _fonts.push_back(Entry{resourcePath, pixels, std::move(font), _frame});
     return _fonts.back().font.get();
 }
 

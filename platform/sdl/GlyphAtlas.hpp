@@ -37,6 +37,7 @@ public:
     int lineSkip() const { return _lineSkip; }
     int height() const { return _height; }
     int outlinePixels() const { return _outline; }
+    TTF_Font* font() const { return _font; }
     uint64_t lastUsed = 0;
 
 private:

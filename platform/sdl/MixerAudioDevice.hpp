@@ -41,6 +41,9 @@ public:
     bool muted() const override { return _muted.load(); }
     // Takes in the clips the loading thread has finished (a decoding failure is logged then).
     void update(double gameTime) override;
+    // Clips asked for wait to be decoded until startLoading() (the first picture is up).
+    void holdLoading() { _loader.hold(); }
+    void startLoading() { _loader.release(); }
     // The first frame is up: decoding yields to the frames from now on.
     void background() { _loader.background(); }
     // Every clip asked for is decoded (or found not to decode).

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <vector>
 
+#include "engine/core/Threads.hpp"
 #include "platform/sdl/OutlineSurface.hpp"
 
 namespace platform {
@@ -40,28 +42,20 @@ inline Uint32 roundedUp(float v) {
     const auto whole = static_cast<Uint32>(v);
     return whole + (v - static_cast<float>(whole) >= 0.5f ? 1u : 0u);
 }
-}  // namespace
-
 // Row by row: each source row is resampled across once (into premultiplied floats) and added
 // into the target rows it lies under, so the work memory is two rows, not the whole picture.
-SurfacePtr downscaledSurface(SDL_Surface* surface, int width, int height) {
-    // ARGB, or RGB as PNG decodes an opaque picture (read in place, not copied to ARGB first).
-    SurfacePtr converted;
-    SDL_Surface* src = surface;
-    if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888 &&
-        surface->format->format != SDL_PIXELFORMAT_RGB24)
-        src = (converted = asArgb(surface)).get();
-    if (!src || width <= 0 || height <= 0) return nullptr;
-    const int sw = src->w, sh = src->h;
-    SurfacePtr dst{SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)};
-    if (!dst) return nullptr;
-    const Spans across = spans(sw, width), down = spans(sh, height);
+// Target rows [y0, y1) only: each is worked out on its own, so parts may run side by side.
+void shrinkRows(SDL_Surface* src, SDL_Surface* dst, const Spans& across, const Spans& down, int y0, int y1) {
+    const int width = dst->w;
     const auto rowFloats = static_cast<std::size_t>(width) * 4;
     std::vector<float> row(rowFloats), sum(rowFloats);
     int rowHeld = -1;  // the source row `row` holds
-    SDL_LockSurface(src);
-    SDL_LockSurface(dst.get());
     const bool rgb = src->format->format == SDL_PIXELFORMAT_RGB24;
+    const bool rgba = src->format->format == SDL_PIXELFORMAT_RGBA32;
+    // Each alpha's fraction, divided once instead of at every tap (the same quotients).
+    float alphaOf[256];
+    for (int i = 0; i < 256; ++i)
+        alphaOf[i] = static_cast<float>(i) / 255.0f;
     const auto resample = [&](int y) {
         const auto* bytes = static_cast<const unsigned char*>(src->pixels) + y * src->pitch;
         const auto* in = reinterpret_cast<const Uint32*>(bytes);
@@ -70,16 +64,34 @@ SurfacePtr downscaledSurface(SDL_Surface* surface, int width, int height) {
             const int first = across.first[at], count = across.count[at];
             const float* weights = &across.weights[static_cast<std::size_t>(across.offset[at])];
             float r = 0, g = 0, b = 0, a = 0;
-            for (int k = 0; k < count; ++k) {
-                const auto at3 = static_cast<std::size_t>(first + k) * 3;
-                const Uint32 p = rgb ? 0xff000000u | Uint32{bytes[at3]} << 16 | Uint32{bytes[at3 + 1]} << 8 |
-                                           bytes[at3 + 2]
-                                     : in[first + k];
-                const float alpha = static_cast<float>(p >> 24) / 255.0f, w = weights[k] * alpha;
-                r += w * static_cast<float>((p >> 16) & 0xff);
-                g += w * static_cast<float>((p >> 8) & 0xff);
-                b += w * static_cast<float>(p & 0xff);
-                a += weights[k] * alpha;
+            if (rgb) {
+                // Opaque: an alpha of exactly 1 leaves each weight as it is.
+                const unsigned char* p = bytes + static_cast<std::size_t>(first) * 3;
+                for (int k = 0; k < count; ++k, p += 3) {
+                    const float w = weights[k];
+                    r += w * static_cast<float>(p[0]);
+                    g += w * static_cast<float>(p[1]);
+                    b += w * static_cast<float>(p[2]);
+                    a += w;
+                }
+            } else if (rgba) {
+                const unsigned char* p = bytes + static_cast<std::size_t>(first) * 4;
+                for (int k = 0; k < count; ++k, p += 4) {
+                    const float alpha = alphaOf[p[3]], w = weights[k] * alpha;
+                    r += w * static_cast<float>(p[0]);
+                    g += w * static_cast<float>(p[1]);
+                    b += w * static_cast<float>(p[2]);
+                    a += weights[k] * alpha;
+                }
+            } else {
+                for (int k = 0; k < count; ++k) {
+                    const Uint32 p = in[first + k];
+                    const float alpha = alphaOf[p >> 24], w = weights[k] * alpha;
+                    r += w * static_cast<float>((p >> 16) & 0xff);
+                    g += w * static_cast<float>((p >> 8) & 0xff);
+                    b += w * static_cast<float>(p & 0xff);
+                    a += weights[k] * alpha;
+                }
             }
             float* out = &row[at * 4];
             out[0] = r;
@@ -89,7 +101,7 @@ SurfacePtr downscaledSurface(SDL_Surface* surface, int width, int height) {
         }
         rowHeld = y;
     };
-    for (int y = 0; y < height; ++y) {
+    for (int y = y0; y < y1; ++y) {
         const auto at = static_cast<std::size_t>(y);
         const int first = down.first[at], count = down.count[at];
         const float* weights = &down.weights[static_cast<std::size_t>(down.offset[at])];
@@ -97,8 +109,15 @@ SurfacePtr downscaledSurface(SDL_Surface* surface, int width, int height) {
         for (int k = 0; k < count; ++k) {
             if (rowHeld != first + k) resample(first + k);
             const float w = weights[k];
-            for (std::size_t i = 0; i < rowFloats; ++i)
-                sum[i] += w * row[i];
+            // Four channels a pixel, side by side (one vector operation where there is one).
+            float* __restrict s = sum.data();
+            const float* __restrict r = row.data();
+            for (int x = 0; x < width; ++x, s += 4, r += 4) {
+                s[0] += w * r[0];
+                s[1] += w * r[1];
+                s[2] += w * r[2];
+                s[3] += w * r[3];
+            }
         }
         auto* out = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(dst->pixels) + y * dst->pitch);
         for (int x = 0; x < width; ++x) {
@@ -110,6 +129,32 @@ SurfacePtr downscaledSurface(SDL_Surface* surface, int width, int height) {
             out[x] = (roundedUp(std::clamp(a, 0.0f, 1.0f) * 255.0f) << 24) | (channel(c[0]) << 16) |
                      (channel(c[1]) << 8) | channel(c[2]);
         }
+    }
+}
+}  // namespace
+
+SurfacePtr downscaledSurface(SDL_Surface* surface, int width, int height, bool twoThreads) {
+    // ARGB, RGB as PNG decodes an opaque picture, or RGBA as downloaded pictures are held: read
+    // in place, not copied to ARGB first.
+    SurfacePtr converted;
+    SDL_Surface* src = surface;
+    if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888 &&
+        surface->format->format != SDL_PIXELFORMAT_RGB24 && surface->format->format != SDL_PIXELFORMAT_RGBA32)
+        src = (converted = asArgb(surface)).get();
+    if (!src || width <= 0 || height <= 0) return nullptr;
+    SurfacePtr dst{SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)};
+    if (!dst) return nullptr;
+    const Spans across = spans(src->w, width), down = spans(src->h, height);
+    SDL_LockSurface(src);
+    SDL_LockSurface(dst.get());
+    if (twoThreads && engine::kHaveThreads && height >= 64) {
+        // The lower half on a second core (the same rows, the same sums: the same pixels).
+        const int middle = height / 2;
+        std::thread lower([&] { shrinkRows(src, dst.get(), across, down, middle, height); });
+        shrinkRows(src, dst.get(), across, down, 0, middle);
+        lower.join();
+    } else {
+        shrinkRows(src, dst.get(), across, down, 0, height);
     }
     SDL_UnlockSurface(dst.get());
     SDL_UnlockSurface(src);

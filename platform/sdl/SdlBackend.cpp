@@ -19,10 +19,12 @@
 #include "engine/render/View.hpp"
 #include "engine/scene/Templates.hpp"
 #include "engine/storage/Storage.hpp"
+#include "engine/ui/ShownScreen.hpp"
 #include "platform/sdl/PhoneScreen.hpp"
 #include "platform/sdl/SdlHandles.hpp"
 #include "platform/sdl/SdlRenderer.hpp"
 #include "platform/sdl/X11Input.hpp"
+#include "platform/sdl/X11WindowManager.hpp"
 
 namespace platform {
 namespace {
@@ -116,8 +118,6 @@ engine::Result<void> SdlBackend::init(const engine::Options& options) {
     SDL_SetHint("SDL_APP_NAME", "Flying Wumpet");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return engine::fail(std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)");
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        engine::Log::info(std::string("no gamepads: ") + SDL_GetError());
     IMG_Init(IMG_INIT_PNG);
 
     _preferences = Preferences::load(preferencesFile());
@@ -141,6 +141,15 @@ engine::Result<void> SdlBackend::init(const engine::Options& options) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         engine::Log::info("phone-shaped screen (" + std::to_string(desktop.w) + "x" +
                           std::to_string(desktop.h) + "): fullscreen in portrait");
+    }
+    SDL_Rect screen{};
+    if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP &&
+        !x11WindowManagerRunning() && SDL_GetDisplayBounds(0, &screen) == 0) {
+        // No window manager to make the window fullscreen: it covers the screen by its own size,
+        // as SDL's fullscreen window would, without waiting for an answer that never comes.
+        flags &= ~static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP);
+        rect = screen;
+        _ownFullscreen = true;
     }
     _window.reset(SDL_CreateWindow("Flying Wumpet", rect.x, rect.y, rect.w, rect.h, flags));
     if (!_window)
@@ -180,8 +189,10 @@ engine::Result<void> SdlBackend::init(const engine::Options& options) {
         _refreshPeriod = 1.0 / mode.refresh_rate;
     _renderer = std::make_unique<SdlRenderer>(_sdlRenderer.get());
     updateScreenSize();
-    // The art starts on its way now, while the scene is built and the sounds load.
-    _renderer->prepareAllArt(engine::View::pixelsPerUnit() / engine::SpriteInfo::pixelsPerUnit());
+    // The drawn scale is known now: the first picture's art is shrunk to it while the scene is built.
+    const float artScale = engine::View::pixelsPerUnit() / engine::SpriteInfo::pixelsPerUnit();
+    _renderer->textures().setScale(artScale);
+    _decodedAhead.prepareAt(_renderer->textures().scale());
     rememberPlacement();
     engine::Log::info("window: " + std::to_string(_pixelWidth) + "x" + std::to_string(_pixelHeight) +
                       " pixels, " + info.name + " renderer, " +
@@ -191,6 +202,8 @@ engine::Result<void> SdlBackend::init(const engine::Options& options) {
     _haveMixer = sound.ok();
     if (!_haveMixer) engine::Log::warning(sound.error() + "; playing silently");
     audio()->setMuted(_preferences.muted);
+    // The clips the scene asks for are decoded once its first picture is up.
+    _mixer.holdLoading();
 
     _xConnection = x11Connection(_window.get());
     _frameStatsOn = options.frameStats;
@@ -227,9 +240,28 @@ void SdlBackend::shutdown() {
     SDL_Quit();
 }
 
+void SdlBackend::expectArt(const std::vector<std::string>& resourcePaths) {
+    std::vector<std::pair<std::string, std::filesystem::path>> files;
+    for (const std::string& path : resourcePaths)
+        files.emplace_back(path, engine::Templates::assetPath(path, ".png"));
+    _decodedAhead.start(std::move(files));
+}
+
 void SdlBackend::sceneBuilt(const engine::Scene& scene) {
+    // As late as can be: the decoding had the whole start of SDL and the scene's build to run.
+    auto ahead = _decodedAhead.take();
+    _renderer->textures().adopt(std::move(ahead.prepared), std::move(ahead.decoded));
     _collector.collect(scene, _drawList);
     _renderer->hurryArt(_drawList);
+    // The rest of the art after what the first picture draws, and not before the scene is
+    // built: until then the processor is the start's and the first picture's.
+    _renderer->prepareAllArt();
+}
+
+void SdlBackend::showBuilt(const engine::Scene& scene) {
+    // A frame of its own in the figures: the one the player sees first.
+    if (_frameStatsOn) _frameStats.frame();
+    render(scene);
 }
 
 void SdlBackend::updateScreenSize() {
@@ -250,6 +282,7 @@ engine::Vec2 SdlBackend::windowToPixels(int x, int y) const {
 }
 
 void SdlBackend::rememberPlacement() {
+    if (_ownFullscreen) return;
     const Uint32 flags = SDL_GetWindowFlags(_window.get());
     if (flags &
         (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
@@ -268,6 +301,20 @@ void SdlBackend::savePreferences() {
 }
 
 void SdlBackend::toggleFullscreen() {
+    if (_ownFullscreen) {
+        // Back to the window it was (or the default one), sized by hand as it went fullscreen.
+        _ownFullscreen = false;
+        SDL_Rect r = defaultWindowRect(0, 0);
+        if (_preferences.window) {
+            r = {_preferences.window->x, _preferences.window->y, _preferences.window->width,
+                 _preferences.window->height};
+        }
+        SDL_SetWindowSize(_window.get(), r.w, r.h);
+        SDL_SetWindowPosition(_window.get(), r.x, r.y);
+        _preferences.fullscreen = false;
+        updateScreenSize();
+        return;
+    }
     const bool full = (SDL_GetWindowFlags(_window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     if (!full) rememberPlacement();
     SDL_SetWindowFullscreen(_window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -544,20 +591,39 @@ void SdlBackend::render(const engine::Scene& scene) {
     const auto end = Clock::now();
     if (_frameStatsOn) _frameStats.drawn(end - begin);
     notePresent(end);
-    if (_frameCount == 0) {
-        // The first frame waited on the loading threads; the rest of the loading waits on frames.
+    if (_presents == 0) {
+        // The first picture waited on the art thread; the rest of the art waits on frames.
         _renderer->textures().background();
+        _mixer.startLoading();
+        // Gamepads (their devices scanned, their library loaded) once the first picture is up:
+        // those already plugged in arrive as added devices with the next events.
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+            engine::Log::info(std::string("no gamepads: ") + SDL_GetError());
+    } else if (_presents == 1) {
+        // The first frame may have waited on a clip (the music it starts); no longer.
         _mixer.background();
     } else {
         // The frame is up: what the scene holds but has not shown yet is made in the time left.
         _renderer->makeAhead(scene, kMakeAheadBudget);
     }
-    if (!_trimmed && _frameCount++ % 30 == 0 && _renderer->textures().settled() && _mixer.allDecoded()) {
+    ++_presents;
+    if (!_trimmed && _frameCount % 30 == 0 && _renderer->textures().settled() && _mixer.allDecoded()) {
         // Loading is over: what its buffers left free in the heaps goes back to the system.
 #if defined(__GLIBC__)
         malloc_trim(0);
 #endif
         _trimmed = true;
+    }
+    ++_frameCount;
+    if (const unsigned changes = engine::ShownScreen::changes(); changes != _screenChanges) {
+        _screenChanges = changes;
+        _trimAtFrame = _frameCount + kTrimAfterScreenFrames;
+    } else if (_trimmed && _frameCount == _trimAtFrame) {
+        // The screen that closed has been freed by now (its objects, and its art beyond the
+        // texture budget): the heaps give its pages back rather than keep them for good.
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
     }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/platform/Device.hpp"
 #include "engine/render/DrawList.hpp"
 #include "engine/render/RenderCollector.hpp"
+#include "platform/sdl/DecodedAhead.hpp"
 #include "platform/sdl/FrameStats.hpp"
 #include "platform/sdl/MixerAudioDevice.hpp"
 #include "platform/sdl/PixelBox.hpp"
@@ -51,6 +52,8 @@ public:
     engine::DeviceBackend* device() override { return this; }
     void shutdown() override;
     void sceneBuilt(const engine::Scene& scene) override;
+    void showBuilt(const engine::Scene& scene) override;
+    void expectArt(const std::vector<std::string>& resourcePaths) override;
 
     // Smaller than this the screens' text stops being readable.
     static constexpr int kMinimumWidth = 240, kMinimumHeight = 320;
@@ -88,6 +91,7 @@ private:
     };
     std::unique_ptr<SDL_Window, Closer> _window;
     std::unique_ptr<SDL_Renderer, Closer> _sdlRenderer;
+    DecodedAhead _decodedAhead;  // the first picture's art, read while the window opens
     std::unique_ptr<SdlRenderer> _renderer;
     engine::RenderCollector _collector;
     engine::DrawList _drawList;
@@ -120,6 +124,13 @@ private:
 
     bool _trimmed = false;  // the heaps, once loading was over
     uint64_t _frameCount = 0;
+    // A while after each change of screen, once the closed screen's art is let go, the heaps are
+    // trimmed.
+    static constexpr uint64_t kTrimAfterScreenFrames = 75;
+    unsigned _screenChanges = 0;
+    uint64_t _trimAtFrame = 0;
+    uint64_t _presents = 0;                       // pictures drawn (the launch picture included)
+    bool _ownFullscreen = false;                  // covering the screen by its size: no window manager to ask
     int _xConnection = -1;                        // the X server's socket, when the window is on X
     std::optional<std::uint32_t> _pressServerMs;  // of the last X press, till its SDL event
 

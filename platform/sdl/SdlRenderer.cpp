@@ -12,6 +12,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/ShownScreen.hpp"
 #include "engine/ui/Text.hpp"
 #include "platform/sdl/BlendedRows.hpp"
 #include "platform/sdl/PngFile.hpp"
@@ -708,10 +709,25 @@ void SdlRenderer::makeAhead(const engine::Scene& scene, std::chrono::steady_cloc
 }
 
 void SdlRenderer::tidy() {
-    if (_frame % 60 != 0) return;
+    _fonts.setFrame(_frame);
+    // Beyond the texture budget, what the last screen drew goes with it: on the new screen's
+    // first frame what it does not draw, a second on what it drew only while the last one was
+    // leaving, and at every tidy later what it has not drawn at all.
+    const bool newScreen = engine::ShownScreen::changes() != _screenChanges;
+    if (newScreen) {
+        _screenChanges = engine::ShownScreen::changes();
+        _screenSince = _frame;
+    }
+    const bool settled = _frame == _screenSince + kScreenSettleFrames;
+    if (_frame % 60 != 0 && !newScreen && !settled) return;
     _texts.forgetUnusedSince(_frame, 300);
-    _textures.release(_frame);
+    _textures.release(_frame, settled ? _frame - kScreenSettleFrames / 2 : _screenSince);
     std::erase_if(_atlases, [&](const AtlasEntry& e) { return e.atlas->lastUsed + 600 < _frame; });
+    // An atlas draws with its font until it goes.
+    _fonts.closeUnused(300, [&](TTF_Font* font) {
+        return std::any_of(_atlases.begin(), _atlases.end(),
+                           [font](const AtlasEntry& e) { return e.atlas->font() == font; });
+    });
 }
 
 void SdlRenderer::draw(const engine::DrawList& list) {

@@ -168,6 +168,9 @@ private:
     std::size_t _aheadComponents = 0;  // the scene's components when it last looked through them
     bool _aheadLeft = false;           // and whether it left anything to make then
     uint64_t _aheadNext = 0;           // the frame from which it looks again for what it left
+    unsigned _screenChanges = 0;
+    uint64_t _screenSince = 0;  // the frame the shown screen came up
+    static constexpr uint64_t kScreenSettleFrames = 60;
     bool _software = false;
     bool _measuring = false;
     bool _shortcuts = true;

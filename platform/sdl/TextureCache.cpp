@@ -218,6 +218,7 @@ TextureCache::Sprite& TextureCache::get(const std::string& resourcePath, uint64_
     if (auto it = _sprites.find(resourcePath); it != _sprites.end()) {
         Sprite& sprite = it->second;
         sprite.lastUsed = frame;
+        sprite.drawn = true;
         if (current(sprite.scale)) {
             if (!sprite.texture && !sprite.packed.empty()) remake(sprite, resourcePath);
             return sprite;
@@ -233,6 +234,7 @@ TextureCache::Sprite& TextureCache::get(const std::string& resourcePath, uint64_
     }
     Sprite& sprite = _sprites[resourcePath];
     sprite.lastUsed = frame;
+    sprite.drawn = true;
     auto prepared = _preparer.take(resourcePath);
     if (!prepared || !current(prepared->scale))
         prepared = _preparer.need(resourcePath, engine::Templates::assetPath(resourcePath, ".png"), _scale);
@@ -317,16 +319,18 @@ TextureCache::Ahead TextureCache::makeAhead(const std::string& resourcePath, uin
     return _preparer.idle() ? Ahead::Done : Ahead::Waiting;
 }
 
-void TextureCache::release(uint64_t frame) {
+void TextureCache::release(uint64_t frame, uint64_t drawnSince) {
     std::erase_if(_pictures, [&](auto& e) {
         if (e.second.sprite.lastUsed + kKeepFrames >= frame) return false;
         _bytes -= e.second.sprite.bytes;
         return true;
     });
     if (_bytes <= kByteBudget) return;
-    std::vector<std::pair<uint64_t, const std::string*>> idle;
+    auto& idle = _idle;  // kept: over budget this runs every second
+    idle.clear();
     for (const auto& [path, sprite] : _sprites)
-        if (sprite.texture && sprite.lastUsed + kKeepFrames < frame)
+        if (sprite.texture &&
+            (sprite.lastUsed + kKeepFrames < frame || (sprite.drawn && sprite.lastUsed < drawnSince)))
             idle.emplace_back(sprite.lastUsed, &path);
     std::sort(idle.begin(), idle.end());
     for (const auto& [used, path] : idle) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/render/PictureSprite.hpp"
@@ -37,6 +38,7 @@ public:
         bool linear = true;      // the filter it is set to now
         float scale = 1;         // the art scale it was made at
         bool requested = false;  // asked again at the current scale
+        bool drawn = false;      // asked for by a draw, not only made ahead of one
         uint64_t lastUsed = 0;
         std::size_t bytes = 0;
         TexturePtr mirrored[3];  // by SDL_RendererFlip - 1, made at their first draw
@@ -78,6 +80,8 @@ public:
     bool buffer(TexturePtr& texture, SurfacePtr& pixels, int width, int height, std::size_t* bytes = nullptr);
     // A screen whose scale differs by more than a tenth prepares its textures again.
     void setScale(float scale);
+    // Screen pixels per art pixel that art is made at (never above 1).
+    float scale() const { return _scale; }
     // Prepares every sprite under assets/Sprites ahead of its first draw, and after each
     // change of scale.
     void prepareAll();
@@ -91,12 +95,20 @@ public:
     // when there is nothing to make ahead (made already, or left to its first draw).
     enum class Ahead { Made, Waiting, Done };
     Ahead makeAhead(const std::string& resourcePath, uint64_t frame);
-    // Releases textures beyond the byte budget that were not drawn in the last kKeepFrames.
-    void release(uint64_t frame);
+    // Releases textures beyond the byte budget that were not drawn in the last kKeepFrames, or
+    // drawn but not since frame `drawnSince` (the renderer's say: the art of a screen that
+    // closed goes as the next one comes up, rather than 4 s later, on top of the next one's;
+    // art made ahead and not drawn yet waits for its draw).
+    void release(uint64_t frame, uint64_t drawnSince = 0);
     std::size_t bytes() const { return _bytes; }
     std::size_t packedBytes() const { return _packedBytes; }
     // The first frame is up: preparing yields to the frames from now on.
     void background() { _preparer.background(); }
+    // Art made ahead of the renderer (DecodedAhead), by resource path.
+    void adopt(std::unordered_map<std::string, ArtPreparer::Prepared> prepared,
+               std::unordered_map<std::string, SurfacePtr> decoded) {
+        _preparer.adopt(std::move(prepared), std::move(decoded));
+    }
     // Nothing waits to be prepared (tests, benchmarks).
     bool settled() { return _preparer.idle(); }
 
@@ -122,6 +134,7 @@ private:
         Sprite sprite;
     };
     std::unordered_map<uint64_t, PictureEntry> _pictures;
+    std::vector<std::pair<uint64_t, const std::string*>> _idle;
     std::size_t _bytes = 0;
     std::size_t _packedBytes = 0;
     ArtPreparer _preparer;

@@ -1,6 +1,9 @@
 #include "platform/video/FfmpegMoviePlayer.hpp"
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/audio/AudioDevice.hpp"
 #include "engine/core/Log.hpp"
@@ -69,6 +72,10 @@ void FfmpegMoviePlayer::end(std::string error) {
     engine::MoviePtr movie = _session->movie;
     _session->audio.stop();
     _session.reset();  // joins the decoder's thread
+#if defined(__GLIBC__)
+    // The decoder's pictures, sound and codec state were a heap of their own on its thread.
+    malloc_trim(0);
+#endif
     engine::Audio::device().setPaused(_applicationPaused);
     movie->finish(std::move(error));
 }

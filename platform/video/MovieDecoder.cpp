@@ -15,7 +15,9 @@ using namespace std::chrono_literals;
 constexpr int kMaxSide = 4096;            // the picture cap of the HTTP client, for movies too
 constexpr std::size_t kFramesAhead = 8;   // decoded ahead when the sound is not starved
 constexpr std::size_t kFramesLimit = 90;  // never more, however the file interleaves
-constexpr double kAudioAhead = 1.0;       // seconds
+// Seconds. A file's sound runs late of its pictures by up to a second or so: every picture
+// decoded while the sound catches up waits in the queue (a third of a megabyte each at 640x360).
+constexpr double kAudioAhead = 0.5;
 constexpr double kAudioLimit = 6.0;
 constexpr int kMaxBadPackets = 64;  // undecodable packets before the first picture
 
@@ -25,10 +27,9 @@ std::string averror(const FfmpegLibrary& av, int code) {
     return text;
 }
 
-void copyPlane(std::vector<uint8_t>& out, const uint8_t* src, int linesize, int width, int height) {
-    out.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+void copyPlane(uint8_t* out, const uint8_t* src, int linesize, int width, int height) {
     for (int row = 0; row < height; ++row)
-        std::memcpy(out.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width),
+        std::memcpy(out + static_cast<std::size_t>(row) * static_cast<std::size_t>(width),
                     src + static_cast<std::ptrdiff_t>(row) * linesize, static_cast<std::size_t>(width));
 }
 }  // namespace
@@ -156,7 +157,9 @@ engine::Result<void> MovieDecoder::open() {
                             std::to_string(vs->codecpar->height) + " is outside 1..4096");
     c.video = _av->avcodec_alloc_context3(videoCodec);
     _av->avcodec_parameters_to_context(c.video, vs->codecpar);
-    c.video->thread_count = 2;
+    // A second thread only for pictures too big for one to decode at the frame rate: each
+    // thread of FFmpeg's keeps pictures of its own in flight.
+    c.video->thread_count = vs->codecpar->width * vs->codecpar->height > 1280 * 720 ? 2 : 1;
     AVDictionary* codecOptions = nullptr;
     _av->av_dict_set(&codecOptions, "codec_whitelist", "h264,mpeg4", 0);
     r = _av->avcodec_open2(c.video, videoCodec, &codecOptions);
@@ -328,11 +331,15 @@ void MovieDecoder::pushFrame(const void* avFrame) {
     out->pts = pts;
     out->width = f->width;
     out->height = f->height;
-    const int cw = (f->width + 1) / 2, ch = (f->height + 1) / 2;
+    const int cw = out->chromaWidth(), ch = (f->height + 1) / 2;
+    out->pixels.resize(out->lumaBytes() + 2 * out->chromaBytes());
+    uint8_t* const y = out->pixels.data();
+    uint8_t* const u = y + out->lumaBytes();
+    uint8_t* const v = u + out->chromaBytes();
     if (f->format == AV_PIX_FMT_YUV420P || f->format == AV_PIX_FMT_YUVJ420P) {
-        copyPlane(out->y, f->data[0], f->linesize[0], f->width, f->height);
-        copyPlane(out->u, f->data[1], f->linesize[1], cw, ch);
-        copyPlane(out->v, f->data[2], f->linesize[2], cw, ch);
+        copyPlane(y, f->data[0], f->linesize[0], f->width, f->height);
+        copyPlane(u, f->data[1], f->linesize[1], cw, ch);
+        copyPlane(v, f->data[2], f->linesize[2], cw, ch);
     } else {
         c.scaler = _av->sws_getCachedContext(c.scaler, f->width, f->height,
                                              static_cast<AVPixelFormat>(f->format), f->width, f->height,
@@ -341,10 +348,7 @@ void MovieDecoder::pushFrame(const void* avFrame) {
             ++c.badPackets;
             return;
         }
-        out->y.resize(static_cast<std::size_t>(f->width) * static_cast<std::size_t>(f->height));
-        out->u.resize(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch));
-        out->v.resize(out->u.size());
-        uint8_t* planes[4] = {out->y.data(), out->u.data(), out->v.data(), nullptr};
+        uint8_t* planes[4] = {y, u, v, nullptr};
         int pitches[4] = {f->width, cw, cw, 0};
         _av->sws_scale(c.scaler, f->data, f->linesize, 0, f->height, planes, pitches);
     }

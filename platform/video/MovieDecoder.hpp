@@ -17,12 +17,24 @@ namespace platform {
 
 struct FfmpegLibrary;
 
-// One decoded picture: I420 planes without padding (chroma planes half size, rounded up).
+// One decoded picture: I420 planes without padding (chroma planes half size, rounded up), one
+// after the other in one buffer, as SDL_ConvertPixels reads IYUV.
 struct VideoFrame {
     double pts = 0;
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> y, u, v;
+    std::vector<uint8_t> pixels;
+
+    int chromaWidth() const { return (width + 1) / 2; }
+    std::size_t lumaBytes() const {
+        return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    }
+    std::size_t chromaBytes() const {
+        return static_cast<std::size_t>(chromaWidth()) * static_cast<std::size_t>((height + 1) / 2);
+    }
+    const uint8_t* y() const { return pixels.data(); }
+    const uint8_t* u() const { return pixels.data() + lumaBytes(); }
+    const uint8_t* v() const { return pixels.data() + lumaBytes() + chromaBytes(); }
 };
 
 // Interleaved signed 16-bit samples at this rate and channel count.

@@ -130,6 +130,7 @@ void MovieFrontEnd::render(const engine::Scene& scene) {
     if (_window) _orientation.follow(_window, _player->isShowing() && landscapeMovie());
 #endif
     if (!_player->isShowing()) {
+        _painter.reset();  // the movie's picture, sprites and font go with it
         _inner->render(scene);
         return;
     }
@@ -158,7 +159,7 @@ engine::Result<void> MovieFrontEnd::screenshot(const engine::Scene& scene, const
     RendererPtr software{SDL_CreateSoftwareRenderer(surface.get())};
     if (!software) return engine::fail(std::string("cannot draw the screenshot: ") + SDL_GetError());
     {
-        MoviePainter painter(software.get());
+        MoviePainter painter(software.get(), surface->format->format);
         painter.draw(*_player, width, height, wallSeconds());
         SDL_RenderPresent(software.get());
     }

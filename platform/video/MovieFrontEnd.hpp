@@ -34,6 +34,10 @@ public:
     engine::DeviceBackend* device() override { return _inner->device(); }
     void shutdown() override;
     void sceneBuilt(const engine::Scene& scene) override { _inner->sceneBuilt(scene); }
+    void showBuilt(const engine::Scene& scene) override { _inner->showBuilt(scene); }
+    void expectArt(const std::vector<std::string>& resourcePaths) override {
+        _inner->expectArt(resourcePaths);
+    }
     void toggleMute() override { _inner->toggleMute(); }
     void toggleFullscreen() override { _inner->toggleFullscreen(); }
 

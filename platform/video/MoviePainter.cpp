@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <string_view>
 
 #include "engine/core/Log.hpp"
 #include "engine/scene/Templates.hpp"
@@ -22,6 +23,23 @@ Uint8 to255(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
+// The same layout with alpha in the unused byte: SDL converts YUV to it as it did for the
+// YUV texture (its own conversion to the format without alpha rounds differently).
+Uint32 withAlpha(Uint32 format) {
+    switch (format) {
+        case SDL_PIXELFORMAT_RGB888:
+            return SDL_PIXELFORMAT_ARGB8888;
+        case SDL_PIXELFORMAT_BGR888:
+            return SDL_PIXELFORMAT_ABGR8888;
+        case SDL_PIXELFORMAT_RGBX8888:
+            return SDL_PIXELFORMAT_RGBA8888;
+        case SDL_PIXELFORMAT_BGRX8888:
+            return SDL_PIXELFORMAT_BGRA8888;
+        default:
+            return format;
+    }
+}
+
 std::string clockText(double seconds) {
     const auto total = static_cast<long>(std::max(0.0, std::floor(seconds)));
     char text[32];
@@ -30,9 +48,19 @@ std::string clockText(double seconds) {
 }
 }  // namespace
 
-MoviePainter::MoviePainter(SDL_Renderer* renderer) : _renderer(renderer) {
+MoviePainter::MoviePainter(SDL_Renderer* renderer, Uint32 targetFormat) : _renderer(renderer) {
     _ttfStarted = TTF_Init() == 0;  // counted: balanced with the renderer's own use
     _vertices.reserve(256);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software") {
+        _rgbFormat = targetFormat;
+        if (SDL_Window* window = SDL_RenderGetWindow(renderer); window && !_rgbFormat)
+            if (SDL_Surface* screen = SDL_GetWindowSurface(window)) _rgbFormat = screen->format->format;
+        // Only a plain 32-bit format takes the straight scaled copy.
+        if (SDL_BYTESPERPIXEL(_rgbFormat) != 4 || SDL_ISPIXELFORMAT_INDEXED(_rgbFormat) ||
+            SDL_ISPIXELFORMAT_FOURCC(_rgbFormat))
+            _rgbFormat = 0;
+    }
 }
 
 MoviePainter::~MoviePainter() {
@@ -122,8 +150,8 @@ SDL_Texture* MoviePainter::text(const std::string& value, int pixels, int& w, in
 void MoviePainter::uploadFrame(const VideoFrame& frame, uint64_t serial) {
     if (serial == _uploadedSerial && _picture) return;
     if (!_picture || _pictureWidth != frame.width || _pictureHeight != frame.height) {
-        _picture.reset(SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STREAMING,
-                                         frame.width, frame.height));
+        _picture.reset(SDL_CreateTexture(_renderer, _rgbFormat ? _rgbFormat : Uint32{SDL_PIXELFORMAT_IYUV},
+                                         SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height));
         _pictureWidth = frame.width;
         _pictureHeight = frame.height;
         if (!_picture) {
@@ -131,10 +159,19 @@ void MoviePainter::uploadFrame(const VideoFrame& frame, uint64_t serial) {
             return;
         }
         SDL_SetTextureScaleMode(_picture.get(), SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(_picture.get(), SDL_BLENDMODE_NONE);
     }
-    const int cw = (frame.width + 1) / 2;
-    SDL_UpdateYUVTexture(_picture.get(), nullptr, frame.y.data(), frame.width, frame.u.data(), cw,
-                         frame.v.data(), cw);
+    if (_rgbFormat) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(_picture.get(), nullptr, &pixels, &pitch) != 0) return;
+        SDL_ConvertPixels(frame.width, frame.height, SDL_PIXELFORMAT_IYUV, frame.pixels.data(), frame.width,
+                          withAlpha(_rgbFormat), pixels, pitch);
+        SDL_UnlockTexture(_picture.get());
+    } else {
+        SDL_UpdateYUVTexture(_picture.get(), nullptr, frame.y(), frame.width, frame.u(), frame.chromaWidth(),
+                             frame.v(), frame.chromaWidth());
+    }
     _uploadedSerial = serial;
 }
 

@@ -16,7 +16,9 @@ namespace platform {
 // spinner while the movie opens. Textures belong to the renderer; one painter per renderer.
 class MoviePainter {
 public:
-    explicit MoviePainter(SDL_Renderer* renderer);
+    // `targetFormat`: the pixel format of the surface a software renderer draws into, when it
+    // has no window to tell (0: the window's).
+    explicit MoviePainter(SDL_Renderer* renderer, Uint32 targetFormat = 0);
     ~MoviePainter();
     MoviePainter(const MoviePainter&) = delete;
     MoviePainter& operator=(const MoviePainter&) = delete;
@@ -39,6 +41,10 @@ private:
     SDL_Renderer* _renderer;
     TexturePtr _picture;
     int _pictureWidth = 0, _pictureHeight = 0;
+    // On SDL's software renderer the picture is converted to the screen's own format as it is
+    // uploaded: a YUV texture is kept as ARGB, whose scaled copy to the screen went through a
+    // temporary of the screen's size (8 MB a frame fullscreen). 0 elsewhere: the GPU converts.
+    Uint32 _rgbFormat = 0;
     uint64_t _uploadedSerial = 0;
     struct Sprite {
         std::string path;

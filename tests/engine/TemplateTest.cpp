@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "engine/core/Log.hpp"
@@ -147,6 +149,19 @@ TEST_F(TemplateTest, NestedTemplatesLoadByPathAndTakeOverrides) {
     EXPECT_EQ(street->find("right/back")->getComponent<Door>()->label, "back");
     EXPECT_EQ(left->getComponent<Door>()->handle.get(), left->find("frame/handle"));
     std::filesystem::remove_all(dir);
+}
+
+// The art a template draws, named ahead of its build: its own sprites, those set on templates
+// it builds and theirs, each once and in the order they appear.
+TEST_F(TemplateTest, SpritesInATemplateIncludeNestedAndSetOnes) {
+    EXPECT_EQ(Templates::spritesIn("Prefabs/UI/AlmostThereOverlay"),
+              (std::vector<std::string>{"Sprites/UI/Screens/Splash", "Sprites/UI/Logo",
+                                        "Sprites/UI/Panels/LegalBar"}));
+    const auto title = Templates::spritesIn("Prefabs/UI/TitleMenu");
+    for (const char* s : {"Sprites/UI/Buttons/Play", "Sprites/UI/Buttons/Shop", "Sprites/UI/Logo"})
+        EXPECT_NE(std::find(title.begin(), title.end(), s), title.end()) << s;
+    EXPECT_EQ(std::set<std::string>(title.begin(), title.end()).size(), title.size());
+    EXPECT_TRUE(Templates::spritesIn("Prefabs/NoSuchTemplate").empty());
 }
 
 // Every template the game ships must build: a missing file or a broken reference fails here.

@@ -91,6 +91,26 @@ TEST(ConnectivityTest, TheAnswerFollowsEachLookUpAndNoneRunsOnTheCallersThread) 
     EXPECT_FALSE(game::Util::HasInternet()) << "nothing watched, nothing known";
 }
 
+// At start the look-up runs while the window opens: start() returns with the resolver still
+// out, and the wait for the first answer comes later (before the first frame).
+TEST(ConnectivityTest, AWatchThatWaitsLaterHasItsFirstAnswerAfterTheWait) {
+    auto resolver = std::make_shared<GatedResolver>();
+    Connectivity::Options o = gated(resolver);
+    o.firstAnswerWait = 60s;
+    o.waitLater = true;
+    Connectivity::start("connectivity.test", o);
+    EXPECT_EQ(Connectivity::lookups(), 0);
+    std::thread answer([&] {
+        std::this_thread::sleep_for(20ms);
+        resolver->set(true, true);
+    });
+    Connectivity::awaitFirstAnswer();
+    EXPECT_GE(Connectivity::lookups(), 1);
+    EXPECT_TRUE(game::Util::HasInternet());
+    answer.join();
+    Connectivity::stop();
+}
+
 TEST(ConnectivityTest, TheWatchLooksAgainOnItsOwn) {
     auto resolver = std::make_shared<GatedResolver>();
     resolver->set(true, true);

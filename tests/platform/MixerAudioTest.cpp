@@ -109,6 +109,33 @@ TEST_F(MixerAudioTest, AClipWantedBeforeItsTurnIsDecodedThenAndPlays) {
     mixer.stop(voice);
 }
 
+// While the first picture is made the loading thread is held: nothing decodes on its own, a clip
+// played meanwhile is decoded at once and plays, and the rest follow once loading starts.
+TEST_F(MixerAudioTest, HeldLoadingDecodesOnlyWhatIsPlayedUntilItStarts) {
+    mixer.holdLoading();
+    std::vector<engine::ClipId> clips;
+    for (const char* path : game::kAudioPaths)
+        clips.push_back(mixer.loadClip(path));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    mixer.update(0);
+    EXPECT_FALSE(mixer.allDecoded());
+    const engine::VoiceId voice = mixer.play(clips.front(), 1.0f, false);
+    EXPECT_GE(voice, 0);
+    EXPECT_FALSE(mixer.allDecoded());
+
+    mixer.startLoading();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!mixer.allDecoded() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(mixer.allDecoded());
+    mixer.update(0);
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+        const auto length = engine::clipLengthSeconds(*engine::findClipFile(game::kAudioPaths[i]));
+        EXPECT_NEAR(mixer.clipLength(clips[i]), *length, 0.01) << game::kAudioPaths[i];
+    }
+    mixer.stop(voice);
+}
+
 TEST_F(MixerAudioTest, AClipThatDoesNotDecodeIsOneErrorAndPlaysNothing) {
     const auto dir = test::makeTempDir("fw-mixer-bad");
     std::filesystem::create_directories(dir + "/Audio");

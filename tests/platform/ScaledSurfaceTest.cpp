@@ -39,6 +39,9 @@ TEST(ScaledSurface, ArtShrinksTheSameReadAsDecodedAsFromAnArgbCopy) {
         const platform::SurfacePtr fromCopy = platform::downscaledSurface(argb.get(), w, h);
         EXPECT_TRUE(samePixels(fromCopy.get(), platform::downscaledSurface(decoded.get(), w, h).get()))
             << sprite;
+        // Shrunk in two halves at once (a frame waits for it): the same pixels.
+        EXPECT_TRUE(samePixels(fromCopy.get(), platform::downscaledSurface(decoded.get(), w, h, true).get()))
+            << sprite;
         const platform::ArtPreparer::Prepared prepared = platform::ArtPreparer::prepare(file, kScale);
         ASSERT_TRUE(prepared.surface) << sprite;
         EXPECT_TRUE(samePixels(fromCopy.get(), prepared.surface.get())) << sprite;

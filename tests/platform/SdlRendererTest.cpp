@@ -188,6 +188,31 @@ TEST(SdlRendererArt, AReleasedTextureComesBackFromItsPackedArtTheSame) {
     EXPECT_EQ(std::memcmp(before.data(), s.target->pixels, before.size()), 0);
 }
 
+// Beyond the budget, art that the screen shown now has not drawn goes at once rather than
+// after kKeepFrames; what it draws stays, and nothing goes while the cache is within budget.
+TEST(SdlRendererArt, ArtNotDrawnSinceTheScreenCameUpGoesBeyondTheBudget) {
+    const std::string sky = "Sprites/Scenery/Sky";
+    Surface s(64, 64);
+    platform::TextureCache& cache = s.drawing->textures();
+    s.drawing->prepareAllArt(1.0f);
+    ASSERT_TRUE(waitUntil([&] { return cache.settled(); }));
+    const auto root = engine::Templates::assetRoot();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "Sprites"))
+        if (entry.path().extension() == ".png")
+            cache.get(entry.path().lexically_relative(root).replace_extension().generic_string(), 2);
+    const platform::TextureCache::Sprite& drawn = cache.get(sky, 10);  // the new screen, from frame 10
+    ASSERT_FALSE(drawn.packed.empty());  // prepared ahead: released in place, not erased
+    const std::size_t all = cache.bytes();
+    ASSERT_GT(all, platform::TextureCache::kByteBudget);
+    cache.release(11);  // everything was drawn within kKeepFrames
+    EXPECT_EQ(cache.bytes(), all);
+    cache.release(11, 10);
+    EXPECT_LE(cache.bytes(), platform::TextureCache::kByteBudget);
+    EXPECT_LT(cache.bytes(), all);
+    EXPECT_TRUE(drawn.texture);
+    EXPECT_GE(cache.bytes(), drawn.bytes);
+}
+
 // The art of a screen built hidden becomes textures after a frame, from what the preparing
 // thread made, a little at a time; the screen's first frame then makes none of its own, and
 // looking again at an unchanged scene allocates nothing.
