@@ -20,7 +20,8 @@ inline std::uint32_t blendPixel(std::uint32_t s, std::uint32_t d) {
     const std::uint32_t keep = 255 - a;
     // Two channels a multiply: red and blue, then green and alpha (255 stands for the source's
     // alpha); each 8-bit by 8-bit product fits its 16 bits.
-    const std::uint32_t rb = (((s & 0xff00ff) * a) >> 8 & 0xff00ff) + (((d & 0xff00ff) * keep) >> 8 & 0xff00ff);
+    const std::uint32_t rb =
+        (((s & 0xff00ff) * a) >> 8 & 0xff00ff) + (((d & 0xff00ff) * keep) >> 8 & 0xff00ff);
     const std::uint32_t ga = ((((s >> 8) & 0xff) | 0xff0000) * a >> 8 & 0xff00ff) +
                              ((((d >> 8) & 0xff00ff) * keep) >> 8 & 0xff00ff);
     return rb | (ga << 8);
@@ -31,7 +32,8 @@ inline std::uint32_t blendPixel(std::uint32_t s, std::uint32_t d) {
 // four lanes): source * alpha / 256 + target * (255 - alpha) / 256.
 inline __m128i blendWide(__m128i s, __m128i d, __m128i a) {
     const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), a);
-    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, a), 8), _mm_srli_epi16(_mm_mullo_epi16(d, keep), 8));
+    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, a), 8),
+                         _mm_srli_epi16(_mm_mullo_epi16(d, keep), 8));
 }
 #endif
 }  // namespace
@@ -78,7 +80,8 @@ bool blendsAsSdl() {
     std::uint32_t seed = 0x2545f491;
     std::vector<std::uint32_t> ours(static_cast<std::size_t>(kWidth) * kHeight);
     for (int y = 0; y < kHeight; ++y) {
-        auto* s = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(from->pixels) + y * from->pitch);
+        auto* s =
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(from->pixels) + y * from->pitch);
         auto* d = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(to->pixels) + y * to->pitch);
         for (int x = 0; x < kWidth; ++x) {
             seed ^= seed << 13;
@@ -95,10 +98,11 @@ bool blendsAsSdl() {
     SDL_SetSurfaceBlendMode(from.get(), SDL_BLENDMODE_BLEND);
     if (SDL_BlitSurface(from.get(), nullptr, to.get(), nullptr) != 0) return false;
     for (int y = 0; y < kHeight; ++y) {
-        const auto* d =
-            reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(to->pixels) + y * to->pitch);
+        const auto* d = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(to->pixels) +
+                                                               y * to->pitch);
         for (int x = 0; x < kWidth; ++x)
-            if (d[x] != ours[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)]) return false;
+            if (d[x] != ours[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)])
+                return false;
     }
     return true;
 }

@@ -268,8 +268,8 @@ std::string FrameStats::figures() const {
         _work.size(), _firstPresentSeconds, first, *std::max_element(_work.begin(), _work.end()),
         percentile(_work, 0.99), _work.size() > 1 ? *std::max_element(_work.begin() + 1, _work.end()) : 0.0,
         over(20), over(25), static_cast<double>(statusKb("VmHWM:")) / 1024.0,
-        static_cast<double>(std::max(_anonPeakKb, statusKb("RssAnon:"))) / 1024.0, cpuAll, cpuMain, taps.size(),
-        percentile(taps, 0.5), percentile(taps, 0.9), allocations.c_str());
+        static_cast<double>(std::max(_anonPeakKb, statusKb("RssAnon:"))) / 1024.0, cpuAll, cpuMain,
+        taps.size(), percentile(taps, 0.5), percentile(taps, 0.9), allocations.c_str());
     return line;
 }
 
@@ -292,12 +292,13 @@ std::vector<std::string> FrameStats::screens() const {
         char line[512];
         std::snprintf(
             line, sizeof line,
-            "screen figures: screen=%s visits=%u frames=%zu cpu_ms=%.2f cpu_main_ms=%.2f first_frame_ms=%.2f longest_ms=%.2f "
+            "screen figures: screen=%s visits=%u frames=%zu cpu_ms=%.2f cpu_main_ms=%.2f first_frame_ms=%.2f "
+            "longest_ms=%.2f "
             "p99_ms=%.2f peak_rss_mb=%.1f anon_peak_mb=%.1f taps=%zu tap_p50_ms=%.1f tap_p90_ms=%.1f %s",
-            token(s.name.data()).c_str(), s.visits, s.frames, s.cpuMs / frames, s.mainCpuMs / frames, std::max(0.0, s.firstMs),
-            s.longestMs, percentile(work, 0.99), static_cast<double>(s.rssPeakKb) / 1024.0,
-            static_cast<double>(s.anonPeakKb) / 1024.0, taps.size(), percentile(taps, 0.5),
-            percentile(taps, 0.9), allocations);
+            token(s.name.data()).c_str(), s.visits, s.frames, s.cpuMs / frames, s.mainCpuMs / frames,
+            std::max(0.0, s.firstMs), s.longestMs, percentile(work, 0.99),
+            static_cast<double>(s.rssPeakKb) / 1024.0, static_cast<double>(s.anonPeakKb) / 1024.0,
+            taps.size(), percentile(taps, 0.5), percentile(taps, 0.9), allocations);
         lines.emplace_back(line);
     }
     return lines;

@@ -357,7 +357,8 @@ bool SdlRenderer::copiedRows(const TextureCache::Sprite& sprite, const SDL_Rect&
         auto* to = static_cast<uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(row) * target->pitch +
                    box.left * 4;
         const auto* source = static_cast<const uint8_t*>(from->pixels) +
-                             static_cast<std::ptrdiff_t>(src.y + row - y) * from->pitch + (src.x + box.left - x) * 4;
+                             static_cast<std::ptrdiff_t>(src.y + row - y) * from->pitch +
+                             (src.x + box.left - x) * 4;
         if (blend)
             blendRow(reinterpret_cast<const uint32_t*>(source), reinterpret_cast<uint32_t*>(to), count);
         else

@@ -85,7 +85,8 @@ void TextureCache::make(Sprite& sprite, const std::string& resourcePath, ArtPrep
         // A streaming texture of the software renderer is a surface whose pixels a lock hands
         // out: kept as a view, so copies resampled or turned by us read the texture itself, and
         // opaque art is copied into the target as rows.
-        texture.reset(SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_STREAMING, pixels->w, pixels->h));
+        texture.reset(
+            SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_STREAMING, pixels->w, pixels->h));
         void* at = nullptr;
         int pitch = 0;
         if (texture && SDL_UpdateTexture(texture.get(), nullptr, pixels->pixels, pixels->pitch) == 0 &&
