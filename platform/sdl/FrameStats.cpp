@@ -93,6 +93,7 @@ void FrameStats::start() {
     _counts = reinterpret_cast<Counts>(dlsym(RTLD_DEFAULT, "fw_alloc_counts"));
     _mark = reinterpret_cast<Mark>(dlsym(RTLD_DEFAULT, "fw_alloc_frame"));
     _processCpuBegin = _processCpuLast = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+    _threadCpuBegin = _threadCpuLast = cpuMs(CLOCK_THREAD_CPUTIME_ID);
     _started = true;
 }
 
@@ -101,10 +102,16 @@ void FrameStats::frame() {
     const auto now = Clock::now();
     if (_mark) _mark(_seen + 1);
     // What the process spent since the last frame began is that frame's (and its screen's).
+    // The main thread's share tells the frame's own work from the workers' beside it.
     const double cpu = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+    const double mainCpu = cpuMs(CLOCK_THREAD_CPUTIME_ID);
     Screen* previous = _seen > 0 && _screenCount > 0 ? &_screens[_lastFrameScreen] : nullptr;
-    if (previous) previous->cpuMs += cpu - _processCpuLast;
+    if (previous) {
+        previous->cpuMs += cpu - _processCpuLast;
+        previous->mainCpuMs += mainCpu - _threadCpuLast;
+    }
     _processCpuLast = cpu;
+    _threadCpuLast = mainCpu;
     if (_counts) {
         unsigned long long ours = 0, all = 0;
         _counts(&ours, &all);
@@ -248,6 +255,7 @@ std::string FrameStats::figures() const {
     for (const auto& t : _taps)
         taps.push_back(t.first);
     const double cpuAll = (_processCpuLast - _processCpuBegin) / static_cast<double>(_work.size());
+    const double cpuMain = (_threadCpuLast - _threadCpuBegin) / static_cast<double>(_work.size());
     const auto over = [&](double ms) {
         return std::count_if(_work.begin() + 1, _work.end(), [ms](double w) { return w > ms; });
     };
@@ -256,12 +264,12 @@ std::string FrameStats::figures() const {
         line, sizeof line,
         "frame figures: frames=%zu first_present_s=%.3f first_frame_ms=%.2f longest_ms=%.2f "
         "p99_ms=%.2f later_longest_ms=%.2f later_over_20ms=%td later_over_25ms=%td peak_rss_mb=%.1f "
-        "anon_peak_mb=%.1f cpu_all_ms=%.2f taps=%zu tap_p50_ms=%.1f tap_p90_ms=%.1f %s",
+        "anon_peak_mb=%.1f cpu_all_ms=%.2f cpu_main_ms=%.2f taps=%zu tap_p50_ms=%.1f tap_p90_ms=%.1f %s",
         _work.size(), _firstPresentSeconds, first, *std::max_element(_work.begin(), _work.end()),
         percentile(_work, 0.99), _work.size() > 1 ? *std::max_element(_work.begin() + 1, _work.end()) : 0.0,
         over(20), over(25), static_cast<double>(statusKb("VmHWM:")) / 1024.0,
-        static_cast<double>(std::max(_anonPeakKb, statusKb("RssAnon:"))) / 1024.0, cpuAll, taps.size(),
-        percentile(taps, 0.5), percentile(taps, 0.9), allocations.c_str());
+        static_cast<double>(std::max(_anonPeakKb, statusKb("RssAnon:"))) / 1024.0, cpuAll, cpuMain,
+        taps.size(), percentile(taps, 0.5), percentile(taps, 0.9), allocations.c_str());
     return line;
 }
 
@@ -284,12 +292,13 @@ std::vector<std::string> FrameStats::screens() const {
         char line[512];
         std::snprintf(
             line, sizeof line,
-            "screen figures: screen=%s visits=%u frames=%zu cpu_ms=%.2f first_frame_ms=%.2f longest_ms=%.2f "
+            "screen figures: screen=%s visits=%u frames=%zu cpu_ms=%.2f cpu_main_ms=%.2f first_frame_ms=%.2f "
+            "longest_ms=%.2f "
             "p99_ms=%.2f peak_rss_mb=%.1f anon_peak_mb=%.1f taps=%zu tap_p50_ms=%.1f tap_p90_ms=%.1f %s",
-            token(s.name.data()).c_str(), s.visits, s.frames, s.cpuMs / frames, std::max(0.0, s.firstMs),
-            s.longestMs, percentile(work, 0.99), static_cast<double>(s.rssPeakKb) / 1024.0,
-            static_cast<double>(s.anonPeakKb) / 1024.0, taps.size(), percentile(taps, 0.5),
-            percentile(taps, 0.9), allocations);
+            token(s.name.data()).c_str(), s.visits, s.frames, s.cpuMs / frames, s.mainCpuMs / frames,
+            std::max(0.0, s.firstMs), s.longestMs, percentile(work, 0.99),
+            static_cast<double>(s.rssPeakKb) / 1024.0, static_cast<double>(s.anonPeakKb) / 1024.0,
+            taps.size(), percentile(taps, 0.5), percentile(taps, 0.9), allocations);
         lines.emplace_back(line);
     }
     return lines;

@@ -39,7 +39,8 @@ private:
         std::array<char, 48> name{};
         unsigned visits = 0;
         std::size_t frames = 0;
-        double cpuMs = 0;
+        double cpuMs = 0;      // the whole process's
+        double mainCpuMs = 0;  // the main thread's: the frames' own work, no worker's
         double firstMs = -1;
         double longestMs = 0;
         // Allocations in the frames after each visit's first (which builds the screen).
@@ -69,6 +70,7 @@ private:
     std::size_t _seen = 0;
     double _processCpuStart = 0, _threadCpuStart = 0;
     double _processCpuBegin = 0, _processCpuLast = 0;
+    double _threadCpuBegin = 0, _threadCpuLast = 0;
     double _renderMs = 0;
     bool _started = false;
     double _firstPresentSeconds = -1;

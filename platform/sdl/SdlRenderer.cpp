@@ -14,6 +14,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/ShownScreen.hpp"
 #include "engine/ui/Text.hpp"
+#include "platform/sdl/BlendedRows.hpp"
 #include "platform/sdl/PngFile.hpp"
 #include "platform/sdl/TurnedSurface.hpp"
 
@@ -66,6 +67,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
     : _renderer(renderer), _textures(renderer), _texts(renderer, _fonts), _glyphPages(renderer) {
     SDL_RendererInfo info{};
     _software = SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software";
+    _blendRows = _software && blendsAsSdl();
     if (SDL_Window* window = _software ? SDL_RenderGetWindow(renderer) : nullptr)
         if (const SDL_Surface* surface = SDL_GetWindowSurface(window))
             setTargetFormat(surface->format->format);
@@ -317,7 +319,8 @@ void SdlRenderer::drawParts(const TextureCache::Sprite& sprite, const SDL_FRect&
                            static_cast<float>(part.rect.w), static_cast<float>(part.rect.h)};
         if (!around(to).overlaps(_clip)) continue;
         if (!plain || !part.opaque) {
-            copyUnhidden(&sprite, t, part.rect, to, false);
+            // Untinted, a mixed part blends in the target by our loop when it gives SDL's pixels.
+            copyUnhidden(&sprite, t, part.rect, to, plain && _blendRows, true);
         } else {
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
             copyUnhidden(&sprite, t, part.rect, to, true);
@@ -326,9 +329,11 @@ void SdlRenderer::drawParts(const TextureCache::Sprite& sprite, const SDL_FRect&
     }
 }
 
-bool SdlRenderer::copiedRows(const TextureCache::Sprite& sprite, const SDL_Rect& src, const SDL_FRect& dst) {
-    // Opaque ARGB pixels are what SDL's blend writes into an XRGB or ARGB target: copied
-    // there as rows, once what was queued before is drawn.
+bool SdlRenderer::copiedRows(const TextureCache::Sprite& sprite, const SDL_Rect& src, const SDL_FRect& dst,
+                             bool blend) {
+    // Opaque ARGB pixels are what SDL's blend writes into an XRGB or ARGB target, and art in the
+    // target's format what its copy writes: copied there as rows, once what was queued before
+    // is drawn (blended ones blended as SDL does).
     if (!sprite.pixels) return false;
     SDL_RenderFlush(_renderer);
     SDL_Surface* target = _target;
@@ -339,19 +344,26 @@ bool SdlRenderer::copiedRows(const TextureCache::Sprite& sprite, const SDL_Rect&
          target->format->format != SDL_PIXELFORMAT_ARGB8888) ||
         SDL_MUSTLOCK(target))
         return false;
+    // Art in the target's own format is copied as it stands; ARGB only when opaque or blended.
+    const Uint32 format = sprite.pixels->format->format;
+    if (format != SDL_PIXELFORMAT_ARGB8888 && (blend || format != target->format->format)) return false;
     const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);  // as the renderer takes it
     const PixelBox box =
         PixelBox{x, y, x + src.w, y + src.h}.within(_clip).within(PixelBox{0, 0, target->w, target->h});
     if (box.empty()) return true;
     const SDL_Surface* from = sprite.pixels.get();
-    const std::size_t bytes = static_cast<std::size_t>(box.right - box.left) * 4;
-    for (int row = box.top; row < box.bottom; ++row)
-        std::memcpy(static_cast<uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(row) * target->pitch +
-                        box.left * 4,
-                    static_cast<const uint8_t*>(from->pixels) +
-                        static_cast<std::ptrdiff_t>(src.y + row - y) * from->pitch +
-                        (src.x + box.left - x) * 4,
-                    bytes);
+    const auto count = static_cast<std::size_t>(box.right - box.left);
+    for (int row = box.top; row < box.bottom; ++row) {
+        auto* to = static_cast<uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(row) * target->pitch +
+                   box.left * 4;
+        const auto* source = static_cast<const uint8_t*>(from->pixels) +
+                             static_cast<std::ptrdiff_t>(src.y + row - y) * from->pitch +
+                             (src.x + box.left - x) * 4;
+        if (blend)
+            blendRow(reinterpret_cast<const uint32_t*>(source), reinterpret_cast<uint32_t*>(to), count);
+        else
+            std::memcpy(to, source, count * 4);
+    }
     return true;
 }
 
@@ -504,10 +516,10 @@ bool SdlRenderer::visible(const PixelBox& box, std::size_t from, int& budget) {
 }
 
 void SdlRenderer::copyUnhidden(const TextureCache::Sprite* sprite, SDL_Texture* t, const SDL_Rect& src,
-                               const SDL_FRect& dst, bool rows) {
+                               const SDL_FRect& dst, bool rows, bool blend) {
     // A copy texel for texel is the same in pieces: only those no opaque item drawn later covers.
     const auto copy = [&](const SDL_Rect& from, const SDL_FRect& to) {
-        if (!rows || !copiedRows(*sprite, from, to)) SDL_RenderCopyF(_renderer, t, &from, &to);
+        if (!rows || !copiedRows(*sprite, from, to, blend)) SDL_RenderCopyF(_renderer, t, &from, &to);
     };
     const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);  // as the renderer takes it
     _pieces.clear();
@@ -867,7 +879,9 @@ void SdlRenderer::drawSprite(const engine::DrawItem& item) {
         TextureCache::Sprite*& at;
         ~Readable() { at = nullptr; }
     } readable{_readable};
-    if (_shortcuts && blended && sprite.pixels && t == sprite.texture.get()) _readable = &sprite;
+    if (_shortcuts && blended && sprite.pixels && sprite.pixels->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+        t == sprite.texture.get())
+        _readable = &sprite;
     if (sprite.uniform && item.angle == 0) {
         // One colour stretched is a filled rectangle: a blend of a colour, not a resampled copy.
         const auto channel = [](uint32_t c, int shift, float tint) {
@@ -896,7 +910,9 @@ void SdlRenderer::drawSprite(const engine::DrawItem& item) {
         drawParts(sprite, dst,
                   item.color.r >= 1 && item.color.g >= 1 && item.color.b >= 1 && item.color.a >= 1);
     else if (item.angle == 0 && flip == 0 && exact && !blended && _shortcuts && !_measuring)
-        copyUnhidden(nullptr, t, SDL_Rect{0, 0, sprite.width, sprite.height}, dst, false);
+        copyUnhidden(&sprite, t, SDL_Rect{0, 0, sprite.width, sprite.height}, dst,
+                     t == sprite.texture.get() && sprite.pixels && item.color.r >= 1 && item.color.g >= 1 &&
+                         item.color.b >= 1);
     else if (item.angle == 0 && flip == 0)
         copyRect(t, nullptr, dst);
     else

@@ -105,9 +105,10 @@ private:
     bool visible(const PixelBox& box, std::size_t from, int& budget);
     static constexpr std::size_t kMostPieces = 64;
     // A copy texel for texel of `src`, only where nothing opaque drawn later covers it;
-    // `rows`: opaque pixels written straight into the target when it can be.
+    // `rows`: the pixels written straight into the target when it can be, opaque ones copied,
+    // or with `blend` blended.
     void copyUnhidden(const TextureCache::Sprite* sprite, SDL_Texture* t, const SDL_Rect& src,
-                      const SDL_FRect& dst, bool rows);
+                      const SDL_FRect& dst, bool rows, bool blend = false);
     // Adds a changed rectangle to the areas to redraw this frame.
     void addArea(PixelBox box);
     static constexpr std::size_t kMostAreas = 6;
@@ -127,8 +128,10 @@ private:
     static constexpr int kMostStretched = 256 * 256;  // pixels: a larger one keeps no buffer
     // A copy texel for texel of split art, part by part; `plain`: neither tinted nor faded.
     void drawParts(const TextureCache::Sprite& sprite, const SDL_FRect& dst, bool plain);
-    // An opaque part written straight into the target's pixels; false when it cannot be.
-    bool copiedRows(const TextureCache::Sprite& sprite, const SDL_Rect& src, const SDL_FRect& dst);
+    // A part written straight into the target's pixels, copied (opaque) or blended; false when
+    // it cannot be.
+    bool copiedRows(const TextureCache::Sprite& sprite, const SDL_Rect& src, const SDL_FRect& dst,
+                    bool blend);
     void geometry(SDL_Texture* t);  // of _vertices and _indices
     void drawSprite(const engine::DrawItem& item);
     void drawSliced(SDL_Texture* t, int width, int height, const SDL_FRect& dst,
@@ -172,6 +175,7 @@ private:
     bool _software = false;
     bool _measuring = false;
     bool _shortcuts = true;
+    bool _blendRows = false;  // our blend loop gives what SDL's blit does here
     PixelBox _clip;  // where drawing lands now: what lies wholly outside is not drawn
     Op _op;
     std::vector<Op> _drawn, _drawing;  // per item: of the picture drawn last, of this one

@@ -81,17 +81,18 @@ void TextureCache::make(Sprite& sprite, const std::string& resourcePath, ArtPrep
     }
     SurfacePtr view;
     TexturePtr texture;
-    if (_software && pixels->format->format == SDL_PIXELFORMAT_ARGB8888) {
+    const Uint32 format = pixels->format->format;
+    if (_software && (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888)) {
         // A streaming texture of the software renderer is a surface whose pixels a lock hands
-        // out: kept as a view, so copies resampled or turned by us read the texture itself.
-        texture.reset(SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                        pixels->w, pixels->h));
+        // out: kept as a view, so copies resampled or turned by us read the texture itself, and
+        // opaque art is copied into the target as rows.
+        texture.reset(
+            SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_STREAMING, pixels->w, pixels->h));
         void* at = nullptr;
         int pitch = 0;
         if (texture && SDL_UpdateTexture(texture.get(), nullptr, pixels->pixels, pixels->pitch) == 0 &&
             SDL_LockTexture(texture.get(), nullptr, &at, &pitch) == 0) {
-            view.reset(SDL_CreateRGBSurfaceWithFormatFrom(at, pixels->w, pixels->h, 32, pitch,
-                                                          SDL_PIXELFORMAT_ARGB8888));
+            view.reset(SDL_CreateRGBSurfaceWithFormatFrom(at, pixels->w, pixels->h, 32, pitch, format));
             SDL_UnlockTexture(texture.get());
         } else {
             texture.reset();

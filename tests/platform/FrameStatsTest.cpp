@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "engine/core/Context.hpp"
 #include "engine/ui/ShownScreen.hpp"
@@ -60,4 +62,36 @@ TEST(FrameStats, FiguresAreSplitByTheScreenShownAndPressesGoToTheFrameThatTookTh
     EXPECT_EQ(shop["taps"], "2");
     EXPECT_EQ(pairs(stats.figures())["taps"], "3");
     EXPECT_EQ(pairs(stats.figures())["frames"], "15");
+}
+
+// A worker's CPU counts in the process's figure a frame and not in the main thread's: the two
+// tell a frame's own work from the loaders beside it.
+TEST(FrameStats, AWorkersCpuCountsForTheProcessAndNotTheMainThread) {
+    engine::Context context;
+    platform::FrameStats stats;
+    stats.start();
+    engine::ShownScreen::set("ReadyOverlay");
+    constexpr double kWorkerMs = 40;
+    for (int i = 0; i < 3; ++i) {
+        stats.frame();
+        if (i == 1) {
+            std::thread worker([] {
+                timespec t{};
+                do
+                    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+                while (static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6 <
+                       kWorkerMs);
+            });
+            worker.join();
+        }
+        stats.drawn({});
+    }
+    stats.frame();  // closes the last frame's figures
+    const auto lines = stats.screens();
+    ASSERT_EQ(lines.size(), 1u);
+    auto ready = pairs(lines[0]);
+    const double frames = std::stod(ready["frames"]);
+    EXPECT_GE(std::stod(ready["cpu_ms"]) * frames, kWorkerMs);
+    EXPECT_LT(std::stod(ready["cpu_main_ms"]) * frames, kWorkerMs);
+    EXPECT_NE(pairs(stats.figures()).count("cpu_main_ms"), 0u);
 }

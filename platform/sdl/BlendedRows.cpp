@@ -1,0 +1,110 @@
+#include "platform/sdl/BlendedRows.hpp"
+
+#include <SDL.h>
+
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/sdl/SdlHandles.hpp"
+
+namespace platform {
+
+namespace {
+inline std::uint32_t blendPixel(std::uint32_t s, std::uint32_t d) {
+    const std::uint32_t a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return s;
+    const std::uint32_t keep = 255 - a;
+    // Two channels a multiply: red and blue, then green and alpha (255 stands for the source's
+    // alpha); each 8-bit by 8-bit product fits its 16 bits.
+    const std::uint32_t rb =
+        (((s & 0xff00ff) * a) >> 8 & 0xff00ff) + (((d & 0xff00ff) * keep) >> 8 & 0xff00ff);
+    const std::uint32_t ga = ((((s >> 8) & 0xff) | 0xff0000) * a >> 8 & 0xff00ff) +
+                             ((((d >> 8) & 0xff00ff) * keep) >> 8 & 0xff00ff);
+    return rb | (ga << 8);
+}
+
+#if defined(__SSE2__)
+// Two pixels, widened to 16 bits a channel, by their alphas (each repeated over its pixel's
+// four lanes): source * alpha / 256 + target * (255 - alpha) / 256.
+inline __m128i blendWide(__m128i s, __m128i d, __m128i a) {
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, a), 8),
+                         _mm_srli_epi16(_mm_mullo_epi16(d, keep), 8));
+}
+#endif
+}  // namespace
+
+void blendRow(const std::uint32_t* from, std::uint32_t* to, std::size_t count) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time; four clear ones are left, four opaque ones copied.
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255);
+    const __m128i alphaByte = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i a = _mm_srli_epi32(s, 24);
+        const __m128i clear = _mm_cmpeq_epi32(a, zero), opaque = _mm_cmpeq_epi32(a, full);
+        const int clearBits = _mm_movemask_epi8(clear), opaqueBits = _mm_movemask_epi8(opaque);
+        if (clearBits == 0xffff) continue;
+        if (opaqueBits == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), s);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+        const __m128i source = _mm_or_si128(s, alphaByte);
+        const __m128i a2 = _mm_or_si128(a, _mm_slli_epi32(a, 16));  // alpha in both halves
+        const __m128i low = blendWide(_mm_unpacklo_epi8(source, zero), _mm_unpacklo_epi8(d, zero),
+                                      _mm_unpacklo_epi32(a2, a2));
+        const __m128i high = blendWide(_mm_unpackhi_epi8(source, zero), _mm_unpackhi_epi8(d, zero),
+                                       _mm_unpackhi_epi32(a2, a2));
+        __m128i out = _mm_packus_epi16(low, high);
+        out = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
+        out = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, out));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), out);
+    }
+#endif
+    for (; i < count; ++i)
+        to[i] = blendPixel(from[i], to[i]);
+}
+
+bool blendsAsSdl() {
+    // Every alpha against a spread of source and target values, the clear and opaque ones too.
+    constexpr int kWidth = 256, kHeight = 64;
+    SurfacePtr from(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888));
+    SurfacePtr to(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!from || !to || SDL_MUSTLOCK(from.get()) || SDL_MUSTLOCK(to.get())) return false;
+    std::uint32_t seed = 0x2545f491;
+    std::vector<std::uint32_t> ours(static_cast<std::size_t>(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+        auto* s =
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(from->pixels) + y * from->pitch);
+        auto* d = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(to->pixels) + y * to->pitch);
+        for (int x = 0; x < kWidth; ++x) {
+            seed ^= seed << 13;
+            seed ^= seed >> 17;
+            seed ^= seed << 5;
+            s[x] = (static_cast<std::uint32_t>(x) << 24) | (seed & 0xffffff);
+            d[x] = seed * 2654435761u;
+            ours[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)] = d[x];
+        }
+        // Split, so that four-pixel steps and pixels left over are both checked.
+        blendRow(s, &ours[static_cast<std::size_t>(y) * kWidth], 3);
+        blendRow(s + 3, &ours[static_cast<std::size_t>(y) * kWidth + 3], kWidth - 3);
+    }
+    SDL_SetSurfaceBlendMode(from.get(), SDL_BLENDMODE_BLEND);
+    if (SDL_BlitSurface(from.get(), nullptr, to.get(), nullptr) != 0) return false;
+    for (int y = 0; y < kHeight; ++y) {
+        const auto* d = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(to->pixels) +
+                                                               y * to->pitch);
+        for (int x = 0; x < kWidth; ++x)
+            if (d[x] != ours[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)])
+                return false;
+    }
+    return true;
+}
+
+}  // namespace platform
