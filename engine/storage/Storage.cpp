@@ -139,7 +139,8 @@ std::optional<std::string> Storage::readIfPresent(const std::filesystem::path& f
     return std::move(bytes).take();
 }
 
-Result<void> Storage::writeFileAtomic(const std::filesystem::path& file, std::string_view bytes) {
+Result<void> Storage::writeFileAtomic(const std::filesystem::path& file, std::string_view bytes,
+                                     Durability durability) {
     // The cause is read before the clean-up calls below can change errno.
     auto failed = [&](const char* what, int cause) {
         return engine::fail(std::string(what) + " " + file.string() + ": " + std::strerror(cause));
@@ -155,7 +156,8 @@ Result<void> Storage::writeFileAtomic(const std::filesystem::path& file, std::st
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) return fail("cannot create");
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+    const bool flush = durability == Durability::Flushed;
+    if (!writeAll(fd, bytes) || (flush && ::fsync(fd) != 0)) {
         const int cause = errno;
         ::close(fd);
         ::unlink(tmp.c_str());
@@ -171,6 +173,7 @@ Result<void> Storage::writeFileAtomic(const std::filesystem::path& file, std::st
         ::unlink(tmp.c_str());
         return failed("cannot replace", cause);
     }
+    if (!flush) return {};
     const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);

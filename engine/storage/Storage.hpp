@@ -38,8 +38,12 @@ public:
     // Writes a fresh temporary file of a unique name beside the target (created exclusively,
     // never through a link), flushes it to disk, renames it over the target and flushes the
     // folder: a crash leaves the old file or the new one, never neither, and a link standing
-    // at the target's name is replaced, not written through.
-    static Result<void> writeFileAtomic(const std::filesystem::path& file, std::string_view bytes);
+    // at the target's name is replaced, not written through. `Relaxed` leaves out the flushes,
+    // for a file whose loss to a power cut costs nothing (a blank record made again at the next
+    // start); a crash of the program still leaves the old file or the new one.
+    enum class Durability { Flushed, Relaxed };
+    static Result<void> writeFileAtomic(const std::filesystem::path& file, std::string_view bytes,
+                                        Durability durability = Durability::Flushed);
     // Adds to the end of a regular file, creating it if missing; a link, a FIFO or a device at
     // the name is refused.
     static Result<void> appendFile(const std::filesystem::path& file, std::string_view bytes);

@@ -88,15 +88,21 @@ void GameSaveManager::loadData() {
 void GameSaveManager::initGameSave() {
     current() = GameSave{};
     engine::Log::info("New GameSave: " + GameSave::parseGameSaveToJSon(*current()));
-    saveData();
+    // A blank record lost to a power cut is made again at the next start: no waiting on the
+    // disk for it in the first frame.
+    write(engine::Storage::Durability::Relaxed);
 }
 
 bool GameSaveManager::saveData() {
+    return write(engine::Storage::Durability::Flushed);
+}
+
+bool GameSaveManager::write(engine::Storage::Durability durability) {
     if (!current()) return false;
     const std::string bytes = GameSave::encodeFile(*current());
     // The main file first: once it holds the new record the backup may follow it.
-    auto written = engine::Storage::writeFileAtomic(filePath(), bytes);
-    if (written) written = engine::Storage::writeFileAtomic(backupPath(), bytes);
+    auto written = engine::Storage::writeFileAtomic(filePath(), bytes, durability);
+    if (written) written = engine::Storage::writeFileAtomic(backupPath(), bytes, durability);
     if (!written) {
         engine::Log::error("GameSave write failed: " + written.error());
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 
+#include "engine/storage/Storage.hpp"
 #include "game/data/GameSave.hpp"
 
 namespace game {
@@ -33,6 +34,9 @@ public:
     static std::filesystem::path filePath();
     static std::filesystem::path backupPath();
     static std::filesystem::path badPath();
+
+private:
+    static bool write(engine::Storage::Durability durability);
 };
 
 }  // namespace game
