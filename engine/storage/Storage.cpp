@@ -140,7 +140,7 @@ std::optional<std::string> Storage::readIfPresent(const std::filesystem::path& f
 }
 
 Result<void> Storage::writeFileAtomic(const std::filesystem::path& file, std::string_view bytes,
-                                     Durability durability) {
+                                      Durability durability) {
     // The cause is read before the clean-up calls below can change errno.
     auto failed = [&](const char* what, int cause) {
         return engine::fail(std::string(what) + " " + file.string() + ": " + std::strerror(cause));
