@@ -267,6 +267,7 @@ void MovieDecoder::run() {
             c.shells.push_back(packet);
             if (!going) break;
         } else if (c.readEnd) {
+            if (!pictureWanted) continue;
             // Every packet is decoded: the decoder gives up the pictures it still holds.
             decodeVideo(true);
             std::lock_guard lock(_mutex);
