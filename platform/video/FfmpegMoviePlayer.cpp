@@ -27,6 +27,7 @@ struct FfmpegMoviePlayer::Session {
     bool jumped = false;  // the next picture shows at once, paused or not
     uint64_t serial = 0;
     uint64_t taken = 0;
+    uint64_t skipped = 0;  // taken but never shown: the next one was due by then
 };
 
 FfmpegMoviePlayer::FfmpegMoviePlayer(bool waitForDecoding) : _waitForDecoding(waitForDecoding) {}
@@ -70,6 +71,9 @@ void FfmpegMoviePlayer::setApplicationPaused(bool paused) {
 void FfmpegMoviePlayer::end(std::string error) {
     if (!_session) return;
     engine::MoviePtr movie = _session->movie;
+    if (_session->playing)
+        engine::Log::info("Movie " + movie->url() + ": " + std::to_string(_session->serial) +
+                          " pictures shown, " + std::to_string(_session->skipped) + " skipped");
     _session->audio.stop();
     _session.reset();  // joins the decoder's thread
 #if defined(__GLIBC__)
@@ -176,7 +180,10 @@ void FfmpegMoviePlayer::takeDueFrames(Session& s) {
         // The first picture, and the first after a jump, show at once even a little early.
         if (!pts || (*pts > s.clock + 1e-6 && (s.shown || latest) && !s.jumped)) break;
         s.jumped = false;
-        if (latest) d.recycle(std::move(latest));
+        if (latest) {
+            d.recycle(std::move(latest));
+            ++s.skipped;
+        }
         latest = d.popFrame();
         ++s.taken;
     }

@@ -13,10 +13,15 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kMaxSide = 4096;            // the picture cap of the HTTP client, for movies too
-constexpr std::size_t kFramesAhead = 8;   // decoded ahead when the sound is not starved
-constexpr std::size_t kFramesLimit = 90;  // never more, however the file interleaves
-// Seconds. A file's sound runs late of its pictures by up to a second or so: every picture
-// decoded while the sound catches up waits in the queue (a third of a megabyte each at 640x360).
+// Pictures are decoded just ahead of the viewer, within a byte budget (six at 640x360, a third
+// of a megabyte each) and never fewer than three. The sound is read further ahead: the picture
+// packets read on the way wait compressed (a few kilobytes each) until their turn comes.
+constexpr std::size_t kPictureBytesAhead = 2u << 20;
+constexpr std::size_t kFramesAheadMin = 3;
+constexpr std::size_t kFramesAheadMax = 8;
+constexpr std::size_t kFramesLimit = 90;     // never more, however the file interleaves
+constexpr std::size_t kPacketsLimit = 300;   // compressed pictures waiting: ten seconds at 30 a second
+// Seconds of sound decoded ahead.
 constexpr double kAudioAhead = 0.5;
 constexpr double kAudioLimit = 6.0;
 constexpr int kMaxBadPackets = 64;  // undecodable packets before the first picture
@@ -48,11 +53,20 @@ struct MovieDecoder::Codecs {
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
     AVFrame* converted = nullptr;
+    // Picture packets read but not yet decoded, oldest first, and emptied shells for reuse.
+    std::deque<AVPacket*> pending;
+    std::vector<AVPacket*> shells;
+    bool readEnd = false;  // no more packets: the file's end or a read error (readError)
+    int readError = 0;
     int badPackets = 0;
     FfmpegLibrary av;  // a copy: good for as long as the process
 
     ~Codecs() {
         if (!av.loaded) return;
+        for (AVPacket* p : pending)
+            av.av_packet_free(&p);
+        for (AVPacket* p : shells)
+            av.av_packet_free(&p);
         av.av_frame_free(&converted);
         av.av_frame_free(&frame);
         av.av_packet_free(&packet);
@@ -234,36 +248,62 @@ void MovieDecoder::run() {
     auto& c = *_codecs;
     while (!_stop) {
         std::optional<double> seekTo;
+        bool pictureWanted = false;
         {
             std::unique_lock lock(_mutex);
             _wakeDecoder.wait(lock, [this] { return _stop || _seekRequest || wantsMore(); });
             if (_stop) break;
             seekTo = std::exchange(_seekRequest, std::nullopt);
+            pictureWanted = wantsPicture();
         }
         if (seekTo) {
             performSeek(*seekTo);
             continue;
         }
-        const int r = _av->av_read_frame(c.format, c.packet);
-        if (r < 0) {
-            if (_stop) break;
-            // The end, or a read error part-way: what was decoded still plays.
+        if (pictureWanted && !c.pending.empty()) {
+            AVPacket* packet = c.pending.front();
+            c.pending.pop_front();
+            const bool going = sendVideo(packet);
+            c.shells.push_back(packet);
+            if (!going) break;
+        } else if (c.readEnd) {
+            if (!pictureWanted) continue;
+            // Every packet is decoded: the decoder gives up the pictures it still holds.
             decodeVideo(true);
-            decodeAudio(true);
             std::lock_guard lock(_mutex);
             _endOfFile = true;
             if (_framesDecoded == 0 && _state == State::Opening) {
                 _state = State::Failed;
-                _error =
-                    r == AVERROR_EOF ? "no picture could be decoded" : "cannot read: " + averror(*_av, r);
+                _error = c.readError == AVERROR_EOF ? "no picture could be decoded"
+                                                    : "cannot read: " + averror(*_av, c.readError);
             }
             _produced.notify_all();
             continue;
-        }
-        if (c.packet->stream_index == c.videoStream) {
-            if (_av->avcodec_send_packet(c.video, c.packet) < 0) ++c.badPackets;
-            _av->av_packet_unref(c.packet);
-            if (!decodeVideo(false)) break;
+        } else if (const int r = _av->av_read_frame(c.format, c.packet); r < 0) {
+            if (_stop) break;
+            // The end, or a read error part-way: what was read still plays.
+            decodeAudio(true);
+            c.readEnd = true;
+            c.readError = r;
+            continue;
+        } else if (c.packet->stream_index == c.videoStream) {
+            if (pictureWanted && c.pending.empty()) {
+                if (!sendVideo(c.packet)) break;
+            } else {
+                AVPacket* kept = nullptr;
+                if (!c.shells.empty()) {
+                    kept = c.shells.back();
+                    c.shells.pop_back();
+                } else {
+                    kept = _av->av_packet_alloc();
+                }
+                if (kept) {
+                    _av->av_packet_move_ref(kept, c.packet);
+                    c.pending.push_back(kept);
+                } else {
+                    _av->av_packet_unref(c.packet);
+                }
+            }
         } else if (c.packet->stream_index == c.audioStream) {
             if (_av->avcodec_send_packet(c.audio, c.packet) == 0) decodeAudio(false);
             _av->av_packet_unref(c.packet);
@@ -280,14 +320,41 @@ void MovieDecoder::run() {
     }
 }
 
+bool MovieDecoder::sendVideo(AVPacket* packet) {
+    auto& c = *_codecs;
+    if (_av->avcodec_send_packet(c.video, packet) < 0) ++c.badPackets;
+    _av->av_packet_unref(packet);
+    return decodeVideo(false);
+}
+
+std::size_t MovieDecoder::framesAhead() const {
+    const std::size_t bytes = std::max<std::size_t>(
+        1, static_cast<std::size_t>(_width) * static_cast<std::size_t>(std::max(_height, 1)) * 3 / 2);
+    return std::clamp(kPictureBytesAhead / bytes, kFramesAheadMin, kFramesAheadMax);
+}
+
+double MovieDecoder::audioSecondsQueued() const {
+    return _hasAudio ? static_cast<double>(_audioSamples) /
+                           (static_cast<double>(_audioFormat.rate) * _audioFormat.channels)
+                     : kAudioAhead;
+}
+
+bool MovieDecoder::wantsPicture() const {
+    if (_frames.size() < framesAhead()) return true;
+    // Sound far behind its pictures in the file: decoding the waiting pictures lets reading go on.
+    return _codecs->pending.size() >= kPacketsLimit && audioSecondsQueued() < kAudioAhead &&
+           _frames.size() < kFramesLimit;
+}
+
 bool MovieDecoder::wantsMore() const {
     if (_endOfFile || _state == State::Failed) return false;
-    const double audioSeconds = _hasAudio
-                                    ? static_cast<double>(_audioSamples) /
-                                          (static_cast<double>(_audioFormat.rate) * _audioFormat.channels)
-                                    : kAudioAhead;
-    if (_frames.size() >= kFramesLimit || audioSeconds >= kAudioLimit) return false;
-    return _frames.size() < kFramesAhead || audioSeconds < kAudioAhead;
+    const auto& c = *_codecs;
+    const bool picture = wantsPicture();
+    if (c.readEnd) return picture;
+    const double audioSeconds = audioSecondsQueued();
+    if (audioSeconds >= kAudioLimit) return picture && !c.pending.empty();
+    if (c.pending.size() >= kPacketsLimit) return picture;
+    return picture || audioSeconds < kAudioAhead;
 }
 
 bool MovieDecoder::decodeVideo(bool flush) {
@@ -411,6 +478,12 @@ void MovieDecoder::performSeek(double seconds) {
     _av->avcodec_flush_buffers(c.video);
     if (c.audio) _av->avcodec_flush_buffers(c.audio);
     if (c.resampler) _av->swr_init(c.resampler);
+    for (AVPacket* p : c.pending) {
+        _av->av_packet_unref(p);
+        c.shells.push_back(p);
+    }
+    c.pending.clear();
+    c.readEnd = false;
     std::lock_guard lock(_mutex);
     for (auto& f : _frames)
         _spareFrames.push_back(std::move(f));
@@ -425,6 +498,11 @@ std::optional<double> MovieDecoder::nextFramePts() const {
     std::lock_guard lock(_mutex);
     if (_frames.empty()) return std::nullopt;
     return _frames.front()->pts;
+}
+
+std::size_t MovieDecoder::framesQueued() const {
+    std::lock_guard lock(_mutex);
+    return _frames.size();
 }
 
 std::unique_ptr<VideoFrame> MovieDecoder::popFrame() {
@@ -442,7 +520,7 @@ std::unique_ptr<VideoFrame> MovieDecoder::popFrame() {
 void MovieDecoder::recycle(std::unique_ptr<VideoFrame> frame) {
     if (!frame) return;
     std::lock_guard lock(_mutex);
-    if (_spareFrames.size() < kFramesAhead * 2) _spareFrames.push_back(std::move(frame));
+    if (_spareFrames.size() < framesAhead() + 2) _spareFrames.push_back(std::move(frame));
 }
 
 std::size_t MovieDecoder::readAudio(int16_t* out, std::size_t frames, double& endPts) {

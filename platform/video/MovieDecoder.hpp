@@ -13,6 +13,8 @@
 
 #include "engine/core/Result.hpp"
 
+struct AVPacket;
+
 namespace platform {
 
 struct FfmpegLibrary;
@@ -80,6 +82,7 @@ public:
 
     // The picture due next, if any is decoded.
     std::optional<double> nextFramePts() const;
+    std::size_t framesQueued() const;
     std::unique_ptr<VideoFrame> popFrame();
     // Gives a shown frame's buffers back for reuse.
     void recycle(std::unique_ptr<VideoFrame> frame);
@@ -108,12 +111,17 @@ private:
     struct Codecs;
     void run();
     engine::Result<void> open();
+    bool sendVideo(AVPacket* packet);  // false once stopped
     bool decodeVideo(bool flush);
     void decodeAudio(bool flush);
     void pushFrame(const void* avFrame);
     void pushAudio(const void* avFrame);
     void performSeek(double seconds);
-    bool wantsMore() const;  // caller holds _mutex
+    // The caller holds _mutex (and is the decoder's thread, which alone owns the packets).
+    bool wantsMore() const;
+    bool wantsPicture() const;
+    std::size_t framesAhead() const;
+    double audioSecondsQueued() const;
     static int interrupted(void* self);
 
     Source _source;

@@ -101,6 +101,40 @@ TEST_F(MoviePlayerTest, NoPictureIsSkippedAndTheGameSoundPausesMeanwhile) {
     EXPECT_EQ(audio.pauses, (std::vector<bool>{true, false}));
 }
 
+TEST_F(MoviePlayerTest, SoundIsReadAheadWhileFewPicturesWaitDecodedAndEveryOneComesInOrder) {
+    using namespace std::chrono_literals;
+    platform::MovieDecoder d;
+    d.start({fileUrl(clip("two-seconds-libx264", 2)), "", 10}, platform::AudioFormat{});
+    d.waitUntilOpened(10s);
+    ASSERT_EQ(d.state(), platform::MovieDecoder::State::Ready) << d.error();
+    // Half a second of sound ahead takes reading fifteen pictures' worth of the file: they wait
+    // compressed, and only the few due next are decoded (six of a third of a megabyte each).
+    for (int i = 0; i < 1000 && d.audioQueuedSeconds() < 0.5; ++i)
+        std::this_thread::sleep_for(5ms);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_GE(d.audioQueuedSeconds(), 0.5);
+    EXPECT_LE(d.framesQueued(), 6u);
+
+    std::vector<int16_t> sound(4096 * 2);
+    std::size_t soundFrames = 0, pictures = 0, mostQueued = 0;
+    double last = -1, endPts = 0;
+    for (int i = 0; i < 5000 && !d.finished(); ++i) {
+        d.waitForFrameAfter(last, 100ms);
+        mostQueued = std::max(mostQueued, d.framesQueued());
+        while (auto f = d.popFrame()) {
+            EXPECT_GT(f->pts, last);
+            last = f->pts;
+            ++pictures;
+            d.recycle(std::move(f));
+        }
+        soundFrames += d.readAudio(sound.data(), 4096, endPts);
+    }
+    EXPECT_TRUE(d.finished());
+    EXPECT_EQ(pictures, 60u);
+    EXPECT_LE(mostQueued, 6u);
+    EXPECT_NEAR(static_cast<double>(soundFrames) / 44100, 2.0, 0.1);
+}
+
 TEST_F(MoviePlayerTest, AFileThatIsNoMovieReturnsAtOnceWithALogLine) {
     const auto dir = test::video::tempFolder("fw-movie-bad");
     test::video::writeFile(dir / "noise.mp4", std::string(5000, 'x'));
