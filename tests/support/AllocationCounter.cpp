@@ -5,14 +5,16 @@
 #include <new>
 
 namespace {
-std::atomic<bool> counting{false};
+// Only the thread that started counting is counted: the game's writer threads (analytics, the
+// game service's record) may allocate at any moment, and a frame's own work is what is asked.
+thread_local bool counting = false;
 std::atomic<std::size_t> allocations{0};
 }  // namespace
 
 // AddressSanitizer brings its own operator new; replacing it there only confuses its checks.
 #ifndef __SANITIZE_ADDRESS__
 void* operator new(std::size_t n) {
-    if (counting.load(std::memory_order_relaxed)) {
+    if (counting) {
         allocations.fetch_add(1, std::memory_order_relaxed);
         static const bool trap = std::getenv("FW_ALLOCATION_TRAP") != nullptr;  // to find the caller in a debugger
         if (trap) __builtin_trap();
