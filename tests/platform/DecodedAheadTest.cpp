@@ -12,18 +12,7 @@
 #include "engine/scene/Templates.hpp"
 #include "platform/sdl/ArtPreparer.hpp"
 #include "platform/sdl/DecodedAhead.hpp"
-
-namespace {
-bool samePixels(SDL_Surface* a, SDL_Surface* b) {
-    if (!a || !b || a->w != b->w || a->h != b->h || a->format->format != b->format->format) return false;
-    for (int y = 0; y < a->h; ++y)
-        if (std::memcmp(static_cast<const uint8_t*>(a->pixels) + y * a->pitch,
-                        static_cast<const uint8_t*>(b->pixels) + y * b->pitch,
-                        static_cast<std::size_t>(a->w) * 4) != 0)
-            return false;
-    return true;
-}
-}  // namespace
+#include "support/SamePixels.hpp"
 
 // The launch picture's art is decoded while the window opens, shrunk once the scale is known,
 // and handed to the art preparer wherever it got to: the preparer gives the same pixels as from
@@ -57,11 +46,12 @@ TEST(DecodedAhead, AdoptedArtIsPreparedAsFromItsFile) {
             const auto fromFile = platform::ArtPreparer::prepare(file, scale);
             const auto adopted = preparer.need(s, file, scale);
             ASSERT_TRUE(adopted.surface) << s;
-            EXPECT_TRUE(samePixels(fromFile.surface.get(), adopted.surface.get())) << s << " at " << scale;
+            EXPECT_TRUE(test::samePixels(fromFile.surface.get(), adopted.surface.get()))
+                << s << " at " << scale;
             EXPECT_EQ(fromFile.opaque, adopted.opaque) << s;
             // Taken once: the next need reads the file again, to the same pixels.
             const auto again = preparer.need(s, file, scale);
-            EXPECT_TRUE(samePixels(fromFile.surface.get(), again.surface.get())) << s;
+            EXPECT_TRUE(test::samePixels(fromFile.surface.get(), again.surface.get())) << s;
         }
         const auto missing = preparer.need("Sprites/Missing", files.back().second, scale);
         EXPECT_FALSE(missing.usable());

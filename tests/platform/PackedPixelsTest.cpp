@@ -9,20 +9,12 @@
 #include "engine/scene/Templates.hpp"
 #include "platform/sdl/ArtPreparer.hpp"
 #include "platform/sdl/PackedPixels.hpp"
+#include "support/SamePixels.hpp"
 
 using platform::PackedPixels;
 using platform::SurfacePtr;
 
 namespace {
-bool samePixels(SDL_Surface* a, SDL_Surface* b) {
-    if (!a || !b || a->w != b->w || a->h != b->h) return false;
-    for (int y = 0; y < a->h; ++y)
-        if (std::memcmp(static_cast<const uint8_t*>(a->pixels) + y * a->pitch,
-                        static_cast<const uint8_t*>(b->pixels) + y * b->pitch,
-                        static_cast<std::size_t>(a->w) * 4) != 0)
-            return false;
-    return true;
-}
 
 SurfacePtr argb(int w, int h) {
     return SurfacePtr{SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)};
@@ -41,7 +33,7 @@ TEST(PackedPixels, TheGamesArtUnpacksExactlyAndPacksSmall) {
             ASSERT_TRUE(art.surface) << entry.path() << ": " << art.error;
             const PackedPixels p = PackedPixels::pack(art.surface.get());
             const SurfacePtr back = p.unpack();
-            EXPECT_TRUE(samePixels(art.surface.get(), back.get())) << entry.path() << " at " << scale;
+            EXPECT_TRUE(test::samePixels(art.surface.get(), back.get())) << entry.path() << " at " << scale;
             raw += static_cast<std::size_t>(art.surface->w) * static_cast<std::size_t>(art.surface->h) * 4;
             packed += p.bytes.size();
         }
@@ -79,6 +71,6 @@ TEST(PackedPixels, AnyPixelsComeBackExactly) {
                 reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x] =
                     c.pixel(x, y, random);
         const SurfacePtr back = PackedPixels::pack(s.get()).unpack();
-        EXPECT_TRUE(samePixels(s.get(), back.get())) << c.name;
+        EXPECT_TRUE(test::samePixels(s.get(), back.get())) << c.name;
     }
 }

@@ -11,18 +11,7 @@
 #include "platform/sdl/ArtPreparer.hpp"
 #include "platform/sdl/OutlineSurface.hpp"
 #include "platform/sdl/ScaledSurface.hpp"
-
-namespace {
-bool samePixels(SDL_Surface* a, SDL_Surface* b) {
-    if (!a || !b || a->w != b->w || a->h != b->h || a->format->format != b->format->format) return false;
-    for (int y = 0; y < a->h; ++y)
-        if (std::memcmp(static_cast<const uint8_t*>(a->pixels) + y * a->pitch,
-                        static_cast<const uint8_t*>(b->pixels) + y * b->pitch,
-                        static_cast<std::size_t>(a->w) * 4) != 0)
-            return false;
-    return true;
-}
-}  // namespace
+#include "support/SamePixels.hpp"
 
 // Pictures are shrunk from what the PNG decodes to (RGB for opaque art, RGBA swapped in place
 // for the rest) without first copying them to ARGB: the result is the same as from the copy.
@@ -37,14 +26,15 @@ TEST(ScaledSurface, ArtShrinksTheSameReadAsDecodedAsFromAnArgbCopy) {
         const int w = static_cast<int>(std::round(static_cast<float>(decoded->w) * kScale));
         const int h = static_cast<int>(std::round(static_cast<float>(decoded->h) * kScale));
         const platform::SurfacePtr fromCopy = platform::downscaledSurface(argb.get(), w, h);
-        EXPECT_TRUE(samePixels(fromCopy.get(), platform::downscaledSurface(decoded.get(), w, h).get()))
+        EXPECT_TRUE(test::samePixels(fromCopy.get(), platform::downscaledSurface(decoded.get(), w, h).get()))
             << sprite;
         // Shrunk in two halves at once (a frame waits for it): the same pixels.
-        EXPECT_TRUE(samePixels(fromCopy.get(), platform::downscaledSurface(decoded.get(), w, h, true).get()))
+        EXPECT_TRUE(
+            test::samePixels(fromCopy.get(), platform::downscaledSurface(decoded.get(), w, h, true).get()))
             << sprite;
         const platform::ArtPreparer::Prepared prepared = platform::ArtPreparer::prepare(file, kScale);
         ASSERT_TRUE(prepared.surface) << sprite;
-        EXPECT_TRUE(samePixels(fromCopy.get(), prepared.surface.get())) << sprite;
+        EXPECT_TRUE(test::samePixels(fromCopy.get(), prepared.surface.get())) << sprite;
         EXPECT_EQ(prepared.opaque, decoded->format->format == SDL_PIXELFORMAT_RGB24) << sprite;
     }
 }

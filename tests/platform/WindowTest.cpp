@@ -144,6 +144,19 @@ protected:
         std::ofstream(file) << text;
         return file;
     }
+    // F11 covers the whole 1280 x 1024 screen, and F11 again gives back the 540 x 720 window.
+    void expectF11TwiceReturnsToTheWindow() {
+        for (const auto& [keys, width, height] : {std::tuple{std::string("1.0 key F11\n"), 1280, 1024},
+                                                  {"1.0 key F11\n2.0 key F11\n", 540, 720}}) {
+            auto r = window({"--window", "540x720", "--seconds", "3", "--input", script(keys), "--screenshot",
+                             dir + "/shot.png"});
+            ASSERT_EQ(r.exitCode, 0) << r.err;
+            const auto shot = readPng(dir + "/shot.png");
+            EXPECT_EQ(shot.width, width) << keys << log();
+            EXPECT_EQ(shot.height, height) << keys;
+            std::filesystem::remove_all(dir + "/data");  // the next run starts windowed again
+        }
+    }
     std::unique_ptr<Xvfb> xvfb;
     std::string dir;
 };
@@ -223,16 +236,7 @@ TEST_F(WindowTest, APhoneShapedScreenOpensFullscreenUnlessAWindowSizeIsGiven) {
 // With no window manager to ask, fullscreen is a window the program sizes to the screen itself;
 // F11 still gives back the window it was.
 TEST_F(WindowTest, WithoutAWindowManagerF11TwiceReturnsToTheSameWindowSize) {
-    for (const auto& [keys, width, height] :
-         {std::tuple{std::string("1.0 key F11\n"), 1280, 1024}, {"1.0 key F11\n2.0 key F11\n", 540, 720}}) {
-        auto r = window({"--window", "540x720", "--seconds", "3", "--input", script(keys), "--screenshot",
-                         dir + "/shot.png"});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        const auto shot = readPng(dir + "/shot.png");
-        EXPECT_EQ(shot.width, width) << keys << log();
-        EXPECT_EQ(shot.height, height) << keys;
-        std::filesystem::remove_all(dir + "/data");  // the next run starts windowed again
-    }
+    expectF11TwiceReturnsToTheWindow();
 }
 
 TEST_F(WindowTest, TheWindowSizeIsRememberedBetweenLaunches) {
@@ -478,16 +482,7 @@ protected:
 
 // F11 goes fullscreen over the whole screen and F11 again gives back the window it was.
 TEST_F(WindowManagerTest, F11TwiceReturnsToTheSameWindowSize) {
-    for (const auto& [keys, width, height] :
-         {std::tuple{std::string("1.0 key F11\n"), 1280, 1024}, {"1.0 key F11\n2.0 key F11\n", 540, 720}}) {
-        auto r = window({"--window", "540x720", "--seconds", "3", "--input", script(keys), "--screenshot",
-                         dir + "/shot.png"});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        const auto shot = readPng(dir + "/shot.png");
-        EXPECT_EQ(shot.width, width) << keys << log();
-        EXPECT_EQ(shot.height, height) << keys;
-        std::filesystem::remove_all(dir + "/data");  // the next run starts windowed again
-    }
+    expectF11TwiceReturnsToTheWindow();
 }
 
 // The window tells the window manager it goes no smaller than 240 × 320 (a drag stops there).
