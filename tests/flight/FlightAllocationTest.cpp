@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/GameMain.hpp"
 #include "engine/audio/AudioDevice.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/net/Http.hpp"
@@ -9,7 +10,6 @@
 #include "engine/scene/Scene.hpp"
 #include "engine/storage/Settings.hpp"
 #include "engine/storage/Storage.hpp"
-#include "app/GameMain.hpp"
 #include "game/ads/AdManager.hpp"
 #include "game/audio/AudioManager.hpp"
 #include "game/controller/Game.hpp"
@@ -17,6 +17,7 @@
 #include "game/shop/StoreManager.hpp"
 #include "game/social/SocialManager.hpp"
 #include "support/AllocationCounter.hpp"
+#include "support/GameFrame.hpp"
 #include "support/Process.hpp"
 
 // The real game, flown by the autopilot: once the run is under way, a frame allocates nothing,
@@ -46,13 +47,7 @@ TEST(FlightAllocation, AFrameOfSteadyFlightAllocatesNothing) {
             input.beginFrame();
             hooks.autopilot(scene, input);
         };
-        auto frame = [&] {
-            engine::Time::beginFrame(1.0f / 60);
-            engine::Http::poll();
-            engine::Input::set(input);
-            engine::Audio::device().update(engine::Time::time());
-            scene.step();
-        };
+        auto frame = [&] { test::gameFrame(scene, input); };
         game::Game* game = scene.findByPathSuffix("Game")->getComponent<game::Game>();
         for (int i = 0; i < 60 * 20 && !game->gameHUD; ++i) {
             play();

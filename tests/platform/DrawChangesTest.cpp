@@ -17,6 +17,7 @@
 #include "engine/ui/Text.hpp"
 #include "game/controller/Game.hpp"
 #include "platform/sdl/SoftwareCanvas.hpp"
+#include "support/GameFrame.hpp"
 #include "support/Harness.hpp"
 #include "support/Process.hpp"
 
@@ -156,11 +157,7 @@ TEST(DrawChanges, EachFrameOfAFlightIsWhatAFullRedrawDraws) {
             for (int frame = 0; frame < 60 * 8; ++frame) {
                 input.beginFrame();
                 hooks.autopilot(scene, input);
-                engine::Time::beginFrame(1.0f / 60);
-                engine::Http::poll();
-                engine::Input::set(input);
-                engine::Audio::device().update(engine::Time::time());
-                scene.step();
+                test::gameFrame(scene, input);
                 changes.drawChanges(scene);
                 full.draw(scene);
                 ASSERT_EQ(differingPixels(changes.pixels(), full.pixels()), 0u)

@@ -22,6 +22,7 @@
 #include "platform/sdl/SdlHandles.hpp"
 #include "platform/sdl/SdlRenderer.hpp"
 #include "platform/sdl/SoftwareCanvas.hpp"
+#include "support/GameFrame.hpp"
 #include "support/Process.hpp"
 
 // The software renderer's shortcuts (opaque art in the target's format, no fills under opaque
@@ -211,11 +212,7 @@ TEST(DrawShortcuts, EachFrameOfAFlightIsWhatSdlsOwnCallsDraw) {
             for (int frame = 0; frame < 60 * 7; ++frame) {
                 input.beginFrame();
                 hooks.autopilot(scene, input);
-                engine::Time::beginFrame(1.0f / 60);
-                engine::Http::poll();
-                engine::Input::set(input);
-                engine::Audio::device().update(engine::Time::time());
-                scene.step();
+                test::gameFrame(scene, input);
                 fast.drawChanges(scene);
                 plain.draw(scene);
                 const auto a = fast.pixels(), b = plain.pixels();
