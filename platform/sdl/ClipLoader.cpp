@@ -21,7 +21,11 @@ ClipLoader::Decoded ClipLoader::decode(const std::filesystem::path& file) {
         out.error = "the mixer is not open for 16-bit sound";
         return out;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
+    Mix_Chunk* chunk = nullptr;
+    {
+        std::lock_guard lock(_decodeMutex);
+        chunk = Mix_LoadWAV(file.string().c_str());
+    }
     if (!chunk) {
         out.error = Mix_GetError();
         return out;

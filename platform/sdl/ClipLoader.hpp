@@ -53,7 +53,9 @@ public:
     // Stops the thread and frees what was decoded and not taken.
     void stop();
 
-    static Decoded decode(const std::filesystem::path& file);
+    // One decode at a time across the threads: SDL_mixer's loaders share state, and two at
+    // once now and then failed a clip that decodes alone.
+    Decoded decode(const std::filesystem::path& file);
 
 private:
     enum class State { Queued, Working, Done, Taken };
@@ -66,6 +68,7 @@ private:
     void run();
 
     std::mutex _mutex;
+    std::mutex _decodeMutex;  // held around SDL_mixer's loading, never with _mutex
     std::condition_variable _wake, _finished;
     std::vector<Slot> _slots;
     std::deque<int> _queue;
