@@ -23,6 +23,7 @@
 #include "platform/sdl/PhoneScreen.hpp"
 #include "platform/sdl/SdlHandles.hpp"
 #include "platform/sdl/SdlRenderer.hpp"
+#include "platform/sdl/TrimHeaps.hpp"
 #include "platform/sdl/X11Input.hpp"
 #include "platform/sdl/X11WindowManager.hpp"
 
@@ -620,9 +621,7 @@ void SdlBackend::render(const engine::Scene& scene) {
     ++_presents;
     if (!_trimmed && _frameCount % 30 == 0 && _renderer->textures().settled() && _mixer.allDecoded()) {
         // Loading is over: what its buffers left free in the heaps goes back to the system.
-#if defined(__GLIBC__)
-        malloc_trim(0);
-#endif
+        trimHeaps();
         _trimmed = true;
     }
     ++_frameCount;
@@ -632,9 +631,7 @@ void SdlBackend::render(const engine::Scene& scene) {
     } else if (_trimmed && _frameCount == _trimAtFrame) {
         // The screen that closed has been freed by now (its objects, and its art beyond the
         // texture budget): the heaps give its pages back rather than keep them for good.
-#if defined(__GLIBC__)
-        malloc_trim(0);
-#endif
+        trimHeaps();
     }
 }
 

@@ -1,13 +1,11 @@
 #include "platform/video/FfmpegMoviePlayer.hpp"
 
 #include <algorithm>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "engine/audio/AudioDevice.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/video/MoviePlayer.hpp"
+#include "platform/sdl/TrimHeaps.hpp"
 
 namespace platform {
 namespace {
@@ -76,10 +74,8 @@ void FfmpegMoviePlayer::end(std::string error) {
                           " pictures shown, " + std::to_string(_session->skipped) + " skipped");
     _session->audio.stop();
     _session.reset();  // joins the decoder's thread
-#if defined(__GLIBC__)
     // The decoder's pictures, sound and codec state were a heap of their own on its thread.
-    malloc_trim(0);
-#endif
+    trimHeaps();
     engine::Audio::device().setPaused(_applicationPaused);
     movie->finish(std::move(error));
 }
