@@ -228,6 +228,15 @@ void SdlRenderer::copyTurned(SDL_Texture* t, const SDL_FRect& dst, float angle, 
 }
 
 namespace {
+// Copies of the texture blend, neither tinted nor faded.
+bool plainBlend(SDL_Texture* t) {
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    return SDL_GetTextureColorMod(t, &r, &g, &b) == 0 && SDL_GetTextureAlphaMod(t, &a) == 0 &&
+           SDL_GetTextureBlendMode(t, &blend) == 0 && r == 255 && g == 255 && b == 255 && a == 255 &&
+           blend == SDL_BLENDMODE_BLEND;
+}
+
 // The texture's colour, alpha and blending, given to the buffer drawn for it.
 void copyState(SDL_Texture* from, SDL_Texture* to) {
     Uint8 r = 255, g = 255, b = 255, a = 255;
@@ -302,10 +311,17 @@ bool SdlRenderer::turned(SDL_Texture* t, const SDL_FRect& dst, float angle, SDL_
         turn.flip = flip;
         turn.rect = rect;
     }
-    copyState(t, turn.texture.get());
     const SDL_Rect from{0, 0, turn.rect.w, turn.rect.h};
     const SDL_Rect to{static_cast<int>(dst.x) + turn.rect.x, static_cast<int>(dst.y) + turn.rect.y,
                       turn.rect.w, turn.rect.h};
+    // Untinted and blended, the buffer blends in the target by our loop when it gives SDL's pixels.
+    if (_blendRows && plainBlend(t) &&
+        copiedRows(turn.pixels.get(), from,
+                   SDL_FRect{static_cast<float>(to.x), static_cast<float>(to.y), static_cast<float>(to.w),
+                             static_cast<float>(to.h)},
+                   true))
+        return true;
+    copyState(t, turn.texture.get());
     SDL_RenderCopy(_renderer, turn.texture.get(), &from, &to);
     return true;
 }
@@ -329,12 +345,11 @@ void SdlRenderer::drawParts(const TextureCache::Sprite& sprite, const SDL_FRect&
     }
 }
 
-bool SdlRenderer::copiedRows(const TextureCache::Sprite& sprite, const SDL_Rect& src, const SDL_FRect& dst,
-                             bool blend) {
+bool SdlRenderer::copiedRows(const SDL_Surface* from, const SDL_Rect& src, const SDL_FRect& dst, bool blend) {
     // Opaque ARGB pixels are what SDL's blend writes into an XRGB or ARGB target, and art in the
     // target's format what its copy writes: copied there as rows, once what was queued before
     // is drawn (blended ones blended as SDL does).
-    if (!sprite.pixels) return false;
+    if (!from) return false;
     SDL_RenderFlush(_renderer);
     SDL_Surface* target = _target;
     if (SDL_Window* window = target ? nullptr : SDL_RenderGetWindow(_renderer))
@@ -345,13 +360,12 @@ bool SdlRenderer::copiedRows(const TextureCache::Sprite& sprite, const SDL_Rect&
         SDL_MUSTLOCK(target))
         return false;
     // Art in the target's own format is copied as it stands; ARGB only when opaque or blended.
-    const Uint32 format = sprite.pixels->format->format;
+    const Uint32 format = from->format->format;
     if (format != SDL_PIXELFORMAT_ARGB8888 && (blend || format != target->format->format)) return false;
     const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);  // as the renderer takes it
     const PixelBox box =
         PixelBox{x, y, x + src.w, y + src.h}.within(_clip).within(PixelBox{0, 0, target->w, target->h});
     if (box.empty()) return true;
-    const SDL_Surface* from = sprite.pixels.get();
     const auto count = static_cast<std::size_t>(box.right - box.left);
     for (int row = box.top; row < box.bottom; ++row) {
         auto* to = static_cast<uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(row) * target->pitch +
@@ -519,7 +533,8 @@ void SdlRenderer::copyUnhidden(const TextureCache::Sprite* sprite, SDL_Texture* 
                                const SDL_FRect& dst, bool rows, bool blend) {
     // A copy texel for texel is the same in pieces: only those no opaque item drawn later covers.
     const auto copy = [&](const SDL_Rect& from, const SDL_FRect& to) {
-        if (!rows || !copiedRows(*sprite, from, to, blend)) SDL_RenderCopyF(_renderer, t, &from, &to);
+        if (!rows || !copiedRows(sprite->pixels.get(), from, to, blend))
+            SDL_RenderCopyF(_renderer, t, &from, &to);
     };
     const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);  // as the renderer takes it
     _pieces.clear();
@@ -909,6 +924,12 @@ void SdlRenderer::drawSprite(const engine::DrawItem& item) {
         t == sprite.texture.get())
         drawParts(sprite, dst,
                   item.color.r >= 1 && item.color.g >= 1 && item.color.b >= 1 && item.color.a >= 1);
+    else if (item.angle == 0 && flip == 0 && exact && blended && !sprite.opaque && _blendRows && _shortcuts &&
+             !_measuring && t == sprite.texture.get() && item.color.r >= 1 && item.color.g >= 1 &&
+             item.color.b >= 1 && item.color.a >= 1)
+        // Art too small to be split blends whole by our loop, which passes over clear pixels and
+        // copies opaque ones four at a time.
+        copyUnhidden(&sprite, t, SDL_Rect{0, 0, sprite.width, sprite.height}, dst, true, true);
     else if (item.angle == 0 && flip == 0 && exact && !blended && _shortcuts && !_measuring)
         copyUnhidden(&sprite, t, SDL_Rect{0, 0, sprite.width, sprite.height}, dst,
                      t == sprite.texture.get() && sprite.pixels && item.color.r >= 1 && item.color.g >= 1 &&

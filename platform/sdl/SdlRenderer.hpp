@@ -130,8 +130,7 @@ private:
     void drawParts(const TextureCache::Sprite& sprite, const SDL_FRect& dst, bool plain);
     // A part written straight into the target's pixels, copied (opaque) or blended; false when
     // it cannot be.
-    bool copiedRows(const TextureCache::Sprite& sprite, const SDL_Rect& src, const SDL_FRect& dst,
-                    bool blend);
+    bool copiedRows(const SDL_Surface* from, const SDL_Rect& src, const SDL_FRect& dst, bool blend);
     void geometry(SDL_Texture* t);  // of _vertices and _indices
     void drawSprite(const engine::DrawItem& item);
     void drawSliced(SDL_Texture* t, int width, int height, const SDL_FRect& dst,

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 namespace {
 void turn(double x, double y, double sine, double cosine, SDL_FPoint center, double& tx, double& ty) {
@@ -39,6 +43,33 @@ bool turnedRect(int width, int height, double angle, SDL_FPoint center, SDL_Rect
     return true;
 }
 
+namespace {
+#if defined(__SSE2__)
+// (d * e) >> 16 for 16-bit lanes, d signed, e read as unsigned 16 bits: the signed high
+// product is short by d where e's top bit is set.
+inline __m128i scaled(__m128i d, __m128i e, __m128i eTop) {
+    return _mm_add_epi16(_mm_mulhi_epi16(d, e), _mm_and_si128(d, eTop));
+}
+
+// Two turned pixels, each from its texels in a row and the row below (two ARGB pixels a row,
+// widened to 16 bits a channel); `ex`, `ey`: the fractions, each over its pixel's four lanes.
+inline __m128i filtered(__m128i topA, __m128i bottomA, __m128i topB, __m128i bottomB, __m128i ex,
+                        __m128i ey) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i exTop = _mm_srai_epi16(ex, 15), eyTop = _mm_srai_epi16(ey, 15);
+    const __m128i top0 = _mm_unpacklo_epi64(topA, topB), top1 = _mm_unpackhi_epi64(topA, topB);
+    const __m128i bottom0 = _mm_unpacklo_epi64(bottomA, bottomB),
+                  bottom1 = _mm_unpackhi_epi64(bottomA, bottomB);
+    const __m128i mask = _mm_set1_epi16(0xff);
+    const __m128i t1 = _mm_and_si128(_mm_add_epi16(scaled(_mm_sub_epi16(top1, top0), ex, exTop), top0), mask);
+    const __m128i t2 =
+        _mm_and_si128(_mm_add_epi16(scaled(_mm_sub_epi16(bottom1, bottom0), ex, exTop), bottom0), mask);
+    const __m128i out = _mm_and_si128(_mm_add_epi16(scaled(_mm_sub_epi16(t2, t1), ey, eyTop), t1), mask);
+    return _mm_packus_epi16(out, zero);
+}
+#endif
+}  // namespace
+
 void turnSurface(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& rect, double cosine, double sine,
                  SDL_FPoint center, bool flipX, bool flipY) {
     struct Pixel {
@@ -49,6 +80,7 @@ void turnSurface(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& rect,
     const int cx = static_cast<int>(center.x * 65536.0), cy = static_cast<int>(center.y * 65536.0);
     constexpr int kHalf = 1 << 15;
     const int rowStep = from->pitch / 4;
+    const auto* source = static_cast<const uint8_t*>(from->pixels);
     for (int y = 0; y < rect.h; ++y) {
         auto* out = reinterpret_cast<Pixel*>(static_cast<uint8_t*>(to->pixels) +
                                              static_cast<std::ptrdiff_t>(y) * to->pitch);
@@ -57,14 +89,58 @@ void turnSurface(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& rect,
         const double sy = rect.y + y + 0.5 - center.y;
         int sdx = static_cast<int>((icos * sx - isin * sy) + cx - kHalf);
         int sdy = static_cast<int>((isin * sx + icos * sy) + cy - kHalf);
-        for (int x = 0; x < rect.w; ++x, sdx += icos, sdy += isin, ++out) {
+        int x = 0;
+#if defined(__SSE2__)
+        if (!flipX && !flipY) {
+            // Two pixels a step (mirrored copies, which swap the texels, take the loop below); a
+            // pixel sampling outside stays clear and reads its neighbour's texels meanwhile.
+            const auto texels = [&](int dx, int dy) {
+                return reinterpret_cast<const uint32_t*>(source +
+                                                         static_cast<std::ptrdiff_t>(dy) * from->pitch) +
+                       dx;
+            };
+            const auto inside = [&](int dx, int dy) {
+                return dx > -1 && dy > -1 && dx < lastX && dy < lastY;
+            };
+            for (; x + 2 <= rect.w; x += 2, sdx += 2 * icos, sdy += 2 * isin, out += 2) {
+                const int ax = sdx >> 16, ay = sdy >> 16, bx = (sdx + icos) >> 16, by = (sdy + isin) >> 16;
+                const bool a = inside(ax, ay), b = inside(bx, by);
+                if (!a && !b) continue;
+                const uint32_t* pa = texels(a ? ax : bx, a ? ay : by);
+                const uint32_t* pb = texels(b ? bx : ax, b ? by : ay);
+                const __m128i topA = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa)),
+                              bottomA = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa + rowStep)),
+                              topB = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pb)),
+                              bottomB = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pb + rowStep));
+                // Clear texels all round turn to clear pixels, which the row holds already.
+                if (_mm_movemask_epi8(
+                        _mm_cmpeq_epi8(_mm_or_si128(_mm_or_si128(topA, bottomA), _mm_or_si128(topB, bottomB)),
+                                       _mm_setzero_si128())) == 0xffff)
+                    continue;
+                const __m128i ex =
+                    _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(sdx & 0xffff)),
+                                       _mm_set1_epi16(static_cast<short>((sdx + icos) & 0xffff)));
+                const __m128i ey =
+                    _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(sdy & 0xffff)),
+                                       _mm_set1_epi16(static_cast<short>((sdy + isin) & 0xffff)));
+                const __m128i zero = _mm_setzero_si128();
+                const __m128i pixels =
+                    filtered(_mm_unpacklo_epi8(topA, zero), _mm_unpacklo_epi8(bottomA, zero),
+                             _mm_unpacklo_epi8(topB, zero), _mm_unpacklo_epi8(bottomB, zero), ex, ey);
+                uint32_t two[2];
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(two), pixels);
+                if (a) std::memcpy(out, &two[0], 4);
+                if (b) std::memcpy(out + 1, &two[1], 4);
+            }
+        }
+#endif
+        for (; x < rect.w; ++x, sdx += icos, sdy += isin, ++out) {
             int dx = sdx >> 16, dy = sdy >> 16;
             if (flipX) dx = lastX - dx;
             if (flipY) dy = lastY - dy;
             if (dx <= -1 || dy <= -1 || dx >= lastX || dy >= lastY) continue;
-            const auto* p = reinterpret_cast<const Pixel*>(static_cast<const uint8_t*>(from->pixels) +
-                                                           static_cast<std::ptrdiff_t>(dy) * from->pitch) +
-                            dx;
+            const auto* p =
+                reinterpret_cast<const Pixel*>(source + static_cast<std::ptrdiff_t>(dy) * from->pitch) + dx;
             Pixel c00 = p[0], c01 = p[1], c10 = p[rowStep], c11 = p[rowStep + 1];
             if (flipX) {
                 std::swap(c00, c01);
