@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define FW_BLEND_AVX2 1
+#endif
 
 #include "platform/sdl/SdlHandles.hpp"
 
@@ -36,10 +40,53 @@ inline __m128i blendWide(__m128i s, __m128i d, __m128i a) {
                          _mm_srli_epi16(_mm_mullo_epi16(d, keep), 8));
 }
 #endif
+
+#if defined(FW_BLEND_AVX2)
+__attribute__((target("avx2"))) inline __m256i blendWider(__m256i s, __m256i d, __m256i a) {
+    const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(s, a), 8),
+                            _mm256_srli_epi16(_mm256_mullo_epi16(d, keep), 8));
+}
+
+// Eight pixels a step as blendRow's four, where the processor has AVX2 (SSE2 is all an x86-64
+// build may take for granted); the pixels left over are blendRow's. Returns how many it did.
+__attribute__((target("avx2"))) std::size_t blendEights(const std::uint32_t* from, std::uint32_t* to,
+                                                        std::size_t count) {
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi32(255);
+    const __m256i alphaByte = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+        const __m256i a = _mm256_srli_epi32(s, 24);
+        const __m256i clear = _mm256_cmpeq_epi32(a, zero), opaque = _mm256_cmpeq_epi32(a, full);
+        if (_mm256_movemask_epi8(clear) == -1) continue;
+        if (_mm256_movemask_epi8(opaque) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), s);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + i));
+        const __m256i source = _mm256_or_si256(s, alphaByte);
+        const __m256i a2 = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+        // Unpacking and packing work within each half, so the pixels come back in their order.
+        const __m256i low = blendWider(_mm256_unpacklo_epi8(source, zero), _mm256_unpacklo_epi8(d, zero),
+                                       _mm256_unpacklo_epi32(a2, a2));
+        const __m256i high = blendWider(_mm256_unpackhi_epi8(source, zero), _mm256_unpackhi_epi8(d, zero),
+                                        _mm256_unpackhi_epi32(a2, a2));
+        __m256i out = _mm256_packus_epi16(low, high);
+        out = _mm256_blendv_epi8(out, d, clear);
+        out = _mm256_blendv_epi8(out, s, opaque);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), out);
+    }
+    return i;
+}
+#endif
 }  // namespace
 
 void blendRow(const std::uint32_t* from, std::uint32_t* to, std::size_t count) {
     std::size_t i = 0;
+#if defined(FW_BLEND_AVX2)
+    if (count >= 8 && __builtin_cpu_supports("avx2")) i = blendEights(from, to, count);
+#endif
 #if defined(__SSE2__)
     // Four pixels at a time; four clear ones are left, four opaque ones copied.
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255);
