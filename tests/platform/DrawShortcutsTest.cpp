@@ -135,6 +135,14 @@ TEST(DrawShortcuts, EachKindOfCopyDrawsWhatSdlsOwnCallDraws) {
                          [](auto& d) {
                              d.color = {0.9f, 0.6f, 0.8f, 0.6f};
                          })}},
+        {"mixed, small and turned art faded, untinted",
+         {backdrop, with(sprite(hills, -40, 60, hillsW, hillsH), [](auto& d) { d.color.a = 0.55f; }),
+          with(sprite(hint, 20, 30, hintW, hintH), [](auto& d) { d.color.a = 0.3f; }),
+          with(sprite(plane, 150, 120, planeW, planeH),
+               [](auto& d) {
+                   d.angle = 17.5f;
+                   d.color.a = 0.6f;
+               })}},
         {"mixed art tinted",
          {backdrop, with(sprite(hills, -40, 60, hillsW, hillsH), [](auto& d) { d.color.g = 0.5f; })}},
         {"mixed art mirrored",
