@@ -202,7 +202,8 @@ bool blendsFadedAsSdl() {
     SurfacePtr to(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888));
     if (!from || !to || SDL_MUSTLOCK(from.get()) || SDL_MUSTLOCK(to.get())) return false;
     std::vector<std::uint32_t> ours(static_cast<std::size_t>(kWidth) * kHeight);
-    for (const std::uint8_t fade : {1, 37, 128, 201, 254}) {
+    for (const std::uint8_t fade :
+         {std::uint8_t{1}, std::uint8_t{37}, std::uint8_t{128}, std::uint8_t{201}, std::uint8_t{254}}) {
         std::uint32_t seed = 0x9e3779b9u ^ fade;
         for (int y = 0; y < kHeight; ++y) {
             auto* s =
