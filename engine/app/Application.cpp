@@ -144,7 +144,12 @@ bool Application::start() {
     if (_options.seed) Random::seed(*_options.seed);
 
     const bool launchPicture = !_options.scene && !_hooks.launchTemplate.empty();
-    if (launchPicture) _backend->expectArt(Templates::spritesIn(_hooks.launchTemplate));
+    // The first picture's art is decoded while the window opens: the launch overlay's, or
+    // that of the screen run alone.
+    if (launchPicture)
+        _backend->expectArt(Templates::spritesIn(_hooks.launchTemplate));
+    else if (_options.scene)
+        _backend->expectArt(Templates::spritesIn(*_options.scene));
     if (auto up = _backend->init(_options); !up) {
         printError(up.error());
         _exitCode = 1;

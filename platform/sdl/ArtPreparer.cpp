@@ -25,6 +25,11 @@ ArtPreparer::~ArtPreparer() {
     }
     _wake.notify_all();
     if (_thread.joinable()) _thread.join();
+    if (_helper.joinable()) _helper.join();
+}
+
+bool ArtPreparer::working(const std::string& resourcePath) const {
+    return std::find(_working.begin(), _working.end(), resourcePath) != _working.end();
 }
 
 ArtPreparer::Prepared ArtPreparer::prepare(const std::filesystem::path& file, float scale, bool pack) {
@@ -129,7 +134,7 @@ void ArtPreparer::enqueue(const std::string& resourcePath, const std::filesystem
     if constexpr (!engine::kHaveThreads) return;
     {
         std::lock_guard lock(_mutex);
-        if (_working == resourcePath) return;
+        if (working(resourcePath)) return;
         // Where a job of this tier goes: after the earlier ones of its tier, before the lower tiers.
         const auto place = [&] {
             if (tier == Tier::Soon) return _soon++;
@@ -150,6 +155,7 @@ void ArtPreparer::enqueue(const std::string& resourcePath, const std::filesystem
             if (at >= _soon && at < _soon + _next) --_next;
             const std::size_t to = place();
             _queue.insert(_queue.begin() + static_cast<std::ptrdiff_t>(to), std::move(job));
+            startHelper();
             _wake.notify_one();
             return;
         }
@@ -157,7 +163,8 @@ void ArtPreparer::enqueue(const std::string& resourcePath, const std::filesystem
             return;
         const std::size_t to = place();
         _queue.insert(_queue.begin() + static_cast<std::ptrdiff_t>(to), Job{resourcePath, file, scale});
-        if (!_thread.joinable()) _thread = std::thread([this] { run(); });
+        if (!_thread.joinable()) _thread = std::thread([this] { run(false); });
+        startHelper();
     }
     _wake.notify_one();
 }
@@ -189,11 +196,6 @@ ArtPreparer::Prepared ArtPreparer::prepareArt(const std::string& resourcePath,
     return prepareLoaded(std::move(loaded), scale, pack, waitedFor);
 }
 
-bool ArtPreparer::has(const std::string& resourcePath) {
-    std::lock_guard lock(_mutex);
-    return _ready.contains(resourcePath);
-}
-
 std::optional<ArtPreparer::Prepared> ArtPreparer::take(const std::string& resourcePath) {
     std::lock_guard lock(_mutex);
     auto it = _ready.find(resourcePath);
@@ -207,7 +209,7 @@ ArtPreparer::Prepared ArtPreparer::need(const std::string& resourcePath, const s
                                         float scale) {
     {
         std::unique_lock lock(_mutex);
-        _finished.wait(lock, [&] { return _working != resourcePath; });
+        _finished.wait(lock, [&] { return !working(resourcePath); });
         if (auto it = _ready.find(resourcePath); it != _ready.end()) {
             Prepared p = std::move(it->second);
             _ready.erase(it);
@@ -231,29 +233,62 @@ bool ArtPreparer::idle() {
     return _queue.empty() && _working.empty();
 }
 
-void ArtPreparer::run() {
+void ArtPreparer::shareCores() {
+    {
+        std::lock_guard lock(_mutex);
+        _sharing = true;
+        startHelper();
+    }
+    _wake.notify_all();
+}
+
+void ArtPreparer::startHelper() {
+    if (!_sharing || !urgentWaiting() || _helperRunning) return;
+    // One that ended has let go of the lock for good: joining it waits for nothing held here.
+    if (_helper.joinable()) _helper.join();
+    _helperRunning = true;
+    _helper = std::thread([this] { run(true); });
+}
+
+void ArtPreparer::run(bool helper) {
     bool lowered = false;
     std::unique_lock lock(_mutex);
     for (;;) {
-        _wake.wait(lock, [&] { return _stop || !_queue.empty(); });
-        if (_stop) return;
-        if (!lowered && _background) {
-            // Background work from now on: on a busy machine the frames come first.
-            lowered = true;
-            engine::lowerThisThreadPriority();
+        if (helper) {
+            if (_stop || !urgentWaiting()) {
+                _helperRunning = false;
+                return;
+            }
+        } else {
+            // With the cores shared, the rest waits while art a screen holds is being made.
+            _wake.wait(lock, [&] {
+                return _stop || (!_queue.empty() && (!_sharing || (!urgentWaiting() && _urgent == 0)));
+            });
+            if (_stop) return;
+            if (!lowered && _background) {
+                // Background work from now on: on a busy machine the frames come first.
+                lowered = true;
+                lock.unlock();
+                engine::lowerThisThreadPriority();
+                lock.lock();
+                continue;
+            }
         }
         Job job = std::move(_queue.front());
         _queue.pop_front();
+        const bool urgent = urgentWaiting();
         if (_soon > 0)
             --_soon;
         else if (_next > 0)
             --_next;
-        _working = job.path;
+        if (urgent) ++_urgent;
+        _working.push_back(job.path);
         lock.unlock();
         Prepared p = prepareArt(job.path, job.file, job.scale, true, false);
         lock.lock();
         _ready[job.path] = std::move(p);
-        _working.clear();
+        _working.erase(std::find(_working.begin(), _working.end(), job.path));
+        if (urgent && --_urgent == 0) _wake.notify_all();
         _finished.notify_all();
     }
 }

@@ -21,7 +21,9 @@ namespace platform {
 // a screen's first frame finds its art ready instead of resampling it then. The main thread
 // takes the results and makes the textures (a renderer belongs to the thread that made it).
 // What the thread made waits packed (PackedPixels), so art prepared ahead costs a fraction of
-// its pixels until it is drawn.
+// its pixels until it is drawn. Once the first frames are up the thread yields to the frames,
+// and art a screen holds (asked for soon or next) goes to a helper thread that does not, as the
+// frames wait for that art; the rest of the art waits for it.
 class ArtPreparer {
 public:
     struct Prepared {
@@ -50,8 +52,6 @@ public:
     // The same after the art asked for soon and before the rest: art a screen holds and
     // shows before long.
     void requestNext(const std::string& resourcePath, const std::filesystem::path& file, float scale);
-    // Whether the art is prepared and waiting to be taken.
-    bool has(const std::string& resourcePath);
     // The prepared art when it is ready, taken out of the preparer.
     std::optional<Prepared> take(const std::string& resourcePath);
     // The same, only when `wanted(prepared)`; `waiting` tells whether anything was ready at all.
@@ -71,6 +71,10 @@ public:
     // From now on the thread yields to the frames (a lower priority from its next job on);
     // until then it runs as the drawing thread does, which may be waiting on it.
     void background() { _background = true; }
+    // From now on art asked for soon or next goes to a helper thread at the drawing thread's
+    // priority, and the lowered thread takes only the rest (after the first frames, which
+    // have the cores to themselves and the sound loading).
+    void shareCores();
 
     // Art made ahead of the preparer (DecodedAhead), by resource path: prepared art waits to be
     // taken as if made here; preparing decoded art starts from its pixels, not its file.
@@ -94,7 +98,13 @@ private:
     };
     enum class Tier { Soon, Next, Later };
     void enqueue(const std::string& resourcePath, const std::filesystem::path& file, float scale, Tier tier);
-    void run();
+    // The first thread takes every job until the cores are shared, then only the rest; the
+    // helper takes those asked for soon or next, and ends when there are none.
+    void run(bool helper);
+    // Under the lock: whether jobs wait that the helper takes.
+    bool urgentWaiting() const { return _soon + _next > 0; }
+    void startHelper();                                   // under the lock
+    bool working(const std::string& resourcePath) const;  // under the lock
     // The adopted pixels of the art, if any, else its file's, prepared.
     Prepared prepareArt(const std::string& resourcePath, const std::filesystem::path& file, float scale,
                         bool pack, bool waitedFor);
@@ -104,12 +114,18 @@ private:
     std::deque<Job> _queue;
     std::size_t _soon = 0;  // how many jobs at the front were asked for soon
     std::size_t _next = 0;  // how many after those were asked for next
-    std::string _working;   // the path the thread is on, if any
+    std::vector<std::string> _working;  // the paths the threads are on
+    int _urgent = 0;                    // of those, how many were asked for soon or next
     std::unordered_map<std::string, Prepared> _ready;
     std::unordered_map<std::string, SurfacePtr> _adopted;
     bool _stop = false;
     std::atomic<bool> _background{false};
+    bool _sharing = false;
     std::thread _thread;  // started by the first request
+    // While art is asked for soon or next, once the cores are shared: at the drawing thread's
+    // priority, since frames wait for that art (with the drawing thread, two cores busy).
+    std::thread _helper;
+    bool _helperRunning = false;
 };
 
 }  // namespace platform

@@ -28,29 +28,37 @@ void DecodedAhead::prepareAt(float scale) {
 }
 
 void DecodedAhead::run() {
-    std::vector<std::string> order;
+    std::vector<std::string> order;  // decoded, not shrunk yet
+    std::unique_lock lock(_mutex);
+    // Once the scale is known, what is decoded is shrunk before the next file is read: a
+    // screen's worth of full-size pictures is not held at once.
+    const auto shrinkDecoded = [&] {
+        for (const std::string& path : order) {
+            if (_stop) return;
+            auto it = _made.decoded.find(path);
+            SurfacePtr s = std::move(it->second);
+            _made.decoded.erase(it);
+            const float scale = _scale;
+            lock.unlock();
+            ArtPreparer::Prepared p = ArtPreparer::prepareLoaded(std::move(s), scale);
+            lock.lock();
+            _made.prepared[path] = std::move(p);
+        }
+        order.clear();
+    };
     for (const auto& [path, file] : _files) {
+        if (_stop) return;
+        lock.unlock();
         SurfacePtr s{IMG_Load(file.string().c_str())};
-        std::lock_guard lock(_mutex);
+        lock.lock();
         if (s) {
             _made.decoded[path] = std::move(s);
             order.push_back(path);
         }
-        if (_stop) return;
+        if (_scale > 0) shrinkDecoded();
     }
-    std::unique_lock lock(_mutex);
     _wake.wait(lock, [this] { return _stop || _scale > 0; });
-    for (const std::string& path : order) {
-        if (_stop) return;
-        auto it = _made.decoded.find(path);
-        SurfacePtr s = std::move(it->second);
-        _made.decoded.erase(it);
-        const float scale = _scale;
-        lock.unlock();
-        ArtPreparer::Prepared p = ArtPreparer::prepareLoaded(std::move(s), scale);
-        lock.lock();
-        _made.prepared[path] = std::move(p);
-    }
+    shrinkDecoded();
 }
 
 DecodedAhead::Taken DecodedAhead::take() {

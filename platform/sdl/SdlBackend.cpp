@@ -604,16 +604,19 @@ void SdlBackend::render(const engine::Scene& scene) {
     if (_frameStatsOn) _frameStats.drawn(end - begin);
     notePresent(end);
     if (_presents == 0) {
-        // The first picture waited on the art thread; the rest of the art waits on frames.
-        _renderer->textures().background();
         _mixer.startLoading();
         // Gamepads (their devices scanned, their library loaded) once the first picture is up:
         // those already plugged in arrive as added devices with the next events.
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
             engine::Log::info(std::string("no gamepads: ") + SDL_GetError());
     } else {
-        // The first frame may have waited on a clip (the music it starts); no longer.
-        if (_presents == 1) _mixer.background();
+        // The first frames may have waited on a clip (the music they start) or on art; from
+        // now on the loaders yield to the frames, and art a screen holds is made beside them.
+        if (_presents == 1) {
+            _mixer.background();
+            _renderer->textures().background();
+            _renderer->textures().shareCores();
+        }
         // The frame is up: what the scene holds but has not shown yet is made in the time left
         // (from the first frame on, which builds the title under the launch picture).
         _renderer->makeAhead(scene, kMakeAheadBudget);

@@ -444,6 +444,34 @@ bool fillsWindow(const engine::DrawList& list, const SDL_Rect& viewport) {
            viewport.y + viewport.h >= list.screenHeight;
 }
 
+// Where the item may draw: the picture, its rows across the whole window (scenery that bleeds
+// sideways), or the whole window.
+PixelBox drawnArea(const engine::DrawList& list, const SDL_Rect& viewport, const engine::DrawItem& item) {
+    const PixelBox window{0, 0, list.screenWidth, list.screenHeight};
+    if (item.bleed) return window;
+    if (item.bleedSideways)
+        return PixelBox{0, viewport.y, list.screenWidth, viewport.y + viewport.h}.within(window);
+    return PixelBox::of(viewport).within(window);
+}
+
+// A sprite wholly outside `area` draws nothing there: its art is neither wanted nor made.
+bool outside(const engine::DrawItem& item, const PixelBox& area) {
+    if (item.kind != engine::DrawItem::Kind::Sprite) return false;
+    const float halfX = 0.5f * std::fabs(item.size.x), halfY = 0.5f * std::fabs(item.size.y);
+    if (item.angle == 0) {
+        // Drawn from its corner rounded to a pixel, a pixel wider or taller at most (copied
+        // texel for texel, drawSprite): scenery that begins where the window ends draws nothing.
+        const int left = static_cast<int>(std::round(item.center.x - halfX));
+        const int right = static_cast<int>(std::round(item.center.x + halfX)) + 1;
+        const int top = static_cast<int>(std::round(item.center.y - halfY));
+        const int bottom = static_cast<int>(std::round(item.center.y + halfY)) + 1;
+        return !PixelBox{left, top, right, bottom}.overlaps(area);
+    }
+    // A turned quad lies within the circle through its corners.
+    const float r = std::hypot(halfX, halfY);
+    return !around(item.center.x - r, item.center.y - r, item.center.x + r, item.center.y + r).overlaps(area);
+}
+
 // Whether the boxes cover every pixel of `box`: what the first one that overlaps it leaves
 // uncovered (at most four boxes around it) is covered by the rest. `budget`: calls left, so
 // that many small boxes cost little; when it runs out the answer is no.
@@ -570,22 +598,46 @@ void SdlRenderer::hurryArt(const engine::DrawList& list) {
     std::size_t top = list.items.size();
     while (top > 0 && !fillsViewport(list.items[top - 1], viewport))
         --top;
-    for (std::size_t i = list.items.size(); i-- > 0;) {
+    const auto isArt = [](const engine::DrawItem& item) {
+        return item.kind == engine::DrawItem::Kind::Sprite && item.sprite && !item.picture;
+    };
+    for (std::size_t i = list.items.size(); i-- > top;) {
         const engine::DrawItem& item = list.items[i];
-        if ((i >= top || ((item.bleed || item.bleedSideways) && !windowFilled)) &&
-            item.kind == engine::DrawItem::Kind::Sprite && item.sprite && !item.picture)
-            _textures.hurry(*item.sprite);
+        if (isArt(item) && !outside(item, drawnArea(list, viewport, item))) _textures.hurry(*item.sprite);
     }
+    // Then what the picture on top covers and shows once it goes (the screen under a launch
+    // overlay; beside it in the bars, scenery shows once made), the largest first: it all
+    // shows at once, and the largest takes longest to make. Beneath the next picture that
+    // fills the viewport only the bars show (when it is opaque, as such a backdrop is; else
+    // the art beneath comes soon after with the scene's own).
+    _covered.clear();
+    bool underBackdrop = false;
+    for (std::size_t i = top; i-- > 0;) {
+        const engine::DrawItem& item = list.items[i];
+        const bool inBars = !windowFilled && (item.bleed || item.bleedSideways);
+        if (isArt(item) && item.color.a > 0 && (!underBackdrop || inBars) &&
+            !outside(item, drawnArea(list, viewport, item)))
+            _covered.push_back(i);
+        if (i + 1 < top && fillsViewport(item, viewport)) underBackdrop = true;
+    }
+    const auto area = [&](std::size_t i) { return std::fabs(list.items[i].size.x * list.items[i].size.y); };
+    // Equals in draw order, last first (a sort that needs no buffer of its own).
+    std::sort(_covered.begin(), _covered.end(), [&](std::size_t a, std::size_t b) {
+        return area(a) > area(b) || (area(a) == area(b) && a > b);
+    });
+    for (const std::size_t i : _covered)
+        _textures.hurryNext(*list.items[i].sprite);
 }
 
 bool SdlRenderer::hidden(const engine::DrawList& list, std::size_t i, std::size_t first, bool windowFilled) {
     if (i >= first) return false;
     const engine::DrawItem& item = list.items[i];
     // Under a full picture only what bleeds into bars that are there shows, and beside the
-    // launch overlay only once its art is ready: the bars never hold the first frame back.
+    // launch overlay only once its texture is made (between frames, makeAhead): the bars never
+    // hold a frame back.
     if ((!item.bleed && !item.bleedSideways) || windowFilled) return true;
     return item.kind == engine::DrawItem::Kind::Sprite && item.sprite && !item.picture &&
-           !_textures.settled() && !_textures.ready(*item.sprite);
+           !_textures.settled() && !_textures.made(*item.sprite);
 }
 
 SDL_Rect SdlRenderer::viewportOf(const engine::DrawList& list) {
@@ -624,7 +676,8 @@ void SdlRenderer::paint(const engine::DrawList& list, std::size_t first, const S
         return item.bleed ? kWindow : item.bleedSideways ? kPictureRows : kPicture;
     };
     const auto drawn = [&](std::size_t i) {
-        return !hidden(list, i, first, windowFilled) && !clips[clipOf(list.items[i])].empty() &&
+        const PixelBox& clip = clips[clipOf(list.items[i])];
+        return !hidden(list, i, first, windowFilled) && !clip.empty() && !outside(list.items[i], clip) &&
                (!area || _drawing[i].bounds.overlaps(window));
     };
     // The colours under the items only where no opaque item covers them later (the sky, say).
@@ -788,7 +841,7 @@ std::span<const SDL_Rect> SdlRenderer::drawChanges(const engine::DrawList& list)
     for (std::size_t i = 0; i < list.items.size(); ++i) {
         const auto& item = list.items[i];
         _op = {};
-        if (!hidden(list, i, first, windowFilled)) {
+        if (!hidden(list, i, first, windowFilled) && !outside(item, drawnArea(list, viewport, item))) {
             _op.hash = 0xcbf29ce484222325ull;
             mix(_op.hash, static_cast<uint64_t>(item.kind) | static_cast<uint64_t>(item.bleed) << 8 |
                               static_cast<uint64_t>(item.bleedSideways) << 9);

@@ -36,7 +36,8 @@ public:
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     void draw(const engine::DrawList& list);
-    // While art is being prepared: what this list would show goes to the front of the queue.
+    // While art is being prepared: what this list would show goes to the front of the queue,
+    // and what its top picture covers (and shows once it goes) next.
     void hurryArt(const engine::DrawList& list);
     // Draws over the picture drawn last only where this one differs; the rectangles it redrew
     // (none when nothing changed; they may overlap), valid until the next draw. The first
@@ -198,6 +199,7 @@ private:
     std::vector<Cover> _cover;         // opaque pixels of the area being painted, by the item drawing them
     std::vector<PixelBox> _fillCover;  // opaque items of the area, topmost first
     std::vector<PixelBox> _pieces;
+    std::vector<std::size_t> _covered;  // items hurryArt asks for next
     std::size_t _item = 0;  // the item being painted
 };
 

@@ -294,13 +294,14 @@ void TextureCache::remake(Sprite& sprite, const std::string& resourcePath) {
     make(sprite, resourcePath, std::move(again));
 }
 
-bool TextureCache::ready(const std::string& resourcePath) {
-    return _sprites.contains(resourcePath) || _preparer.has(resourcePath);
-}
-
 void TextureCache::hurry(const std::string& resourcePath) {
     if (!_haveScale || _sprites.contains(resourcePath)) return;
     _preparer.request(resourcePath, engine::Templates::assetPath(resourcePath, ".png"), _scale, true);
+}
+
+void TextureCache::hurryNext(const std::string& resourcePath) {
+    if (!_haveScale || _sprites.contains(resourcePath)) return;
+    _preparer.requestNext(resourcePath, engine::Templates::assetPath(resourcePath, ".png"), _scale);
 }
 
 TextureCache::Ahead TextureCache::makeAhead(const std::string& resourcePath, uint64_t frame, bool showing) {

@@ -85,11 +85,13 @@ public:
     // Prepares every sprite under assets/Sprites ahead of its first draw, and after each
     // change of scale.
     void prepareAll();
-    // The sprite can be drawn without waiting: made already, or prepared and waiting.
-    bool ready(const std::string& resourcePath);
+    // The sprite's texture is made (or kept packed): drawing it prepares nothing.
+    bool made(const std::string& resourcePath) const { return _sprites.contains(resourcePath); }
     // Art about to be drawn for the first time goes to the front of the preparing queue, so
     // the thread makes it while this one makes the first of it (a screen's first frame).
     void hurry(const std::string& resourcePath);
+    // Art that shows once what covers it goes: after the hurried art, before the rest.
+    void hurryNext(const std::string& resourcePath);
     // Ahead of its first draw, the texture of art the preparing thread has ready: Made when it
     // made one, Waiting when the art is still being prepared, Done
     // when there is nothing to make ahead (made already, or left to its first draw).
@@ -103,8 +105,10 @@ public:
     void release(uint64_t frame, uint64_t drawnSince = 0);
     std::size_t bytes() const { return _bytes; }
     std::size_t packedBytes() const { return _packedBytes; }
-    // The first frame is up: preparing yields to the frames from now on.
+    // The first frames are up: preparing yields to the frames from now on.
     void background() { _preparer.background(); }
+    // The first frames are up: art a screen holds is prepared beside the frames, the rest after it.
+    void shareCores() { _preparer.shareCores(); }
     // Art made ahead of the renderer (DecodedAhead), by resource path.
     void adopt(std::unordered_map<std::string, ArtPreparer::Prepared> prepared,
                std::unordered_map<std::string, SurfacePtr> decoded) {

@@ -213,6 +213,59 @@ TEST(SdlRendererArt, ArtNotDrawnSinceTheScreenCameUpGoesBeyondTheBudget) {
     EXPECT_GE(cache.bytes(), drawn.bytes);
 }
 
+// Art wholly outside the window (scenery beside a picture that fills it, say) is neither made
+// nor asked for, its corner rounded as it is drawn; art with a pixel in it, turned or not, is
+// made and drawn there. Drawn changes and full redraws agree either way.
+TEST(SdlRendererArt, ArtOutsideTheWindowIsNeverMadeAndArtWithAPixelInItIs) {
+    constexpr int kWidth = 200, kHeight = 100;
+    const std::string art = "Sprites/Scenery/Ground";  // opaque
+    struct Case {
+        const char* name;
+        float x, y, angle;
+        bool made;
+        int seenX, seenY;  // a pixel it covers when made
+    };
+    const Case cases[] = {
+        {"ends a pixel before the window begins", -101, 20, 0, false, 0, 40},
+        {"one pixel in on the left", -99, 20, 0, true, 0, 40},
+        {"begins where the window ends", 200, 20, 0, false, 199, 40},
+        {"begins less than half a pixel before it ends, rounded away", 199.6f, 20, 0, false, 199, 40},
+        {"one pixel in on the right", 199, 20, 0, true, 199, 40},
+        {"begins below it", 50, 100, 0, false, 75, 99},
+        {"one pixel in at the bottom", 50, 99, 0, true, 75, 99},
+        {"turned, far outside", -200, 20, 30, false, 0, 40},
+        {"turned, a corner in", -95, 20, 30, true, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::DrawItem item = quad(c.x, c.y, 100, 50);
+        item.sprite = &art;
+        item.angle = c.angle;
+        const engine::DrawList list = listOf(kWidth, kHeight, {item});
+        Surface changes(kWidth, kHeight), whole(kWidth, kHeight);
+        changes.drawing->prepareAllArt(1.0f);
+        changes.drawing->drawChanges(list);
+        whole.drawing->draw(list);
+        EXPECT_EQ(changes.drawing->textures().made(art), c.made);
+        EXPECT_EQ(whole.drawing->textures().made(art), c.made);
+        const engine::DrawList empty = listOf(kWidth, kHeight, {});
+        Surface background(kWidth, kHeight);
+        background.drawing->draw(empty);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                ASSERT_EQ(changes.at(x, y), whole.at(x, y)) << x << "," << y;
+        if (c.seenX >= 0) {
+            EXPECT_EQ(changes.at(c.seenX, c.seenY) != background.at(c.seenX, c.seenY), c.made);
+        }
+        if (!c.made) {
+            // Not made ahead either: no texture once the preparing is done and looked through.
+            ASSERT_TRUE(waitUntil([&] { return changes.drawing->textures().settled(); }));
+            changes.drawing->drawChanges(list);
+            EXPECT_FALSE(changes.drawing->textures().made(art));
+        }
+    }
+}
+
 // The art of a screen built hidden becomes textures after a frame, from what the preparing
 // thread made, a little at a time; the screen's first frame then makes none of its own, and
 // looking again at an unchanged scene allocates nothing.
