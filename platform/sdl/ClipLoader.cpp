@@ -57,7 +57,7 @@ void ClipLoader::request(int clip, const std::filesystem::path& file) {
     {
         std::lock_guard lock(_mutex);
         if (clip >= static_cast<int>(_slots.size())) _slots.resize(static_cast<std::size_t>(clip) + 1);
-        _slots[static_cast<std::size_t>(clip)] = Slot{file, State::Queued, false, {}};
+        _slots[static_cast<std::size_t>(clip)] = Slot{file, State::Queued, false, false, {}};
         // Without threads the clip is decoded when it is first needed.
         if constexpr (!engine::kHaveThreads) return;
         _queue.push_back(clip);
@@ -110,7 +110,28 @@ bool ClipLoader::decoding(int clip) {
     std::lock_guard lock(_mutex);
     if (clip < 0 || clip >= static_cast<int>(_slots.size())) return false;
     const Slot& slot = _slots[static_cast<std::size_t>(clip)];
-    return slot.state == State::Working && slot.sound;
+    return (slot.state == State::Working || (slot.state == State::Queued && slot.hurried)) && slot.sound;
+}
+
+bool ClipLoader::hurry(int clip) {
+    if constexpr (!engine::kHaveThreads) return false;
+    std::filesystem::path file;
+    {
+        std::lock_guard lock(_mutex);
+        if (clip < 0 || clip >= static_cast<int>(_slots.size())) return false;
+        const Slot& slot = _slots[static_cast<std::size_t>(clip)];
+        if (slot.state != State::Queued) return false;
+        file = slot.file;
+    }
+    // A file that does not read as a sound is left to need(), which reports it at once.
+    if (!engine::clipLengthSeconds(file)) return false;
+    std::lock_guard lock(_mutex);
+    Slot& slot = _slots[static_cast<std::size_t>(clip)];
+    if (slot.state != State::Queued) return false;
+    std::erase(_queue, clip);
+    _queue.push_front(clip);
+    slot.sound = slot.hurried = true;
+    return true;
 }
 
 bool ClipLoader::take(int clip, Decoded& out) {

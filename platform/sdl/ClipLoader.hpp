@@ -14,8 +14,8 @@ namespace platform {
 // Decodes sound clips on a low-priority thread of its own, in the order they
 // were asked for, so that decoding every clip of the game does not hold back the first frames.
 // A clip wanted before the thread reached it is decoded at once on the caller's thread; one the
-// thread is on is waited for (or, to play it, looked for later: decoding()). Needs the mixer open while it
-// runs.
+// thread is on is waited for (or, to play it, looked for later: decoding(), hurry()). Needs the
+// mixer open while it runs.
 class ClipLoader {
 public:
     // Interleaved 16-bit samples at the mixer's rate: one channel when the sound has one (a
@@ -35,8 +35,13 @@ public:
     void request(int clip, const std::filesystem::path& file);
     // The clip's chunk now, handed over to the caller; a clip is taken once.
     Decoded need(int clip);
-    // The thread is decoding the clip, and its file reads as a sound (it will most likely decode).
+    // The thread is decoding the clip, or takes it next (hurry()), and its file reads as a sound
+    // (it will most likely decode).
     bool decoding(int clip);
+    // A queued clip wanted now goes first in the queue, its header read here; true when that
+    // reads as a sound, so the caller can wait for the thread as for one it is on (a frame
+    // that starts the music need not decode it).
+    bool hurry(int clip);
     // The clip's chunk if the thread has decoded it, handed over; `decoded` (a count) tells
     // without a lock whether anything new is there.
     bool take(int clip, Decoded& out);
@@ -63,6 +68,7 @@ private:
         std::filesystem::path file;
         State state = State::Queued;
         bool sound = false;  // the file's header reads as a sound (known once the thread took it)
+        bool hurried = false;  // first in the queue, its header read by hurry()
         Decoded decoded;
     };
     void run();

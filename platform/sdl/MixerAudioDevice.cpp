@@ -169,9 +169,10 @@ int MixerAudioDevice::slotOf(engine::VoiceId voice) const {
 
 engine::VoiceId MixerAudioDevice::play(engine::ClipId clip, float volume, bool loop) {
     if (!_open || clip < 0 || clip >= static_cast<engine::ClipId>(_clips.size())) return -1;
-    // The loading thread is on it: the voice waits for it there, not the frame here.
+    // The loading thread is on it, or takes it next: the voice waits for it there, not the
+    // frame here.
     const Clip* c = &_clips[static_cast<std::size_t>(clip)];
-    if (c->ready || !_loader.decoding(clip)) c = ready(clip);
+    if (c->ready || !(_loader.decoding(clip) || _loader.hurry(clip))) c = ready(clip);
     if (!c) return -1;
     std::lock_guard lock(_voiceMutex);
     std::size_t slot = 0;

@@ -21,11 +21,14 @@ using platform::MixerAudioDevice;
 
 namespace {
 // Waits (in real time, as the mixer plays) until the voice ends; false if it never does.
-bool waitUntilSilent(const MixerAudioDevice& mixer, engine::VoiceId voice, double seconds) {
+// Updates the mixer as the frames do meanwhile: a clip decoded on the loading thread reaches its
+// voice there.
+bool waitUntilSilent(MixerAudioDevice& mixer, engine::VoiceId voice, double seconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (mixer.isPlaying(voice)) {
         if (std::chrono::steady_clock::now() > until) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        mixer.update(0);
     }
     return true;
 }
@@ -133,9 +136,10 @@ TEST_F(MixerAudioTest, AClipPlayedWhileItDecodesPlaysOnceItIsDecoded) {
     EXPECT_FALSE(mixer.isPlaying(voice));
 }
 
-// While the first picture is made the loading thread is held: nothing decodes on its own, a clip
-// played meanwhile is decoded at once and plays, and the rest follow once loading starts.
-TEST_F(MixerAudioTest, HeldLoadingDecodesOnlyWhatIsPlayedUntilItStarts) {
+// While the first picture is made the loading thread is held: nothing decodes, a clip played
+// meanwhile (the title's music) has a voice at once and goes first once loading starts, and the
+// rest follow.
+TEST_F(MixerAudioTest, HeldLoadingDecodesNothingUntilItStartsAndAPlayedClipGoesFirst) {
     mixer.holdLoading();
     std::vector<engine::ClipId> clips;
     for (const char* path : game::kAudioPaths)
@@ -153,6 +157,8 @@ TEST_F(MixerAudioTest, HeldLoadingDecodesOnlyWhatIsPlayedUntilItStarts) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(mixer.allDecoded());
     mixer.update(0);
+    // The clip played while held went first once loading started, and its voice plays it.
+    EXPECT_TRUE(mixer.isPlaying(voice));
     for (std::size_t i = 0; i < clips.size(); ++i) {
         const auto length = engine::clipLengthSeconds(*engine::findClipFile(game::kAudioPaths[i]));
         EXPECT_NEAR(mixer.clipLength(clips[i]), *length, 0.01) << game::kAudioPaths[i];
