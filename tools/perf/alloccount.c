@@ -5,7 +5,8 @@
 //   cc -shared -fPIC -O2 -o libfw_alloccount.so tools/perf/alloccount.c -ldl
 // With FW_ALLOC_TRACE=FILE every allocation of ours is also written to FILE.PID with its size,
 // thread and backtrace, and the program marks each frame's start there (fw_alloc_frame), so
-// tools/perf/alloc-trace can tell which frames allocate and from where.
+// tools/perf/alloc-trace can tell which frames allocate and from where. FW_ALLOC_TRACE_LIBS=1
+// writes the libraries' allocations there too (marked "lib").
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -29,6 +30,7 @@ static volatile unsigned long long all_count, our_count;
 static uintptr_t exe_begin, exe_end;
 static __thread int inside;
 static int trace_fd = -2;  // -2: not looked at yet, -1: off
+static int trace_libs;
 static int trace_lock;
 
 // Plain calls only: nothing here may allocate.
@@ -71,6 +73,8 @@ static int tracing(void) {
         name[n] = '.';
         strcpy(name + n + 1, decimal((unsigned long long)getpid(), digits + sizeof digits - 1));
         trace_fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const char* libs = getenv("FW_ALLOC_TRACE_LIBS");
+        trace_libs = libs && libs[0] == '1';
     }
     return trace_fd >= 0;
 }
@@ -83,14 +87,14 @@ static void unlock(void) {
     __atomic_store_n(&trace_lock, 0, __ATOMIC_RELEASE);
 }
 
-static void trace(size_t size) {
+static void trace(size_t size, int ours) {
     void* frames[40];
     const int n = backtrace(frames, 40);
     lock();
-    put_number("alloc ", our_count);
+    put_number("alloc ", ours ? our_count : all_count);
     put_number(" size ", size);
     put_number(" thread ", (unsigned long long)syscall(SYS_gettid));
-    put("\n");
+    put(ours ? "\n" : " lib\n");
     backtrace_symbols_fd(frames + 2, n > 2 ? n - 2 : 0, trace_fd);
     unlock();
 }
@@ -183,10 +187,8 @@ static void count(size_t size, void* caller) {
         _Unwind_Backtrace(step, &w);
         ours = w.ours;
     }
-    if (ours) {
-        __atomic_add_fetch(&our_count, 1, __ATOMIC_RELAXED);
-        if (tracing()) trace(size);
-    }
+    if (ours) __atomic_add_fetch(&our_count, 1, __ATOMIC_RELAXED);
+    if (tracing() && (ours || trace_libs)) trace(size, ours);
     inside = 0;
 }
 
