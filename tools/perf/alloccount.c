@@ -12,6 +12,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <link.h>
+#include <sched.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -83,6 +84,15 @@ static void lock(void) {
     while (__atomic_exchange_n(&trace_lock, 1, __ATOMIC_ACQUIRE))
         ;
 }
+// For a library's allocation, which may come with the loader's lock held (dlopen) while the
+// thread writing a record waits on it to name its frames: after a while the record is dropped.
+static int lock_or_give_up(void) {
+    for (int i = 0; i < 20000; ++i) {
+        if (!__atomic_exchange_n(&trace_lock, 1, __ATOMIC_ACQUIRE)) return 1;
+        sched_yield();
+    }
+    return 0;
+}
 static void unlock(void) {
     __atomic_store_n(&trace_lock, 0, __ATOMIC_RELEASE);
 }
@@ -90,7 +100,10 @@ static void unlock(void) {
 static void trace(size_t size, int ours) {
     void* frames[40];
     const int n = backtrace(frames, 40);
-    lock();
+    if (ours)
+        lock();
+    else if (!lock_or_give_up())
+        return;
     put_number("alloc ", ours ? our_count : all_count);
     put_number(" size ", size);
     put_number(" thread ", (unsigned long long)syscall(SYS_gettid));
