@@ -6,7 +6,9 @@
 // With FW_ALLOC_TRACE=FILE every allocation of ours is also written to FILE.PID with its size,
 // thread and backtrace, and the program marks each frame's start there (fw_alloc_frame), so
 // tools/perf/alloc-trace can tell which frames allocate and from where. FW_ALLOC_TRACE_LIBS=1
-// writes the libraries' allocations there too (marked "lib").
+// writes the libraries' allocations there too (marked "lib"). FW_ALLOC_MAIN_ONLY=1 counts only
+// the thread that marks frames (the main thread) once it has marked one: the frames' own
+// allocations, without the loaders' and workers' beside them.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -30,6 +32,9 @@ extern void __libc_free(void*);
 static volatile unsigned long long all_count, our_count;
 static uintptr_t exe_begin, exe_end;
 static __thread int inside;
+static __thread int marks_frames;
+static int main_only = -1;  // -1: not looked at yet
+static volatile int frames_marked;
 static int trace_fd = -2;  // -2: not looked at yet, -1: off
 static int trace_libs;
 static int trace_lock;
@@ -113,6 +118,8 @@ static void trace(size_t size, int ours) {
 }
 
 void fw_alloc_frame(unsigned long long frame) {
+    marks_frames = 1;
+    frames_marked = 1;
     if (inside || !tracing()) return;
     inside = 1;
     lock();
@@ -185,6 +192,11 @@ static _Unwind_Reason_Code step(struct _Unwind_Context* context, void* data) {
 // or a library that is not the runtime); only one inside the runtime (operator new, strdup)
 // needs the stack walked.
 static void count(size_t size, void* caller) {
+    if (main_only < 0) {
+        const char* only = getenv("FW_ALLOC_MAIN_ONLY");
+        main_only = only && only[0] == '1';
+    }
+    if (main_only && frames_marked && !marks_frames) return;
     __atomic_add_fetch(&all_count, 1, __ATOMIC_RELAXED);
     if (inside) return;
     inside = 1;
