@@ -16,4 +16,14 @@ void blendRow(const std::uint32_t* from, std::uint32_t* to, std::size_t count);
 // build, so this is checked once, on pixels covering every alpha, before ours replaces it.
 bool blendsAsSdl();
 
+// Blends `count` pixels of `from`, faded by `alpha` below 255 (unfaded art is blendRow's: SDL
+// blits it another way), over an XRGB target as
+// SDL's generic blit of blended art with an alpha modulation does: the source's alpha times
+// the fade over 255, the colour times that over 255, plus the target times what is left over
+// 255, each truncated apart; the target's top byte cleared.
+void blendFadedRow(const std::uint32_t* from, std::uint32_t* to, std::size_t count, std::uint8_t alpha);
+
+// Whether the SDL linked in blends faded art into an XRGB target exactly as blendFadedRow does.
+bool blendsFadedAsSdl();
+
 }  // namespace platform

@@ -68,6 +68,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
     SDL_RendererInfo info{};
     _software = SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software";
     _blendRows = _software && blendsAsSdl();
+    _blendFadedRows = _software && blendsFadedAsSdl();
     if (SDL_Window* window = _software ? SDL_RenderGetWindow(renderer) : nullptr)
         if (const SDL_Surface* surface = SDL_GetWindowSurface(window))
             setTargetFormat(surface->format->format);
@@ -232,6 +233,16 @@ void SdlRenderer::copyTurned(SDL_Texture* t, const SDL_FRect& dst, float angle, 
     _op.whole = true;
 }
 
+int SdlRenderer::loopFade(SDL_Texture* t) const {
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    if (SDL_GetTextureColorMod(t, &r, &g, &b) != 0 || SDL_GetTextureAlphaMod(t, &a) != 0 ||
+        SDL_GetTextureBlendMode(t, &blend) != 0 || r != 255 || g != 255 || b != 255 ||
+        blend != SDL_BLENDMODE_BLEND)
+        return -1;
+    return (a == 255 ? _blendRows : _blendFadedRows) ? a : -1;
+}
+
 namespace {
 // The texture's colour, alpha and blending, given to the buffer drawn for it.
 void copyState(SDL_Texture* from, SDL_Texture* to) {
@@ -311,10 +322,14 @@ bool SdlRenderer::stretched(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect
     const int done = SDL_SoftStretchLinear(_source.pixels, &from, _stretchPixels.get(), &inBuffer);
     SDL_UnlockTexture(_stretch.get());
     if (done != 0) return false;
-    if (!blitted(_stretchViews, _stretchPixels.get(), t, inBuffer, to)) {
-        copyState(t, _stretch.get());
-        SDL_RenderCopy(_renderer, _stretch.get(), &inBuffer, &to);
-    }
+    // Untinted, the resampled copy blends in the target by our loops when they give SDL's pixels;
+    // else it is blitted from the view of its tint.
+    if (const int fade = loopFade(t);
+        fade >= 0 && copiedRows(_stretchPixels.get(), inBuffer, dst, true, static_cast<uint8_t>(fade)))
+        return true;
+    if (blitted(_stretchViews, _stretchPixels.get(), t, inBuffer, to)) return true;
+    copyState(t, _stretch.get());
+    SDL_RenderCopy(_renderer, _stretch.get(), &inBuffer, &to);
     return true;
 }
 
@@ -380,10 +395,18 @@ bool SdlRenderer::turned(SDL_Texture* t, const SDL_FRect& dst, float angle, SDL_
         }
     }
     SDL_Texture* texture = resampled ? _turning.get() : turn.texture.get();
+    const SDL_Surface* turnedPixels = resampled ? _turningPixels.get() : turn.pixels.get();
     const SDL_Rect& rect = resampled ? _turningRect : turn.rect;
-    copyState(t, texture);
     const SDL_Rect from{0, 0, rect.w, rect.h};
     const SDL_Rect to{static_cast<int>(dst.x) + rect.x, static_cast<int>(dst.y) + rect.y, rect.w, rect.h};
+    // Untinted and blended, the buffer blends in the target by our loops when they give SDL's pixels.
+    if (const int fade = loopFade(t);
+        fade >= 0 && copiedRows(turnedPixels, from,
+                                SDL_FRect{static_cast<float>(to.x), static_cast<float>(to.y),
+                                          static_cast<float>(to.w), static_cast<float>(to.h)},
+                                true, static_cast<uint8_t>(fade)))
+        return true;
+    copyState(t, texture);
     SDL_RenderCopy(_renderer, texture, &from, &to);
     return true;
 }
@@ -392,13 +415,13 @@ void SdlRenderer::drawParts(const TextureCache::Sprite& sprite, const SDL_FRect&
     // Texel for texel, what is wholly transparent is left out and, untinted, what is opaque
     // replaces what lies beneath: the pixels blending them would give.
     SDL_Texture* t = sprite.texture.get();
+    const int fade = loopFade(t);  // untinted, blended parts blend by our loops
     for (const ArtPart& part : sprite.parts) {
         const SDL_FRect to{dst.x + static_cast<float>(part.rect.x), dst.y + static_cast<float>(part.rect.y),
                            static_cast<float>(part.rect.w), static_cast<float>(part.rect.h)};
         if (!around(to).overlaps(_clip)) continue;
         if (!plain || !part.opaque) {
-            // Untinted, a mixed part blends in the target by our loop when it gives SDL's pixels.
-            copyUnhidden(&sprite, t, part.rect, to, plain && _blendRows, true);
+            copyUnhidden(&sprite, t, part.rect, to, fade >= 0, true, static_cast<uint8_t>(fade));
         } else {
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
             copyUnhidden(&sprite, t, part.rect, to, true);
@@ -407,27 +430,26 @@ void SdlRenderer::drawParts(const TextureCache::Sprite& sprite, const SDL_FRect&
     }
 }
 
-bool SdlRenderer::copiedRows(const TextureCache::Sprite& sprite, const SDL_Rect& src, const SDL_FRect& dst,
-                             bool blend) {
+bool SdlRenderer::copiedRows(const SDL_Surface* from, const SDL_Rect& src, const SDL_FRect& dst, bool blend,
+                             uint8_t fade) {
     // Opaque ARGB pixels are what SDL's blend writes into an XRGB or ARGB target, and art in the
     // target's format what its copy writes: copied there as rows, once what was queued before
     // is drawn (blended ones blended as SDL does).
-    if (!sprite.pixels) return false;
+    if (!from) return false;
     SDL_RenderFlush(_renderer);
     SDL_Surface* target = targetSurface();
     if (!target ||
         (target->format->format != SDL_PIXELFORMAT_RGB888 &&
          target->format->format != SDL_PIXELFORMAT_ARGB8888) ||
-        SDL_MUSTLOCK(target))
+        SDL_MUSTLOCK(target) || (blend && fade < 255 && target->format->format != SDL_PIXELFORMAT_RGB888))
         return false;
     // Art in the target's own format is copied as it stands; ARGB only when opaque or blended.
-    const Uint32 format = sprite.pixels->format->format;
+    const Uint32 format = from->format->format;
     if (format != SDL_PIXELFORMAT_ARGB8888 && (blend || format != target->format->format)) return false;
     const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);  // as the renderer takes it
     const PixelBox box =
         PixelBox{x, y, x + src.w, y + src.h}.within(_clip).within(PixelBox{0, 0, target->w, target->h});
     if (box.empty()) return true;
-    const SDL_Surface* from = sprite.pixels.get();
     const auto count = static_cast<std::size_t>(box.right - box.left);
     for (int row = box.top; row < box.bottom; ++row) {
         auto* to = static_cast<uint8_t*>(target->pixels) + static_cast<std::ptrdiff_t>(row) * target->pitch +
@@ -435,7 +457,10 @@ bool SdlRenderer::copiedRows(const TextureCache::Sprite& sprite, const SDL_Rect&
         const auto* source = static_cast<const uint8_t*>(from->pixels) +
                              static_cast<std::ptrdiff_t>(src.y + row - y) * from->pitch +
                              (src.x + box.left - x) * 4;
-        if (blend)
+        if (blend && fade < 255)
+            blendFadedRow(reinterpret_cast<const uint32_t*>(source), reinterpret_cast<uint32_t*>(to), count,
+                          fade);
+        else if (blend)
             blendRow(reinterpret_cast<const uint32_t*>(source), reinterpret_cast<uint32_t*>(to), count);
         else
             std::memcpy(to, source, count * 4);
@@ -592,10 +617,11 @@ bool SdlRenderer::visible(const PixelBox& box, std::size_t from, int& budget) {
 }
 
 void SdlRenderer::copyUnhidden(const TextureCache::Sprite* sprite, SDL_Texture* t, const SDL_Rect& src,
-                               const SDL_FRect& dst, bool rows, bool blend) {
+                               const SDL_FRect& dst, bool rows, bool blend, uint8_t fade) {
     // A copy texel for texel is the same in pieces: only those no opaque item drawn later covers.
     const auto copy = [&](const SDL_Rect& from, const SDL_FRect& to) {
-        if (!rows || !copiedRows(*sprite, from, to, blend)) SDL_RenderCopyF(_renderer, t, &from, &to);
+        if (!rows || !copiedRows(sprite->pixels.get(), from, to, blend, fade))
+            SDL_RenderCopyF(_renderer, t, &from, &to);
     };
     const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);  // as the renderer takes it
     _pieces.clear();
@@ -996,6 +1022,15 @@ void SdlRenderer::drawSprite(const engine::DrawItem& item) {
         t == sprite.texture.get())
         drawParts(sprite, dst,
                   item.color.r >= 1 && item.color.g >= 1 && item.color.b >= 1 && item.color.a >= 1);
+    else if (const int fade = item.angle == 0 && flip == 0 && exact && blended && !sprite.opaque &&
+                                      _shortcuts && !_measuring && t == sprite.texture.get()
+                                  ? loopFade(t)
+                                  : -1;
+             fade >= 0)
+        // Art too small to be split blends whole by our loops (untinted), which pass over clear
+        // pixels and copy opaque ones several at a time.
+        copyUnhidden(&sprite, t, SDL_Rect{0, 0, sprite.width, sprite.height}, dst, true, true,
+                     static_cast<uint8_t>(fade));
     else if (item.angle == 0 && flip == 0 && exact && !blended && _shortcuts && !_measuring)
         copyUnhidden(&sprite, t, SDL_Rect{0, 0, sprite.width, sprite.height}, dst,
                      t == sprite.texture.get() && sprite.pixels && item.color.r >= 1 && item.color.g >= 1 &&

@@ -109,7 +109,7 @@ private:
     // `rows`: the pixels written straight into the target when it can be, opaque ones copied,
     // or with `blend` blended.
     void copyUnhidden(const TextureCache::Sprite* sprite, SDL_Texture* t, const SDL_Rect& src,
-                      const SDL_FRect& dst, bool rows, bool blend = false);
+                      const SDL_FRect& dst, bool rows, bool blend = false, uint8_t fade = 255);
     // Adds a changed rectangle to the areas to redraw this frame.
     void addArea(PixelBox box);
     static constexpr std::size_t kMostAreas = 6;
@@ -141,10 +141,13 @@ private:
                  const SDL_Rect& dst);
     // A copy texel for texel of split art, part by part; `plain`: neither tinted nor faded.
     void drawParts(const TextureCache::Sprite& sprite, const SDL_FRect& dst, bool plain);
-    // A part written straight into the target's pixels, copied (opaque) or blended; false when
-    // it cannot be.
-    bool copiedRows(const TextureCache::Sprite& sprite, const SDL_Rect& src, const SDL_FRect& dst,
-                    bool blend);
+    // A part written straight into the target's pixels, copied (opaque) or blended, faded by
+    // `fade` (an XRGB target only); false when it cannot be.
+    bool copiedRows(const SDL_Surface* from, const SDL_Rect& src, const SDL_FRect& dst, bool blend,
+                    uint8_t fade = 255);
+    // The alpha a copy of the texture blends with when one of our loops gives SDL's pixels for
+    // it (untinted, blended); -1 when SDL's blit must do it.
+    int loopFade(SDL_Texture* t) const;
     void geometry(SDL_Texture* t);  // of _vertices and _indices
     void drawSprite(const engine::DrawItem& item);
     void drawSliced(SDL_Texture* t, int width, int height, const SDL_FRect& dst,
@@ -188,7 +191,8 @@ private:
     bool _software = false;
     bool _measuring = false;
     bool _shortcuts = true;
-    bool _blendRows = false;  // our blend loop gives what SDL's blit does here
+    bool _blendRows = false;       // our blend loop gives what SDL's blit does here
+    bool _blendFadedRows = false;  // and our faded one what its blit with an alpha modulation does
     PixelBox _clip;  // where drawing lands now: what lies wholly outside is not drawn
     Op _op;
     std::vector<Op> _drawn, _drawing;  // per item: of the picture drawn last, of this one

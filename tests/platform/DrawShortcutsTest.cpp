@@ -136,6 +136,14 @@ TEST(DrawShortcuts, EachKindOfCopyDrawsWhatSdlsOwnCallDraws) {
                          [](auto& d) {
                              d.color = {0.9f, 0.6f, 0.8f, 0.6f};
                          })}},
+        {"mixed, small and turned art faded, untinted",
+         {backdrop, with(sprite(hills, -40, 60, hillsW, hillsH), [](auto& d) { d.color.a = 0.55f; }),
+          with(sprite(hint, 20, 30, hintW, hintH), [](auto& d) { d.color.a = 0.3f; }),
+          with(sprite(plane, 150, 120, planeW, planeH),
+               [](auto& d) {
+                   d.angle = 17.5f;
+                   d.color.a = 0.6f;
+               })}},
         {"mixed art tinted",
          {backdrop, with(sprite(hills, -40, 60, hillsW, hillsH), [](auto& d) { d.color.g = 0.5f; })}},
         {"mixed art mirrored",
@@ -145,8 +153,20 @@ TEST(DrawShortcuts, EachKindOfCopyDrawsWhatSdlsOwnCallDraws) {
           with(sprite(puff, 100.3f, 200.6f, puffW * 0.55f, puffH * 0.55f), [](auto& d) { d.color.a = 0.4f; }),
           sprite(puff, -8.5f, 100.2f, puffW * 0.7f, puffH * 0.7f),
           sprite(hint, 380, 250, hintW * 1.3f, hintH * 1.3f)}},
+        {"small mixed art copied whole, over opaque art and off the edge",
+         {backdrop, sprite(hint, 20, 30, hintW, hintH), sprite(hint, -15, 250, hintW, hintH),
+          sprite(plane, 360, 10, planeW, planeH)}},
         {"art turned",
          {backdrop, with(sprite(plane, 150.4f, 120.7f, planeW, planeH), [](auto& d) { d.angle = 23.1f; })}},
+        {"art turned by small steps, as a plane tilts, some of it off the edge",
+         [&] {
+             std::vector<engine::DrawItem> items{backdrop};
+             for (int k = 0; k < 16; ++k)
+                 items.push_back(with(sprite(plane, -40.0f + 29.3f * static_cast<float>(k),
+                                             -30.0f + 23.7f * static_cast<float>(k), planeW, planeH),
+                                      [k](auto& d) { d.angle = -35.0f + 4.45f * static_cast<float>(k); }));
+             return items;
+         }()},
         {"art turned the other way, faded and tinted",
          {backdrop, with(sprite(plane, 150, 120, planeW, planeH),
                          [](auto& d) {
