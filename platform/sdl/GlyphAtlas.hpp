@@ -34,6 +34,9 @@ public:
     SDL_Texture* page(int index) const { return _pages[static_cast<std::size_t>(index)]->texture.get(); }
     int pageCount() const { return static_cast<int>(_pages.size()); }
     int pageSide(int index) const { return _pages[static_cast<std::size_t>(index)]->side; }
+    // The page's pixels on the software renderer (null elsewhere), and views of them to copy from.
+    SDL_Surface* pagePixels(int index) const { return _pages[static_cast<std::size_t>(index)]->pixels.get(); }
+    BlitViews& pageViews(int index) const { return _pages[static_cast<std::size_t>(index)]->views; }
     int lineSkip() const { return _lineSkip; }
     int height() const { return _height; }
     int outlinePixels() const { return _outline; }

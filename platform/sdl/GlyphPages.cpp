@@ -3,12 +3,20 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/sdl/ReadableTexture.hpp"
+
 namespace platform {
+
+GlyphPages::GlyphPages(SDL_Renderer* renderer)
+    : _renderer(renderer), _software(isSoftwareRenderer(renderer)) {}
 
 std::shared_ptr<GlyphPages::Page> GlyphPages::makePage(int side) {
     auto page = std::make_shared<Page>();
-    page->texture.reset(
-        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, side, side));
+    // Readable where textures are memory: glyphs drawn at a fractional size are resampled
+    // from the page into a buffer kept, not into a surface SDL makes for each glyph.
+    if (!_software || !readableTexture(_renderer, side, side, page->texture, page->pixels))
+        page->texture.reset(
+            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, side, side));
     if (!page->texture) return nullptr;
     page->side = side;
     SDL_SetTextureBlendMode(page->texture.get(), SDL_BLENDMODE_BLEND);

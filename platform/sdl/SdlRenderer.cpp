@@ -171,7 +171,12 @@ void SdlRenderer::fill(const SDL_FRect& r, SDL_Color c) {
 void SdlRenderer::copyRect(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst) {
     if (!_measuring) {
         // Off the clip it draws nothing, but the software renderer may still resample it.
-        if (around(dst).overlaps(_clip) && !stretched(t, src, dst)) SDL_RenderCopyF(_renderer, t, src, &dst);
+        if (!around(dst).overlaps(_clip) || stretched(t, src, dst)) return;
+        const SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                          static_cast<int>(dst.h)};  // as the renderer takes it
+        if (!_source.views || t != _source.texture || !src || src->w != to.w || src->h != to.h ||
+            !blitted(*_source.views, _source.pixels, t, *src, to))
+            SDL_RenderCopyF(_renderer, t, src, &dst);
         return;
     }
     mix(_op.hash, t);
@@ -252,31 +257,77 @@ void copyState(SDL_Texture* from, SDL_Texture* to) {
 }
 }  // namespace
 
+SDL_Surface* SdlRenderer::targetSurface() const {
+    if (_target) return _target;
+    SDL_Window* window = SDL_RenderGetWindow(_renderer);
+    return window ? SDL_GetWindowSurface(window) : nullptr;
+}
+
+bool SdlRenderer::blitted(BlitViews& views, SDL_Surface* pixels, SDL_Texture* t, const SDL_Rect& src,
+                          const SDL_Rect& dst) {
+    SDL_Surface* target = targetSurface();
+    SDL_Color tint{255, 255, 255, 255};
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    if (!target || SDL_MUSTLOCK(target) || SDL_GetTextureColorMod(t, &tint.r, &tint.g, &tint.b) != 0 ||
+        SDL_GetTextureAlphaMod(t, &tint.a) != 0 || SDL_GetTextureBlendMode(t, &blend) != 0)
+        return false;
+    SDL_Surface* view = views.view(pixels, tint, blend);
+    if (!view) return false;
+    SDL_RenderFlush(_renderer);
+    // The clip and the offset the renderer gives its own copies.
+    SDL_Rect viewport{}, clip{};
+    SDL_RenderGetViewport(_renderer, &viewport);
+    if (SDL_RenderIsClipEnabled(_renderer)) {
+        SDL_RenderGetClipRect(_renderer, &clip);
+        clip.x += viewport.x;
+        clip.y += viewport.y;
+        SDL_IntersectRect(&viewport, &clip, &clip);
+    } else {
+        clip = viewport;
+    }
+    SDL_Rect was{};
+    SDL_GetClipRect(target, &was);
+    SDL_SetClipRect(target, &clip);
+    SDL_Rect from = src, to{dst.x + viewport.x, dst.y + viewport.y, dst.w, dst.h};
+    const bool done = SDL_BlitSurface(view, &from, target, &to) == 0;
+    SDL_SetClipRect(target, &was);
+    return done;
+}
+
 bool SdlRenderer::stretched(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst) {
-    // SDL's software renderer resamples a blended copy into a surface it makes for each draw,
-    // then copies that: the same, into a buffer kept. Only when no clip cuts it off, which
-    // would change what SDL samples.
-    if (!_readable || t != _readable->texture.get()) return false;
-    const SDL_Rect from = src ? *src : SDL_Rect{0, 0, _readable->width, _readable->height};
+    // SDL's software renderer resamples a blended or tinted copy into a surface it makes for
+    // each draw, then copies that: the same, into a buffer kept. Not when a clip cuts off a
+    // copy inside the target, which changes what SDL samples; one over the target's edges SDL
+    // resamples whole first, as here.
+    if (!_source.pixels || t != _source.texture) return false;
+    const SDL_Rect from = src ? *src : SDL_Rect{0, 0, _source.pixels->w, _source.pixels->h};
     const SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
                       static_cast<int>(dst.h)};  // as the renderer takes it
-    if ((to.w == from.w && to.h == from.h) || to.w <= 0 || to.h <= 0 || to.w * to.h > kMostStretched ||
-        !_clip.holds(PixelBox::of(to)))
-        return false;
+    if ((to.w == from.w && to.h == from.h) || to.w <= 0 || to.h <= 0) return false;
+    const int bufferW = std::max(to.w, _stretchPixels ? _stretchPixels->w : 0),
+              bufferH = std::max(to.h, _stretchPixels ? _stretchPixels->h : 0);
+    if (static_cast<int64_t>(bufferW) * bufferH > kMostStretched) return false;
+    if (!_clip.holds(PixelBox::of(to))) {
+        const SDL_Surface* target = targetSurface();
+        if (!target || PixelBox{0, 0, target->w, target->h}.holds(PixelBox::of(to))) return false;
+    }
     SDL_ScaleMode mode = SDL_ScaleModeLinear;
     if (SDL_GetTextureScaleMode(t, &mode) != 0 || mode == SDL_ScaleModeNearest) return false;
     if (!_textures.buffer(_stretch, _stretchPixels, to.w, to.h)) return false;
+    _stretchUsed = _frame;
     void* pixels = nullptr;
     int pitch = 0;
     SDL_LockTexture(_stretch.get(), nullptr, &pixels, &pitch);  // waits for copies of it queued
     const SDL_Rect inBuffer{0, 0, to.w, to.h};
-    const int done = SDL_SoftStretchLinear(_readable->pixels.get(), &from, _stretchPixels.get(), &inBuffer);
+    const int done = SDL_SoftStretchLinear(_source.pixels, &from, _stretchPixels.get(), &inBuffer);
     SDL_UnlockTexture(_stretch.get());
     if (done != 0) return false;
-    // Untinted, the resampled copy blends in the target by our loops when they give SDL's pixels.
+    // Untinted, the resampled copy blends in the target by our loops when they give SDL's pixels;
+    // else it is blitted from the view of its tint.
     if (const int fade = loopFade(t);
         fade >= 0 && copiedRows(_stretchPixels.get(), inBuffer, dst, true, static_cast<uint8_t>(fade)))
         return true;
+    if (blitted(_stretchViews, _stretchPixels.get(), t, inBuffer, to)) return true;
     copyState(t, _stretch.get());
     SDL_RenderCopy(_renderer, _stretch.get(), &inBuffer, &to);
     return true;
@@ -284,51 +335,79 @@ bool SdlRenderer::stretched(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect
 
 bool SdlRenderer::turned(SDL_Texture* t, const SDL_FRect& dst, float angle, SDL_FPoint center,
                          SDL_RendererFlip flip) {
-    // SDL's software renderer turns a copy into a surface it makes for each draw: the same
-    // turning, into a buffer of the sprite's, made again only when the angle changes.
+    // SDL's software renderer turns a copy into a surface it makes for each draw (resampled to
+    // its size into another first): the same turning, into a buffer of the sprite's, made again
+    // only when the angle changes. Resampled, into buffers of the renderer's, at each draw.
     if (!_readable || t != _readable->texture.get()) return false;
     TextureCache::Sprite& sprite = *_readable;
     const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);  // as the renderer takes it
     SDL_ScaleMode mode = SDL_ScaleModeLinear;
-    if (w != sprite.width || h != sprite.height || SDL_GetTextureScaleMode(t, &mode) != 0 ||
-        mode == SDL_ScaleModeNearest)
+    if (w <= 0 || h <= 0 || SDL_GetTextureScaleMode(t, &mode) != 0 || mode == SDL_ScaleModeNearest)
         return false;
+    const bool resampled = w != sprite.width || h != sprite.height;
     TextureCache::Sprite::Turned& turn = sprite.turned;
     const double degrees = angle;
-    if (!turn.texture || turn.angle != degrees || turn.centerX != center.x || turn.centerY != center.y ||
-        turn.flip != static_cast<int>(flip)) {
+    if (resampled || !turn.texture || turn.angle != degrees || turn.centerX != center.x ||
+        turn.centerY != center.y || turn.flip != static_cast<int>(flip)) {
+        const auto fits = [](const SurfacePtr& buffer, int width, int height) {
+            return static_cast<int64_t>(std::max(width, buffer ? buffer->w : 0)) *
+                       std::max(height, buffer ? buffer->h : 0) <=
+                   kMostStretched;
+        };
         SDL_Rect rect;
         double cosine = 1, sine = 0;
-        if (!turnedRect(w, h, degrees, center, rect, cosine, sine) || rect.w <= 0 || rect.h <= 0)
+        if (!turnedRect(w, h, degrees, center, rect, cosine, sine) || rect.w <= 0 || rect.h <= 0 ||
+            (resampled && (!fits(_stretchPixels, w, h) || !fits(_turningPixels, rect.w, rect.h))))
             return false;
-        if (!_textures.buffer(turn.texture, turn.pixels, rect.w, rect.h, &sprite.bytes)) {
-            turn = {};
+        const SDL_Surface* from = sprite.pixels.get();
+        if (resampled) {
+            const SDL_Rect whole{0, 0, sprite.width, sprite.height}, to{0, 0, w, h};
+            if (!_textures.buffer(_stretch, _stretchPixels, w, h)) return false;
+            _stretchUsed = _frame;
+            void* at = nullptr;
+            int pitch = 0;
+            SDL_LockTexture(_stretch.get(), nullptr, &at, &pitch);  // waits for copies of it queued
+            const int done = SDL_SoftStretchLinear(sprite.pixels.get(), &whole, _stretchPixels.get(), &to);
+            SDL_UnlockTexture(_stretch.get());
+            if (done != 0) return false;
+            from = _stretchPixels.get();
+        }
+        TexturePtr& texture = resampled ? _turning : turn.texture;
+        SurfacePtr& pixels = resampled ? _turningPixels : turn.pixels;
+        if (!_textures.buffer(texture, pixels, rect.w, rect.h, resampled ? nullptr : &sprite.bytes)) {
+            if (!resampled) turn = {};
             return false;
         }
-        void* pixels = nullptr;
+        void* at = nullptr;
         int pitch = 0;
-        SDL_LockTexture(turn.texture.get(), nullptr, &pixels, &pitch);  // waits for copies of it queued
-        turnSurface(sprite.pixels.get(), turn.pixels.get(), rect, cosine, sine, center,
-                    (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0);
-        SDL_UnlockTexture(turn.texture.get());
-        turn.angle = degrees;
-        turn.centerX = center.x;
-        turn.centerY = center.y;
-        turn.flip = flip;
-        turn.rect = rect;
+        SDL_LockTexture(texture.get(), nullptr, &at, &pitch);  // waits for copies of it queued
+        turnSurface(from, w, h, pixels.get(), rect, cosine, sine, center, (flip & SDL_FLIP_HORIZONTAL) != 0,
+                    (flip & SDL_FLIP_VERTICAL) != 0);
+        SDL_UnlockTexture(texture.get());
+        if (resampled) {
+            _turningRect = rect;
+        } else {
+            turn.angle = degrees;
+            turn.centerX = center.x;
+            turn.centerY = center.y;
+            turn.flip = flip;
+            turn.rect = rect;
+        }
     }
-    const SDL_Rect from{0, 0, turn.rect.w, turn.rect.h};
-    const SDL_Rect to{static_cast<int>(dst.x) + turn.rect.x, static_cast<int>(dst.y) + turn.rect.y,
-                      turn.rect.w, turn.rect.h};
+    SDL_Texture* texture = resampled ? _turning.get() : turn.texture.get();
+    const SDL_Surface* turnedPixels = resampled ? _turningPixels.get() : turn.pixels.get();
+    const SDL_Rect& rect = resampled ? _turningRect : turn.rect;
+    const SDL_Rect from{0, 0, rect.w, rect.h};
+    const SDL_Rect to{static_cast<int>(dst.x) + rect.x, static_cast<int>(dst.y) + rect.y, rect.w, rect.h};
     // Untinted and blended, the buffer blends in the target by our loops when they give SDL's pixels.
     if (const int fade = loopFade(t);
-        fade >= 0 && copiedRows(turn.pixels.get(), from,
+        fade >= 0 && copiedRows(turnedPixels, from,
                                 SDL_FRect{static_cast<float>(to.x), static_cast<float>(to.y),
                                           static_cast<float>(to.w), static_cast<float>(to.h)},
                                 true, static_cast<uint8_t>(fade)))
         return true;
-    copyState(t, turn.texture.get());
-    SDL_RenderCopy(_renderer, turn.texture.get(), &from, &to);
+    copyState(t, texture);
+    SDL_RenderCopy(_renderer, texture, &from, &to);
     return true;
 }
 
@@ -358,9 +437,7 @@ bool SdlRenderer::copiedRows(const SDL_Surface* from, const SDL_Rect& src, const
     // is drawn (blended ones blended as SDL does).
     if (!from) return false;
     SDL_RenderFlush(_renderer);
-    SDL_Surface* target = _target;
-    if (SDL_Window* window = target ? nullptr : SDL_RenderGetWindow(_renderer))
-        target = SDL_GetWindowSurface(window);
+    SDL_Surface* target = targetSurface();
     if (!target ||
         (target->format->format != SDL_PIXELFORMAT_RGB888 &&
          target->format->format != SDL_PIXELFORMAT_ARGB8888) ||
@@ -802,6 +879,12 @@ void SdlRenderer::tidy() {
     const bool settled = _frame == _screenSince + kScreenSettleFrames;
     if (_frame % 60 != 0 && !newScreen && !settled) return;
     _texts.forgetUnusedSince(_frame, 300);
+    if (_stretchPixels && _stretchPixels->w * _stretchPixels->h > kKeptStretched &&
+        _stretchUsed + kStretchedKeepFrames < _frame) {
+        _stretchViews = {};
+        _stretchPixels.reset();
+        _stretch.reset();
+    }
     _textures.release(_frame, settled ? _frame - kScreenSettleFrames / 2 : _screenSince);
     std::erase_if(_atlases, [&](const AtlasEntry& e) { return e.atlas->lastUsed + 600 < _frame; });
     // An atlas draws with its font until it goes.
@@ -954,12 +1037,17 @@ void SdlRenderer::drawSprite(const engine::DrawItem& item) {
     setBlend(t, blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     // Resampled or turned, a blended copy of the texture itself may be done in our buffers.
     struct Readable {
-        TextureCache::Sprite*& at;
-        ~Readable() { at = nullptr; }
-    } readable{_readable};
+        SdlRenderer& r;
+        ~Readable() {
+            r._readable = nullptr;
+            r._source = {};
+        }
+    } readable{*this};
     if (_shortcuts && blended && sprite.pixels && sprite.pixels->format->format == SDL_PIXELFORMAT_ARGB8888 &&
-        t == sprite.texture.get())
+        t == sprite.texture.get()) {
         _readable = &sprite;
+        _source = {t, sprite.pixels.get()};
+    }
     if (sprite.uniform && item.angle == 0) {
         // One colour stretched is a filled rectangle: a blend of a colour, not a resampled copy.
         const auto channel = [](uint32_t c, int shift, float tint) {
@@ -1085,6 +1173,10 @@ void SdlRenderer::drawText(const engine::DrawItem& item) {
     const float o = static_cast<float>(r->outlinePixels) * s;
     const SDL_FRect grown{fill.x - o, fill.y - o, fill.w + 2 * o, fill.h + 2 * o};
     const float alpha = item.color.a;
+    // Drawn at a fractional size, the text is resampled from its texture's pixels.
+    const auto from = [&](SDL_Texture* t, const SurfacePtr& view) {
+        _source = {t, _shortcuts ? view.get() : nullptr};
+    };
     if (text.shadowColor.a > 0 && (item.shadowPixels.x != 0 || item.shadowPixels.y != 0)) {
         engine::Color c = text.shadowColor;
         c.a *= alpha;
@@ -1093,16 +1185,20 @@ void SdlRenderer::drawText(const engine::DrawItem& item) {
         at.x += item.shadowPixels.x;
         at.y += item.shadowPixels.y;
         setTint(shape, c);
+        from(shape, r->outline ? r->outlineView : r->fillView);
         copyTurned(shape, at, item.angle, item.center + item.shadowPixels);
     }
     if (r->outline) {
         engine::Color c = text.outlineColor;
         c.a *= alpha;
         setTint(r->outline.get(), c);
+        from(r->outline.get(), r->outlineView);
         copyTurned(r->outline.get(), grown, item.angle, item.center);
     }
     setTint(r->fill.get(), item.color);
+    from(r->fill.get(), r->fillView);
     copyTurned(r->fill.get(), fill, item.angle, item.center);
+    _source = {};
 }
 
 GlyphAtlas* SdlRenderer::atlas(const std::string& font, int pixels, int outlinePixels) {
@@ -1247,6 +1343,10 @@ void SdlRenderer::drawLabel(const engine::DrawItem& item, bool fitted) {
         _vertices.clear();
         _indices.clear();
         copyTexture = texture;
+        // Glyphs are copied from the page's pixels, resampled when drawn at a fractional size.
+        _source = _shortcuts && a->pagePixels(page)
+                      ? Source{texture, a->pagePixels(page), &a->pageViews(page)}
+                      : Source{};
         invPage = 1.0f / static_cast<float>(a->pageSide(page));
         const auto pass = [&](Pass p, engine::Color c, engine::Vec2 shift) {
             if (copyQuads) setTint(texture, c);
@@ -1257,6 +1357,7 @@ void SdlRenderer::drawLabel(const engine::DrawItem& item, bool fitted) {
         pass(Pass::Fill, item.color, {});
         if (!_indices.empty()) geometry(texture);
     }
+    _source = {};
 }
 
 engine::Result<void> SdlRenderer::savePng(SDL_Renderer* renderer, int width, int height,

@@ -10,6 +10,7 @@
 
 #include "engine/core/Result.hpp"
 #include "engine/render/DrawList.hpp"
+#include "platform/sdl/BlitViews.hpp"
 #include "platform/sdl/FontCache.hpp"
 #include "platform/sdl/GlyphAtlas.hpp"
 #include "platform/sdl/PixelBox.hpp"
@@ -122,11 +123,23 @@ private:
     // Copies into `dst`, turned by `angle` about the screen point `pivot`.
     void copyTurned(SDL_Texture* t, const SDL_FRect& dst, float angle, engine::Vec2 pivot,
                     SDL_RendererFlip flip = SDL_FLIP_NONE);
-    // The copy done as SDL's software renderer does it, resampled or turned in a buffer kept
-    // instead of one made at each draw; false when it is not one it can do so (SDL does it).
+    // The copy done as SDL's software renderer does it, resampled (from `_source`) or turned
+    // (`_readable`) in a buffer kept instead of one made at each draw; false when it is not one
+    // it can do so (SDL does it).
     bool stretched(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst);
     bool turned(SDL_Texture* t, const SDL_FRect& dst, float angle, SDL_FPoint center, SDL_RendererFlip flip);
-    static constexpr int kMostStretched = 256 * 256;  // pixels: a larger one keeps no buffer
+    // Pixels of the buffer: a copy that would grow it beyond is SDL's; one beyond kKeptStretched
+    // goes when no copy has used it for kStretchedKeepFrames.
+    static constexpr int kMostStretched = 640 * 640;
+    static constexpr int kKeptStretched = 256 * 256;
+    static constexpr uint64_t kStretchedKeepFrames = 300;
+    // The surface the software renderer draws on (null when there is none to be had).
+    SDL_Surface* targetSurface() const;
+    // `src` of `pixels` (the texture `t`'s own, or a buffer drawn for it) blitted into the target
+    // as the software renderer copies `t` texel for texel, from the view of the copy's tint and
+    // blending: once what was queued before is drawn. False when it cannot be (SDL copies it).
+    bool blitted(BlitViews& views, SDL_Surface* pixels, SDL_Texture* t, const SDL_Rect& src,
+                 const SDL_Rect& dst);
     // A copy texel for texel of split art, part by part; `plain`: neither tinted nor faded.
     void drawParts(const TextureCache::Sprite& sprite, const SDL_FRect& dst, bool plain);
     // A part written straight into the target's pixels, copied (opaque) or blended, faded by
@@ -190,8 +203,20 @@ private:
     std::vector<SDL_Rect> _changed;
     SDL_Surface* _target = nullptr;
     TextureCache::Sprite* _readable = nullptr;  // the sprite being drawn, when its pixels can be read
+    // The texture being drawn (a sprite's, a glyph page, a text) and its pixels, when they can be read.
+    struct Source {
+        SDL_Texture* texture = nullptr;
+        SDL_Surface* pixels = nullptr;
+        BlitViews* views = nullptr;  // of `pixels`, when copies texel for texel are blitted from them
+    };
+    Source _source;
     TexturePtr _stretch;                        // resampled copies, one at a time
     SurfacePtr _stretchPixels;
+    BlitViews _stretchViews;
+    uint64_t _stretchUsed = 0;  // the frame a copy last used the buffer
+    TexturePtr _turning;        // turned copies of resampled art, one at a time
+    SurfacePtr _turningPixels;
+    SDL_Rect _turningRect{};
     struct Cover {
         PixelBox box;
         std::size_t item;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/sdl/OutlineSurface.hpp"
+#include "platform/sdl/ReadableTexture.hpp"
 
 namespace platform {
 namespace {
@@ -18,8 +19,17 @@ uint64_t keyOf(const TextCache::Request& r) {
     return h;
 }
 
-TexturePtr upload(SDL_Renderer* renderer, SDL_Surface* surface) {
-    TexturePtr t{SDL_CreateTextureFromSurface(renderer, surface)};
+// `view`: on the software renderer, the texture's own pixels, which a text drawn at a
+// fractional size is resampled from into a buffer kept.
+TexturePtr upload(SDL_Renderer* renderer, SDL_Surface* surface, bool software, SurfacePtr& view) {
+    TexturePtr t;
+    if (software && surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+        readableTexture(renderer, surface->w, surface->h, t, view) &&
+        SDL_UpdateTexture(t.get(), nullptr, surface->pixels, surface->pitch) != 0) {
+        view.reset();
+        t.reset();
+    }
+    if (!t) t.reset(SDL_CreateTextureFromSurface(renderer, surface));
     if (t) {
         SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeLinear);
@@ -27,6 +37,9 @@ TexturePtr upload(SDL_Renderer* renderer, SDL_Surface* surface) {
     return t;
 }
 }  // namespace
+
+TextCache::TextCache(SDL_Renderer* renderer, FontCache& fonts)
+    : _renderer(renderer), _software(isSoftwareRenderer(renderer)), _fonts(fonts) {}
 
 bool TextCache::rasterise(const Request& r, Rendered& out) {
     TTF_Font* font = _fonts.get(*r.font, r.pixels);
@@ -40,13 +53,13 @@ bool TextCache::rasterise(const Request& r, Rendered& out) {
         TTF_RenderUTF8_Blended_Wrapped(font, r.text->c_str(), white, static_cast<Uint32>(r.wrapPixels))}
                                  .get());
     if (!fill) return false;
-    out.fill = upload(_renderer, fill.get());
+    out.fill = upload(_renderer, fill.get(), _software, out.fillView);
     out.width = fill->w;
     out.height = fill->h;
     out.outlinePixels = r.outlinePixels;
     if (r.outlinePixels > 0)
         if (SurfacePtr outline = outlineSurface(fill.get(), r.outlinePixels))
-            out.outline = upload(_renderer, outline.get());
+            out.outline = upload(_renderer, outline.get(), _software, out.outlineView);
     return out.fill != nullptr;
 }
 

@@ -18,6 +18,9 @@ public:
     struct Rendered {
         TexturePtr fill;
         TexturePtr outline;  // null without an outline; `outlinePixels` larger on every side
+        // On the software renderer, views of the textures' own pixels (never written).
+        SurfacePtr fillView;
+        SurfacePtr outlineView;
         int width = 0;       // of the fill
         int height = 0;
         int outlinePixels = 0;
@@ -31,7 +34,7 @@ public:
         engine::TextAlignment alignment;
     };
 
-    TextCache(SDL_Renderer* renderer, FontCache& fonts) : _renderer(renderer), _fonts(fonts) {}
+    TextCache(SDL_Renderer* renderer, FontCache& fonts);
     // Null when the font is missing or the text is empty.
     const Rendered* get(const Request& request, uint64_t frame);
     // Frees what was not drawn in the last `frames` frames.
@@ -56,6 +59,7 @@ private:
     bool rasterise(const Request& request, Rendered& out);
 
     SDL_Renderer* _renderer;
+    bool _software;
     FontCache& _fonts;
     std::unordered_map<uint64_t, Entry> _entries;
 };

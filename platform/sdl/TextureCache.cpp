@@ -3,18 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <string_view>
 
 #include "engine/core/Log.hpp"
 #include "engine/scene/Templates.hpp"
 #include "platform/sdl/OutlineSurface.hpp"
+#include "platform/sdl/ReadableTexture.hpp"
 
 namespace platform {
 
-TextureCache::TextureCache(SDL_Renderer* renderer) : _renderer(renderer) {
-    SDL_RendererInfo info{};
-    _software = SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software";
-}
+TextureCache::TextureCache(SDL_Renderer* renderer)
+    : _renderer(renderer), _software(isSoftwareRenderer(renderer)) {}
 
 bool TextureCache::current(float scale) const {
     return std::fabs(scale - _scale) <= 0.1f * _scale;
@@ -194,20 +192,7 @@ bool TextureCache::buffer(TexturePtr& texture, SurfacePtr& pixels, int width, in
         *bytes -= had;
         _bytes -= had;
     }
-    pixels.reset();
-    texture.reset(SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
-    void* at = nullptr;
-    int pitch = 0;
-    if (!texture || SDL_LockTexture(texture.get(), nullptr, &at, &pitch) != 0) {
-        texture.reset();
-        return false;
-    }
-    pixels.reset(SDL_CreateRGBSurfaceWithFormatFrom(at, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888));
-    SDL_UnlockTexture(texture.get());
-    if (!pixels) {
-        texture.reset();
-        return false;
-    }
+    if (!readableTexture(_renderer, w, h, texture, pixels)) return false;
     if (bytes) {
         const auto made = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
         *bytes += made;

@@ -136,13 +136,13 @@ __attribute__((target("avx2"))) int turnFours(const uint32_t* source, int rowSte
 #endif
 }  // namespace
 
-void turnSurface(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& rect, double cosine, double sine,
-                 SDL_FPoint center, bool flipX, bool flipY) {
+void turnSurface(const SDL_Surface* from, int width, int height, SDL_Surface* to, const SDL_Rect& rect,
+                 double cosine, double sine, SDL_FPoint center, bool flipX, bool flipY) {
     struct Pixel {
         uint8_t c[4];
     };
     const int isin = static_cast<int>(sine * 65536.0), icos = static_cast<int>(cosine * 65536.0);
-    const int lastX = from->w - 1, lastY = from->h - 1;
+    const int lastX = width - 1, lastY = height - 1;
     const int cx = static_cast<int>(center.x * 65536.0), cy = static_cast<int>(center.y * 65536.0);
     constexpr int kHalf = 1 << 15;
     const int rowStep = from->pitch / 4;

@@ -13,8 +13,9 @@ namespace platform {
 bool turnedRect(int width, int height, double angle, SDL_FPoint center, SDL_Rect& rect, double& cosine,
                 double& sine);
 
-// Turns all of `from` into the top left `rect.w` x `rect.h` of `to` (cleared first); both ARGB8888.
-void turnSurface(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& rect, double cosine, double sine,
-                 SDL_FPoint center, bool flipX, bool flipY);
+// Turns the top left `width` x `height` of `from` into the top left `rect.w` x `rect.h` of `to`
+// (cleared first); both ARGB8888.
+void turnSurface(const SDL_Surface* from, int width, int height, SDL_Surface* to, const SDL_Rect& rect,
+                 double cosine, double sine, SDL_FPoint center, bool flipX, bool flipY);
 
 }  // namespace platform

@@ -18,6 +18,7 @@
 #include "engine/scene/Scene.hpp"
 #include "engine/storage/Settings.hpp"
 #include "engine/storage/Storage.hpp"
+#include "engine/ui/Text.hpp"
 #include "game/controller/Game.hpp"
 #include "platform/sdl/SdlHandles.hpp"
 #include "platform/sdl/SdlRenderer.hpp"
@@ -201,6 +202,105 @@ TEST(DrawShortcuts, EachKindOfCopyDrawsWhatSdlsOwnCallDraws) {
                 SDL_RenderFlush(plain.renderer.get());
                 SDL_RenderFlush(fast.renderer.get());
                 ASSERT_EQ(differing(fast.target.get(), plain.target.get()), 0u) << "frame " << frame;
+            }
+        }
+}
+
+// Labels (glyph by glyph) and texts (whole), at whole and fractional sizes: resampled in a buffer
+// of ours, and copied from views of their pages in the tint of each pass, they must be what
+// SDL's own copies draw, and so in a picture letterboxed inside the window, whose edge cuts
+// some off.
+TEST(DrawShortcuts, EachKindOfTextDrawsWhatSdlsOwnCallsDraw) {
+    const std::string sky = "Sprites/Scenery/Sky";
+    constexpr int kW = 420, kH = 320;
+    engine::Text plain, outlined, wrapped;
+    plain.setText("Score 1234");
+    outlined.setText("Tap when ready!");
+    outlined.outlineColor = {0.18f, 0.11f, 0.24f, 1};
+    wrapped.setText("A longer line that wraps in its box");
+    wrapped.font = "Fonts/ComicNeue-Bold";
+    wrapped.outlineColor = {0.1f, 0.2f, 0.6f, 1};
+    const auto text = [](engine::DrawItem::Kind kind, const engine::Text& t, float x, float y, float pixels) {
+        engine::DrawItem d;
+        d.kind = kind;
+        d.text = &t;
+        d.center = {x, y};
+        d.color = {1, 1, 1, 1};
+        d.fontPixels = pixels;
+        return d;
+    };
+    const auto label = [&](const engine::Text& t, float x, float y, float pixels) {
+        return text(engine::DrawItem::Kind::Label, t, x, y, pixels);
+    };
+    const auto with = [](engine::DrawItem d, auto change) {
+        change(d);
+        return d;
+    };
+    const auto outline = [](float pixels, engine::Vec2 shadow) {
+        return [=](engine::DrawItem& d) {
+            d.outlinePixels = pixels;
+            d.shadowPixels = shadow;
+        };
+    };
+    const engine::DrawItem backdrop = sprite(sky, -7, -5, 440, 340);
+    struct Case {
+        const char* name;
+        std::vector<engine::DrawItem> items;
+        float inset = 0;  // of the picture inside the window, left and right
+    };
+    const std::vector<Case> cases = {
+        {"a label at a whole size", {backdrop, label(plain, 200, 100, 36)}},
+        {"a label at a fractional size", {backdrop, label(plain, 200.3f, 100.6f, 37.4f)}},
+        {"outlined with a shadow, whole and fractional",
+         {backdrop, with(label(outlined, 210, 80, 48), outline(3, {2, 3})),
+          with(label(outlined, 210, 200, 50.7f), outline(3.2f, {2.5f, 3.5f}))}},
+        {"tinted and faded, one after the other",
+         {backdrop,
+          with(label(plain, 150, 60, 31.3f),
+               [](auto& d) {
+                   d.color = {1, 0.4f, 0.2f, 1};
+               }),
+          with(label(plain, 150, 130, 31.3f), [](auto& d) { d.color.a = 0.55f; }),
+          with(label(outlined, 220, 190, 44.6f),
+               [&](auto& d) {
+                   outline(2.6f, {0, 3})(d);
+                   d.color = {0.9f, 0.9f, 0.3f, 0.7f};
+               }),
+          label(plain, 150, 260, 31.3f)}},
+        {"over the window's edges",
+         {backdrop, with(label(outlined, 20, 10, 52.5f), outline(3, {2, 2})),
+          with(label(outlined, 400, 310, 47.2f), outline(3, {2, 2}))}},
+        {"across the edge of a letterboxed picture",
+         {backdrop, with(label(outlined, 70, 150, 45.5f), outline(3, {2, 2})), label(plain, 350, 230, 33.3f)},
+         50},
+        {"a label turned",
+         {backdrop, with(label(outlined, 200, 150, 40.5f),
+                         [&](auto& d) {
+                             outline(2, {1, 2})(d);
+                             d.angle = 9;
+                         })}},
+        {"texts whole and fractional, outlined and wrapped",
+         {backdrop, with(text(engine::DrawItem::Kind::Text, outlined, 200, 60, 40), outline(3, {2, 3})),
+          with(text(engine::DrawItem::Kind::Text, wrapped, 210.4f, 170.2f, 27.6f),
+               [&](auto& d) {
+                   outline(2.3f, {1.5f, 2.5f})(d);
+                   d.size = {300, 120};
+               }),
+          with(text(engine::DrawItem::Kind::Text, plain, 30, 300, 35.5f),
+               [](auto& d) { d.color.a = 0.6f; })}},
+    };
+    for (const Uint32 format : kFormats)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(formatName(format) + ": " + c.name);
+            Surface plainSdl(kW, kH, format, false), fast(kW, kH, format, true);
+            engine::DrawList list = listOf(kW, kH, c.items);
+            list.viewport.size.x -= 2 * c.inset;
+            for (int frame = 0; frame < 2; ++frame) {
+                plainSdl.drawing->draw(list);
+                fast.drawing->draw(list);
+                SDL_RenderFlush(plainSdl.renderer.get());
+                SDL_RenderFlush(fast.renderer.get());
+                ASSERT_EQ(differing(fast.target.get(), plainSdl.target.get()), 0u) << "frame " << frame;
             }
         }
 }

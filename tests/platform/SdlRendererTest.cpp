@@ -333,6 +333,33 @@ TEST(SdlRendererAllocation, ASteadyFrameOfEachScreenAllocatesNothing) {
     }
 }
 
+// Nor does SDL, beneath: its software renderer makes a surface for each copy it resamples with
+// blending or a tint (a label's glyphs at a fractional size, a button's art), and a blit map for
+// each surface whose tint state changed since its last copy (a glyph page drawn outlined in
+// black, then filled in white). The screens drawn as a window's (XRGB) surface is, at sizes
+// where their labels are fractional.
+TEST(SdlRendererAllocation, ASteadyFrameOfEachScreenAllocatesNothingInSdlEither) {
+    if (!test::AllocationCounter::available())
+        GTEST_SKIP() << "allocations are not counted under the sanitizers";
+    for (const auto& [w, h] : {std::pair{489, 652}, std::pair{652, 870}, std::pair{1920, 1080}})
+        for (const char* screen : {"Prefabs/UI/TitleMenu", "Prefabs/UI/ReadyOverlay", "Prefabs/UI/GameHUD",
+                                   "Prefabs/UI/PostGameMenu", "Prefabs/UI/AdMenu", "Prefabs/UI/ShopMenu",
+                                   "Prefabs/UI/TobbinTVMenu"}) {
+            SCOPED_TRACE(std::string(screen) + " at " + std::to_string(w) + "x" + std::to_string(h));
+            engine::View::setScreen(w, h);
+            engine::Time::reset();
+            engine::Scene scene;
+            ASSERT_TRUE(engine::Templates::instantiate(scene, screen));
+            platform::SoftwareCanvas canvas(w, h, SDL_PIXELFORMAT_RGB888);
+            for (int i = 0; i < 3; ++i)
+                canvas.draw(scene);
+            test::AllocationCounter::start();
+            canvas.draw(scene);
+            test::AllocationCounter::stop();
+            EXPECT_EQ(test::AllocationCounter::mallocs(), 0u);
+        }
+}
+
 // The software renderer draws a mirrored sprite from a mirrored texture made once; it must be
 // the picture SDL's own mirroring of the texture gives, opaque or not, copied or resampled.
 TEST(SdlRendererMirror, AMirroredSpriteDrawsAsSdlMirrorsIt) {

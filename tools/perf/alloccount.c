@@ -5,12 +5,16 @@
 //   cc -shared -fPIC -O2 -o libfw_alloccount.so tools/perf/alloccount.c -ldl
 // With FW_ALLOC_TRACE=FILE every allocation of ours is also written to FILE.PID with its size,
 // thread and backtrace, and the program marks each frame's start there (fw_alloc_frame), so
-// tools/perf/alloc-trace can tell which frames allocate and from where.
+// tools/perf/alloc-trace can tell which frames allocate and from where. FW_ALLOC_TRACE_LIBS=1
+// writes the libraries' allocations there too (marked "lib"). FW_ALLOC_MAIN_ONLY=1 counts only
+// the thread that marks frames (the main thread) once it has marked one: the frames' own
+// allocations, without the loaders' and workers' beside them.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <link.h>
+#include <sched.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -28,7 +32,11 @@ extern void __libc_free(void*);
 static volatile unsigned long long all_count, our_count;
 static uintptr_t exe_begin, exe_end;
 static __thread int inside;
+static __thread int marks_frames;
+static int main_only = -1;  // -1: not looked at yet
+static volatile int frames_marked;
 static int trace_fd = -2;  // -2: not looked at yet, -1: off
+static int trace_libs;
 static int trace_lock;
 
 // Plain calls only: nothing here may allocate.
@@ -71,6 +79,8 @@ static int tracing(void) {
         name[n] = '.';
         strcpy(name + n + 1, decimal((unsigned long long)getpid(), digits + sizeof digits - 1));
         trace_fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const char* libs = getenv("FW_ALLOC_TRACE_LIBS");
+        trace_libs = libs && libs[0] == '1';
     }
     return trace_fd >= 0;
 }
@@ -79,23 +89,37 @@ static void lock(void) {
     while (__atomic_exchange_n(&trace_lock, 1, __ATOMIC_ACQUIRE))
         ;
 }
+// For a library's allocation, which may come with the loader's lock held (dlopen) while the
+// thread writing a record waits on it to name its frames: after a while the record is dropped.
+static int lock_or_give_up(void) {
+    for (int i = 0; i < 20000; ++i) {
+        if (!__atomic_exchange_n(&trace_lock, 1, __ATOMIC_ACQUIRE)) return 1;
+        sched_yield();
+    }
+    return 0;
+}
 static void unlock(void) {
     __atomic_store_n(&trace_lock, 0, __ATOMIC_RELEASE);
 }
 
-static void trace(size_t size) {
+static void trace(size_t size, int ours) {
     void* frames[40];
     const int n = backtrace(frames, 40);
-    lock();
-    put_number("alloc ", our_count);
+    if (ours)
+        lock();
+    else if (!lock_or_give_up())
+        return;
+    put_number("alloc ", ours ? our_count : all_count);
     put_number(" size ", size);
     put_number(" thread ", (unsigned long long)syscall(SYS_gettid));
-    put("\n");
+    put(ours ? "\n" : " lib\n");
     backtrace_symbols_fd(frames + 2, n > 2 ? n - 2 : 0, trace_fd);
     unlock();
 }
 
 void fw_alloc_frame(unsigned long long frame) {
+    marks_frames = 1;
+    frames_marked = 1;
     if (inside || !tracing()) return;
     inside = 1;
     lock();
@@ -168,6 +192,11 @@ static _Unwind_Reason_Code step(struct _Unwind_Context* context, void* data) {
 // or a library that is not the runtime); only one inside the runtime (operator new, strdup)
 // needs the stack walked.
 static void count(size_t size, void* caller) {
+    if (main_only < 0) {
+        const char* only = getenv("FW_ALLOC_MAIN_ONLY");
+        main_only = only && only[0] == '1';
+    }
+    if (main_only && frames_marked && !marks_frames) return;
     __atomic_add_fetch(&all_count, 1, __ATOMIC_RELAXED);
     if (inside) return;
     inside = 1;
@@ -183,10 +212,8 @@ static void count(size_t size, void* caller) {
         _Unwind_Backtrace(step, &w);
         ours = w.ours;
     }
-    if (ours) {
-        __atomic_add_fetch(&our_count, 1, __ATOMIC_RELAXED);
-        if (tracing()) trace(size);
-    }
+    if (ours) __atomic_add_fetch(&our_count, 1, __ATOMIC_RELAXED);
+    if (tracing() && (ours || trace_libs)) trace(size, ours);
     inside = 0;
 }
 
