@@ -638,6 +638,24 @@ void SdlBackend::render(const engine::Scene& scene) {
     }
 }
 
+void SdlBackend::coverScene() {
+    if (!_renderer) return;
+    _renderer->textures().releaseAll();
+    trimHeaps();
+}
+
+bool SdlBackend::uncoverScene(std::chrono::steady_clock::duration budget) {
+    if (!_renderer) return true;
+    // A frame that makes textures draws nothing: the whole picture comes with the next one.
+    if (_renderer->textures().restoring()) {
+        _renderer->textures().restore(budget);
+        return false;
+    }
+    // The window shows what covered it.
+    _renderer->forgetPicture();
+    return true;
+}
+
 engine::Result<void> SdlBackend::screenshot(const engine::Scene& scene, const std::string& file) {
     _collector.collect(scene, _drawList);
     if (_software) {

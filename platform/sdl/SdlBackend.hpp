@@ -65,6 +65,13 @@ public:
     void setLandscapeAllowed(bool left, bool right) override;
     float dpi() const override;
     bool landscapeAllowed() const { return _landscapeAllowed; }
+    // Something else has the window whole for a while (a movie): the scene's textures go, their
+    // art kept packed, and the heaps give the pages back.
+    void coverScene();
+    // The scene is coming back: its textures are made again, for about `budget` a call; true
+    // once all are (a call after the last that made any), and render() draws the whole
+    // picture anew.
+    bool uncoverScene(std::chrono::steady_clock::duration budget);
 
 private:
     using Clock = std::chrono::steady_clock;

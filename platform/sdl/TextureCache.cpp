@@ -311,6 +311,35 @@ TextureCache::Ahead TextureCache::makeAhead(const std::string& resourcePath, uin
     return Ahead::Waiting;
 }
 
+void TextureCache::releaseAll() {
+    for (auto& [path, sprite] : _sprites) {
+        if (!sprite.texture || sprite.packed.empty()) continue;
+        _toRestore.emplace_back(sprite.lastUsed, path);
+        _bytes -= sprite.bytes;
+        sprite.turned = {};
+        sprite.pixels.reset();
+        sprite.texture.reset();
+        for (auto& m : sprite.mirrored)
+            m.reset();
+        sprite.withAlpha.reset();
+        sprite.bytes = 0;
+    }
+    std::sort(_toRestore.begin(), _toRestore.end());
+}
+
+bool TextureCache::restore(std::chrono::steady_clock::duration budget) {
+    const auto until = std::chrono::steady_clock::now() + budget;
+    while (!_toRestore.empty()) {
+        auto it = _sprites.find(_toRestore.back().second);
+        _toRestore.pop_back();
+        if (it == _sprites.end() || it->second.texture || it->second.packed.empty()) continue;
+        remake(it->second, it->first);
+        if (std::chrono::steady_clock::now() >= until && !_toRestore.empty()) return false;
+    }
+    _toRestore.shrink_to_fit();
+    return true;
+}
+
 void TextureCache::release(uint64_t frame, uint64_t drawnSince) {
     std::erase_if(_pictures, [&](auto& e) {
         if (e.second.sprite.lastUsed + kKeepFrames >= frame) return false;

@@ -1,5 +1,6 @@
 #pragma once
 #include <SDL.h>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -103,6 +104,14 @@ public:
     // closed goes as the next one comes up, rather than 4 s later, on top of the next one's;
     // art made ahead and not drawn yet waits for its draw).
     void release(uint64_t frame, uint64_t drawnSince = 0);
+    // Lets go of every texture whose art is kept packed (something else has the screen whole
+    // for a while): the sprites stay, and restore() makes them again, most recently drawn
+    // first. Art made at its first draw, and pictures, are small and stay.
+    void releaseAll();
+    // Makes again what releaseAll() let go, for about `budget` (one at least); true once all
+    // of it is back.
+    bool restore(std::chrono::steady_clock::duration budget);
+    bool restoring() const { return !_toRestore.empty(); }
     std::size_t bytes() const { return _bytes; }
     std::size_t packedBytes() const { return _packedBytes; }
     // The first frames are up: preparing yields to the frames from now on.
@@ -141,6 +150,7 @@ private:
     };
     std::unordered_map<uint64_t, PictureEntry> _pictures;
     std::vector<std::pair<uint64_t, const std::string*>> _idle;
+    std::vector<std::pair<uint64_t, std::string>> _toRestore;  // by last use, the latest last
     std::size_t _bytes = 0;
     std::size_t _packedBytes = 0;
     ArtPreparer _preparer;

@@ -2,12 +2,13 @@
 
 #include <dlfcn.h>
 
-#include "engine/core/Context.hpp"
+#include <algorithm>
+#include <iterator>
 
 namespace platform {
 namespace {
 // Each library by the name it was built against ("libavcodec.so.59").
-void* open(const char* name, int major, std::string& error) {
+void* openLibrary(const char* name, int major, std::string& error) {
     const std::string file = std::string("lib") + name + ".so." + std::to_string(major);
     void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle && error.empty()) {
@@ -16,23 +17,18 @@ void* open(const char* name, int major, std::string& error) {
     }
     return handle;
 }
-
-struct Loaded {
-    FfmpegLibrary library;
-    bool tried = false;
-};
 }  // namespace
 
-const FfmpegLibrary& FfmpegLibrary::current() {
-    Loaded& state = engine::Context::current().get<Loaded>();
-    if (state.tried) return state.library;
-    state.tried = true;
-    FfmpegLibrary& l = state.library;
-    void* avutil = open("avutil", LIBAVUTIL_VERSION_MAJOR, l.error);
-    void* avcodec = open("avcodec", LIBAVCODEC_VERSION_MAJOR, l.error);
-    void* avformat = open("avformat", LIBAVFORMAT_VERSION_MAJOR, l.error);
-    void* swresample = open("swresample", LIBSWRESAMPLE_VERSION_MAJOR, l.error);
-    void* swscale = open("swscale", LIBSWSCALE_VERSION_MAJOR, l.error);
+FfmpegLibrary FfmpegLibrary::open() {
+    FfmpegLibrary l;
+    void* avutil = openLibrary("avutil", LIBAVUTIL_VERSION_MAJOR, l.error);
+    void* avcodec = openLibrary("avcodec", LIBAVCODEC_VERSION_MAJOR, l.error);
+    void* avformat = openLibrary("avformat", LIBAVFORMAT_VERSION_MAJOR, l.error);
+    void* swresample = openLibrary("swresample", LIBSWRESAMPLE_VERSION_MAJOR, l.error);
+    void* swscale = openLibrary("swscale", LIBSWSCALE_VERSION_MAJOR, l.error);
+    // Closed in the reverse order of their loading: the users before what they use.
+    void* const handles[] = {swscale, swresample, avformat, avcodec, avutil};
+    std::copy(std::begin(handles), std::end(handles), std::begin(l._handles));
     if (!l.error.empty()) return l;
 #define FW_FFMPEG_FIND(library, name)                                   \
     l.name = reinterpret_cast<decltype(l.name)>(dlsym(library, #name)); \
@@ -45,6 +41,15 @@ const FfmpegLibrary& FfmpegLibrary::current() {
         l.avformat_network_init();
     }
     return l;
+}
+
+void FfmpegLibrary::close() {
+    for (void*& handle : _handles)
+        if (handle) {
+            dlclose(handle);
+            handle = nullptr;
+        }
+    *this = FfmpegLibrary{};
 }
 
 }  // namespace platform

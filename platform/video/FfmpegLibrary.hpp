@@ -12,10 +12,11 @@ extern "C" {
 
 namespace platform {
 
-// The FFmpeg calls the movie decoder makes, found when the first movie plays: FFmpeg and the
-// hundred libraries behind it are not linked, so a program start does not map and relocate
-// them (tens of milliseconds and megabytes) for a channel that may never play. A copy of the
-// table stays good for the whole process (the libraries are never unloaded).
+// The FFmpeg calls the movie decoder makes, found for each movie on its decoding thread: FFmpeg
+// and the hundred libraries behind it are not linked, so a program start does not map and
+// relocate them (tens of milliseconds and megabytes) for a channel that may never play, and
+// they are unloaded again after the movie (some 20 MB resident, 3.6 MB of it written by their
+// relocation). A copy of the table is good until the one open() returned is closed.
 #define FW_FFMPEG_CALLS(X)                    \
     X(avutil, av_channel_layout_default)      \
     X(avutil, av_channel_layout_uninit)       \
@@ -64,9 +65,14 @@ struct FfmpegLibrary {
     bool loaded = false;
     std::string error;  // why it is not loaded
 
-    // The table of this program, loaded on the first call (main thread); `loaded` says
-    // whether every call was found.
-    static const FfmpegLibrary& current();
+    // Loads the libraries and finds the calls (on any thread); `loaded` says whether every call
+    // was found.
+    static FfmpegLibrary open();
+    // Unloads what open() loaded; every call of the table (and of its copies) is gone after.
+    void close();
+
+private:
+    void* _handles[5] = {};
 };
 
 }  // namespace platform

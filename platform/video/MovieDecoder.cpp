@@ -97,7 +97,7 @@ std::string MovieDecoder::protocolsFor(const std::string& url) {
 }
 
 void MovieDecoder::start(Source source, AudioFormat audio) {
-    _av = std::make_unique<FfmpegLibrary>(FfmpegLibrary::current());
+    _av = std::make_unique<FfmpegLibrary>();
     _source = std::move(source);
     _audioFormat = audio;
     _thread = std::thread([this] { run(); });
@@ -234,6 +234,14 @@ engine::Result<void> MovieDecoder::open() {
 }
 
 void MovieDecoder::run() {
+    // Loading takes tens of milliseconds no frame waits for; nothing of FFmpeg's outlives it.
+    *_av = FfmpegLibrary::open();
+    decode();
+    _codecs.reset();
+    _av->close();
+}
+
+void MovieDecoder::decode() {
     _codecs = std::make_unique<Codecs>();
     _codecs->av = *_av;
     if (auto opened = open(); !opened) {

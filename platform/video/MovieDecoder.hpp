@@ -110,6 +110,7 @@ public:
 private:
     struct Codecs;
     void run();
+    void decode();
     engine::Result<void> open();
     bool sendVideo(AVPacket* packet);  // false once stopped
     bool decodeVideo(bool flush);
@@ -127,7 +128,7 @@ private:
     Source _source;
     AudioFormat _audioFormat;
     std::unique_ptr<Codecs> _codecs;
-    std::unique_ptr<FfmpegLibrary> _av;  // set by start()
+    std::unique_ptr<FfmpegLibrary> _av;  // loaded and unloaded by the decoder's thread
     std::thread _thread;
     std::atomic<bool> _stop{false};
 

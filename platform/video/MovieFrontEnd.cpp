@@ -36,6 +36,7 @@ MovieFrontEnd::~MovieFrontEnd() {
 
 engine::Result<void> MovieFrontEnd::init(const engine::Options& options) {
     if (auto up = _inner->init(options); !up || _headless) return up;
+    _windowBackend = dynamic_cast<SdlBackend*>(_inner.get());
     // The window backend keeps its window to itself; it is the only one, so find it by id.
     for (Uint32 id = 1; id < 64 && !_renderer; ++id)
         if (SDL_Window* w = SDL_GetWindowFromID(id))
@@ -131,8 +132,15 @@ void MovieFrontEnd::render(const engine::Scene& scene) {
 #endif
     if (!_player->isShowing()) {
         _painter.reset();  // the movie's picture, sprites and font go with it
+        if (_sceneCovered && !_windowBackend->uncoverScene(kUncoverBudget)) return;
+        _sceneCovered = false;
         _inner->render(scene);
         return;
+    }
+    if (!_sceneCovered && _windowBackend) {
+        // The movie covers the scene whole: its textures need not wait beneath it.
+        _windowBackend->coverScene();
+        _sceneCovered = true;
     }
     if (!_renderer || (SDL_GetWindowFlags(_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))) return;
     if (!_painter) _painter = std::make_unique<MoviePainter>(_renderer);

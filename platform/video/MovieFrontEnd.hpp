@@ -1,9 +1,11 @@
 #pragma once
 #include <SDL.h>
+#include <chrono>
 #include <memory>
 #include <string>
 
 #include "engine/app/Backend.hpp"
+#include "platform/sdl/SdlBackend.hpp"
 #include "platform/video/FfmpegMoviePlayer.hpp"
 #include "platform/video/MovieControls.hpp"
 #include "platform/video/MoviePainter.hpp"
@@ -47,6 +49,7 @@ private:
     bool landscapeMovie() const;
 
     std::unique_ptr<engine::Backend> _inner;
+    SdlBackend* _windowBackend = nullptr;  // _inner, when it is the window's
     FfmpegMoviePlayer* _player;
     bool _headless;
     SDL_Window* _window = nullptr;
@@ -60,6 +63,10 @@ private:
     float _dt = 0;
     bool _applicationPaused = false;
     bool _gameSoundResumed = false;
+    // The scene's textures went while the movie had the window; they come back over a few
+    // frames after it, the movie's last picture standing meanwhile.
+    bool _sceneCovered = false;
+    static constexpr auto kUncoverBudget = std::chrono::milliseconds(6);
 };
 
 }  // namespace platform

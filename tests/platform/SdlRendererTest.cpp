@@ -308,6 +308,52 @@ TEST(SdlRendererArt, TheArtOfAHiddenScreenIsMadeAheadOfItsFirstFrame) {
     EXPECT_EQ(cache.bytes(), ahead);
 }
 
+// While something else has the screen whole (a movie) the art's textures go, its packed art
+// kept; they come back a few at a time, the last drawn first, and the screen draws the same.
+TEST(SdlRendererArt, ArtLetGoWhileTheScreenIsCoveredComesBackAFewAtATimeAndDrawsTheSame) {
+    constexpr int kWidth = 489, kHeight = 652;
+    engine::View::setScreen(kWidth, kHeight);
+    engine::Time::reset();
+    engine::Scene scene;
+    ASSERT_TRUE(engine::Templates::instantiate(scene, "Prefabs/UI/PostGameMenu"));
+    Surface s(kWidth, kHeight);
+    platform::TextureCache& cache = s.drawing->textures();
+    s.drawing->prepareAllArt(engine::View::pixelsPerUnit() / engine::SpriteInfo::pixelsPerUnit());
+    ASSERT_TRUE(waitUntil([&] { return cache.settled(); }));
+    engine::DrawList list;
+    engine::RenderCollector().collect(scene, list);
+    s.drawing->draw(list);
+    const std::string sky = "Sprites/Scenery/Sky";
+    cache.get(sky, 1000);  // drawn last
+    const std::size_t bytes = cache.bytes();
+    const std::size_t size = static_cast<std::size_t>(s.target->pitch) * kHeight;
+    const std::vector<uint8_t> before(static_cast<uint8_t*>(s.target->pixels),
+                                      static_cast<uint8_t*>(s.target->pixels) + size);
+
+    cache.releaseAll();
+    EXPECT_EQ(cache.bytes(), 0u);  // all of it was prepared ahead, so kept packed
+    EXPECT_TRUE(cache.restoring());
+    // No time at all: one texture a call, the one drawn last first.
+    EXPECT_FALSE(cache.restore(std::chrono::steady_clock::duration::zero()));
+    EXPECT_TRUE(cache.get(sky, 0).texture);
+    EXPECT_EQ(cache.bytes(), cache.get(sky, 0).bytes);
+    int calls = 1;
+    std::size_t made = cache.bytes();
+    while (cache.restoring()) {
+        cache.restore(std::chrono::steady_clock::duration::zero());
+        EXPECT_GT(cache.bytes(), made);
+        made = cache.bytes();
+        ++calls;
+    }
+    EXPECT_GT(calls, 2);
+    EXPECT_EQ(cache.bytes(), bytes);
+
+    std::memset(s.target->pixels, 0, size);
+    s.drawing->draw(list);
+    EXPECT_EQ(cache.bytes(), bytes);  // nothing made at the draw
+    EXPECT_EQ(std::memcmp(before.data(), s.target->pixels, size), 0);
+}
+
 // A frame of a screen that shows no change draws without one allocation of ours (the first
 // frames load the art and rasterise the texts).
 TEST(SdlRendererAllocation, ASteadyFrameOfEachScreenAllocatesNothing) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <libavcodec/version.h>
+
 #include <thread>
 
 #include "engine/audio/GameTimeAudioDevice.hpp"
@@ -83,6 +86,28 @@ TEST_F(MoviePlayerTest, AGeneratedClipPlaysHeadlessToItsEndInGameTime) {
         EXPECT_EQ(movie->height(), 360);
         EXPECT_NEAR(movie->duration(), 2.0, 0.1);
         EXPECT_FALSE(MoviePlayer::isPlaying());
+    }
+}
+
+// FFmpeg and the libraries behind it are mapped while a movie plays and not before or after:
+// a program that played one does not keep them (some 20 MB resident) for good.
+TEST_F(MoviePlayerTest, TheMovieLibrariesAreLoadedOnlyWhileAMoviePlays) {
+    const std::string avcodec = "libavcodec.so." + std::to_string(LIBAVCODEC_VERSION_MAJOR);
+    const auto loaded = [&] {
+        void* handle = dlopen(avcodec.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (handle) dlclose(handle);
+        return handle != nullptr;
+    };
+    const auto file = clip("two-seconds-libx264", 2);
+    ASSERT_FALSE(file.empty());
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_FALSE(loaded()) << "round " << round;
+        const MoviePtr movie = MoviePlayer::play(fileUrl(file), localOptions());
+        player->update(kDt, {}, 1024, 768);  // opened: the first picture is decoded
+        EXPECT_TRUE(loaded()) << "round " << round;
+        playToEnd(movie);
+        EXPECT_FALSE(movie->failed()) << movie->error();
+        EXPECT_FALSE(loaded()) << "round " << round;
     }
 }
 
