@@ -32,9 +32,20 @@ std::map<std::string, Json, std::less<>>& cache() { return Context::current().ge
 Result<Json> readTemplate(const std::filesystem::path& file, std::string_view resourcePath) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return fail("missing template \"" + std::string(resourcePath) + "\" (" + file.string() + ")");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto j = JsonReader::parse(ss.str());
+    // Read whole into a string of the file's size, not a stream's growing buffer and a copy.
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    std::string text;
+    if (!error) {
+        text.resize(static_cast<std::size_t>(size));
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(in.gcount()));
+    } else {
+        std::stringstream ss;
+        ss << in.rdbuf();
+        text = ss.str();
+    }
+    auto j = JsonReader::parse(text);
     if (!j || !j->is_object())
         return fail("template \"" + std::string(resourcePath) + "\" is not a JSON object");
     return std::move(*j);
@@ -63,6 +74,7 @@ struct PreloadState {
     void run(std::filesystem::path root) {
         lowerThisThreadPriority();
         std::error_code error;
+        const std::string rootText = root.generic_string();
         for (auto it = std::filesystem::recursive_directory_iterator(root / "Prefabs", error);
              !error && it != std::filesystem::recursive_directory_iterator() && !stop; it.increment(error)) {
             if (it->is_directory(error) && it->path().filename() == "Dev") {
@@ -70,10 +82,17 @@ struct PreloadState {
                 it.disable_recursion_pending();
                 continue;
             }
-            if (it->path().extension() != ".json") continue;
-            auto relative = it->path().lexically_relative(root);
-            relative.replace_extension();
-            const std::string name = relative.generic_string();
+            // The resource path from the file's own: a string or two, not a path's parts.
+            std::string name = it->path().generic_string();
+            if (!name.ends_with(".json")) continue;
+            name.resize(name.size() - 5);
+            if (name.starts_with(rootText) && name.size() > rootText.size() && name[rootText.size()] == '/') {
+                name.erase(0, rootText.size() + 1);
+            } else {
+                auto relative = it->path().lexically_relative(root);
+                relative.replace_extension();
+                name = relative.generic_string();
+            }
             {
                 std::lock_guard lock(mutex);
                 if (loaded.contains(name)) continue;
