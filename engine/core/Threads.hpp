@@ -15,4 +15,8 @@ inline constexpr bool kHaveThreads = true;
 // decoding work that must not take cores from the frames on a busy machine.
 void lowerThisThreadPriority();
 
+// Names the calling thread (15 characters at most) for top, perf and /proc/PID/task: which
+// worker spends the CPU is then plain to see.
+void nameThisThread(const char* name);
+
 }  // namespace engine

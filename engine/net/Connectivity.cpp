@@ -87,7 +87,10 @@ void Connectivity::start(std::string host, Options options) {
         state().watch = std::move(watch);
         return;
     }
-    w->thread = std::thread([w] { w->run(); });
+    w->thread = std::thread([w] {
+        nameThisThread("connectivity");
+        w->run();
+    });
     state().watch = std::move(watch);
     if (!w->options.waitLater) {
         w->options.waitLater = true;

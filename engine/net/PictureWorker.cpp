@@ -118,7 +118,11 @@ PendingPicturePtr PictureWorker::decode(std::vector<uint8_t> bytes, PixelRect so
     {
         std::lock_guard lock(state.mutex);
         state.queue.push_back(std::move(job));
-        if (!state.thread.joinable()) state.thread = std::thread([&state] { state.run(); });
+        if (!state.thread.joinable())
+            state.thread = std::thread([&state] {
+                nameThisThread("pictures");
+                state.run();
+            });
     }
     state.wake.notify_one();
     return pending;

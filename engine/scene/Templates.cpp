@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -31,9 +32,20 @@ std::map<std::string, Json, std::less<>>& cache() { return Context::current().ge
 Result<Json> readTemplate(const std::filesystem::path& file, std::string_view resourcePath) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return fail("missing template \"" + std::string(resourcePath) + "\" (" + file.string() + ")");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto j = JsonReader::parse(ss.str());
+    // Read whole into a string of the file's size, not a stream's growing buffer and a copy.
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    std::string text;
+    if (!error) {
+        text.resize(static_cast<std::size_t>(size));
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(in.gcount()));
+    } else {
+        std::stringstream ss;
+        ss << in.rdbuf();
+        text = ss.str();
+    }
+    auto j = JsonReader::parse(text);
     if (!j || !j->is_object())
         return fail("template \"" + std::string(resourcePath) + "\" is not a JSON object");
     return std::move(*j);
@@ -44,6 +56,9 @@ Result<Json> readTemplate(const std::filesystem::path& file, std::string_view re
 struct PreloadState {
     std::mutex mutex;
     std::map<std::string, Json, std::less<>> ready;
+    // Read on the main thread already (before the thread started, or before it got there):
+    // parsed once, not kept twice.
+    std::set<std::string, std::less<>> loaded;
     std::atomic<bool> stop{false};
     std::thread thread;
 
@@ -54,19 +69,38 @@ struct PreloadState {
         stop = false;
         std::lock_guard lock(mutex);
         ready.clear();
+        loaded.clear();
     }
     void run(std::filesystem::path root) {
         lowerThisThreadPriority();
         std::error_code error;
+        const std::string rootText = root.generic_string();
         for (auto it = std::filesystem::recursive_directory_iterator(root / "Prefabs", error);
              !error && it != std::filesystem::recursive_directory_iterator() && !stop; it.increment(error)) {
-            if (it->path().extension() != ".json") continue;
-            auto relative = it->path().lexically_relative(root);
-            relative.replace_extension();
-            auto j = readTemplate(it->path(), relative.generic_string());
+            if (it->is_directory(error) && it->path().filename() == "Dev") {
+                // The developer's test scenes: a run that shows one reads it first thing.
+                it.disable_recursion_pending();
+                continue;
+            }
+            // The resource path from the file's own: a string or two, not a path's parts.
+            std::string name = it->path().generic_string();
+            if (!name.ends_with(".json")) continue;
+            name.resize(name.size() - 5);
+            if (name.starts_with(rootText) && name.size() > rootText.size() && name[rootText.size()] == '/') {
+                name.erase(0, rootText.size() + 1);
+            } else {
+                auto relative = it->path().lexically_relative(root);
+                relative.replace_extension();
+                name = relative.generic_string();
+            }
+            {
+                std::lock_guard lock(mutex);
+                if (loaded.contains(name)) continue;
+            }
+            auto j = readTemplate(it->path(), name);
             if (!j) continue;  // load() says why, when it is asked for it
             std::lock_guard lock(mutex);
-            ready.emplace(relative.generic_string(), std::move(*j));
+            if (!loaded.contains(name)) ready.emplace(name, std::move(*j));
         }
     }
 };
@@ -265,7 +299,15 @@ void Templates::preloadAll() {
     if constexpr (!kHaveThreads) return;
     auto& preload = Context::current().get<PreloadState>();
     if (preload.thread.joinable()) return;
-    preload.thread = std::thread([&preload, root = rootPath()] { preload.run(root); });
+    {
+        std::lock_guard lock(preload.mutex);
+        for (const auto& [name, json] : cache())
+            preload.loaded.insert(name);
+    }
+    preload.thread = std::thread([&preload, root = rootPath()] {
+        nameThisThread("templates");
+        preload.run(root);
+    });
 }
 
 const std::filesystem::path& Templates::assetRoot() { return rootPath(); }
@@ -289,6 +331,7 @@ Result<const Json*> Templates::load(std::string_view resourcePath) {
             auto node = preload->ready.extract(it);
             return &c.insert(std::move(node)).position->second;
         }
+        preload->loaded.emplace(resourcePath);  // read here: the thread need not
     }
     auto j = readTemplate(assetPath(resourcePath, ".json"), resourcePath);
     if (!j) return fail(j.error());

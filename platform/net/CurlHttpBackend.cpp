@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/Threads.hpp"
 #include "platform/net/CurlLibrary.hpp"
 
 namespace platform {
@@ -69,7 +70,10 @@ void CurlHttpBackend::start(const engine::HttpRequestPtr& request) {
         _incoming.push_back(std::move(t));
     }
     if (!_thread.joinable())
-        _thread = std::thread([this] { run(); });
+        _thread = std::thread([this] {
+            engine::nameThisThread("http");
+            run();
+        });
     else
         wake();
 }

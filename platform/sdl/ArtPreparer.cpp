@@ -128,8 +128,12 @@ void ArtPreparer::requestNext(const std::string& resourcePath, const std::filesy
     enqueue(resourcePath, file, scale, Tier::Next);
 }
 
+void ArtPreparer::repack(const std::string& resourcePath, SurfacePtr argb, float scale) {
+    if (argb) enqueue(resourcePath, {}, scale, Tier::Later, std::move(argb));
+}
+
 void ArtPreparer::enqueue(const std::string& resourcePath, const std::filesystem::path& file, float scale,
-                          Tier tier) {
+                          Tier tier, SurfacePtr pixels) {
     // Without threads the art is made when it is needed.
     if constexpr (!engine::kHaveThreads) return;
     {
@@ -144,6 +148,9 @@ void ArtPreparer::enqueue(const std::string& resourcePath, const std::filesystem
         auto queued =
             std::find_if(_queue.begin(), _queue.end(), [&](const Job& j) { return j.path == resourcePath; });
         if (queued != _queue.end()) {
+            if (queued->pixels && (pixels || queued->scale != scale)) queued->pixels.reset();
+            if (!queued->pixels) queued->file = file;
+            if (pixels) queued->pixels = std::move(pixels);
             queued->scale = scale;
             const auto at = static_cast<std::size_t>(queued - _queue.begin());
             const std::size_t tierEnd = tier == Tier::Soon   ? _soon
@@ -162,8 +169,13 @@ void ArtPreparer::enqueue(const std::string& resourcePath, const std::filesystem
         if (auto ready = _ready.find(resourcePath); ready != _ready.end() && ready->second.scale == scale)
             return;
         const std::size_t to = place();
-        _queue.insert(_queue.begin() + static_cast<std::ptrdiff_t>(to), Job{resourcePath, file, scale});
-        if (!_thread.joinable()) _thread = std::thread([this] { run(false); });
+        _queue.insert(_queue.begin() + static_cast<std::ptrdiff_t>(to),
+                      Job{resourcePath, file, scale, std::move(pixels)});
+        if (!_thread.joinable())
+            _thread = std::thread([this] {
+                engine::nameThisThread("art");
+                run(false);
+            });
         startHelper();
     }
     _wake.notify_one();
@@ -247,7 +259,10 @@ void ArtPreparer::startHelper() {
     // One that ended has let go of the lock for good: joining it waits for nothing held here.
     if (_helper.joinable()) _helper.join();
     _helperRunning = true;
-    _helper = std::thread([this] { run(true); });
+    _helper = std::thread([this] {
+        engine::nameThisThread("art-helper");
+        run(true);
+    });
 }
 
 void ArtPreparer::run(bool helper) {
@@ -284,7 +299,15 @@ void ArtPreparer::run(bool helper) {
         if (urgent) ++_urgent;
         _working.push_back(job.path);
         lock.unlock();
-        Prepared p = prepareArt(job.path, job.file, job.scale, true, false);
+        Prepared p;
+        if (job.pixels) {
+            p = shrink(std::move(job.pixels), 1.0f);
+            p.scale = job.scale;
+            if (p.surface) p.packed = PackedPixels::pack(p.surface.get());
+            p.surface.reset();
+        } else {
+            p = prepareArt(job.path, job.file, job.scale, true, false);
+        }
         lock.lock();
         _ready[job.path] = std::move(p);
         _working.erase(std::find(_working.begin(), _working.end(), job.path));

@@ -49,6 +49,10 @@ public:
     // such calls since the thread last took a job).
     void request(const std::string& resourcePath, const std::filesystem::path& file, float scale,
                  bool soon = false);
+    // Packs pixels already at `scale` (ARGB8888) for the art's next draw, after the rest:
+    // art whose texture goes, kept without reading and shrinking its file again. A request of
+    // the art from its file at another scale before the thread gets to it replaces this.
+    void repack(const std::string& resourcePath, SurfacePtr argb, float scale);
     // The same after the art asked for soon and before the rest: art a screen holds and
     // shows before long.
     void requestNext(const std::string& resourcePath, const std::filesystem::path& file, float scale);
@@ -95,9 +99,11 @@ private:
         std::string path;
         std::filesystem::path file;
         float scale;
+        SurfacePtr pixels;  // at `scale` already: packed as they are, the file left unread
     };
     enum class Tier { Soon, Next, Later };
-    void enqueue(const std::string& resourcePath, const std::filesystem::path& file, float scale, Tier tier);
+    void enqueue(const std::string& resourcePath, const std::filesystem::path& file, float scale, Tier tier,
+                 SurfacePtr pixels = nullptr);
     // The first thread takes every job until the cores are shared, then only the rest; the
     // helper takes those asked for soon or next, and ends when there are none.
     void run(bool helper);

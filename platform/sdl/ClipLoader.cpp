@@ -63,7 +63,10 @@ void ClipLoader::request(int clip, const std::filesystem::path& file) {
         _queue.push_back(clip);
         if (!_thread.joinable() && !_held) {
             _stop = false;
-            _thread = std::thread([this] { run(); });
+            _thread = std::thread([this] {
+                engine::nameThisThread("clips");
+                run();
+            });
         }
     }
     _wake.notify_one();
@@ -82,7 +85,10 @@ void ClipLoader::release() {
         if constexpr (!engine::kHaveThreads) return;
         if (_queue.empty() || _thread.joinable()) return;
         _stop = false;
-        _thread = std::thread([this] { run(); });
+        _thread = std::thread([this] {
+            engine::nameThisThread("clips");
+            run();
+        });
     }
     _wake.notify_one();
 }

@@ -16,7 +16,10 @@ void DecodedAhead::start(std::vector<std::pair<std::string, std::filesystem::pat
     _files = std::move(files);
     // The decoders are set up here, once, not by two threads at a time.
     IMG_Init(IMG_INIT_PNG);
-    _thread = std::thread([this] { run(); });
+    _thread = std::thread([this] {
+        engine::nameThisThread("decoded-ahead");
+        run();
+    });
 }
 
 void DecodedAhead::prepareAt(float scale) {

@@ -1,7 +1,13 @@
 #include "platform/sdl/ScaledSurface.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -36,19 +42,48 @@ Spans spans(int from, int to) {
     }
     return out;
 }
-// std::lround for 0 <= v < 2^31, inline: the whole part, plus one from a half up (the
+// Four floats worked on at once (one vector operation where the machine has them): a pixel's
+// channels side by side. Each lane does the same operations in the same order as one channel
+// alone would, so the sums, and the pixels, are those of plain per-channel arithmetic.
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = int32_t __attribute__((vector_size(16)));
+using Bytes4 = uint8_t __attribute__((vector_size(4)));
+// Four bytes from memory as floats, in the order given by lanes of the bytes read.
+template <int A, int B, int C, int D>
+inline Float4 floatsOf(const unsigned char* p) {
+#if defined(__SSE2__)
+    int32_t word;
+    std::memcpy(&word, p, 4);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lanes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero);
+    const __m128 f = _mm_cvtepi32_ps(_mm_shuffle_epi32(lanes, _MM_SHUFFLE(D, C, B, A)));
+    Float4 out;
+    std::memcpy(&out, &f, sizeof out);
+    return out;
+#else
+    Bytes4 b;
+    std::memcpy(&b, p, 4);
+    return __builtin_convertvector(__builtin_shufflevector(b, b, A, B, C, D), Float4);
+#endif
+}
+// std::lround for 0 <= v < 2^31, lane by lane: the whole part, plus one from a half up (the
 // fraction of a float is exact).
-inline Uint32 roundedUp(float v) {
-    const auto whole = static_cast<Uint32>(v);
-    return whole + (v - static_cast<float>(whole) >= 0.5f ? 1u : 0u);
+inline Int4 roundedUp(Float4 v) {
+    const Int4 whole = __builtin_convertvector(v, Int4);
+    const Float4 half{0.5f, 0.5f, 0.5f, 0.5f};
+    return whole + (v - __builtin_convertvector(whole, Float4) >= half ? Int4{1, 1, 1, 1} : Int4{0, 0, 0, 0});
 }
 // Row by row: each source row is resampled across once (into premultiplied floats) and added
-// into the target rows it lies under, so the work memory is two rows, not the whole picture.
+// into the target rows it lies under, so the work memory is a few rows, not the whole picture.
 // Target rows [y0, y1) only: each is worked out on its own, so parts may run side by side.
 void shrinkRows(SDL_Surface* src, SDL_Surface* dst, const Spans& across, const Spans& down, int y0, int y1) {
     const int width = dst->w;
-    const auto rowFloats = static_cast<std::size_t>(width) * 4;
-    std::vector<float> row(rowFloats), sum(rowFloats);
+    const auto sourceWidth = static_cast<std::size_t>(src->w);
+    // A source row as (red, green, blue, 1) floats and each pixel's alpha fraction: a tap then
+    // adds weight × alpha times the pixel, the alpha lane adding the weighted alpha itself.
+    std::vector<Float4> pixels(sourceWidth);
+    std::vector<float> alphas(sourceWidth);
+    std::vector<Float4> row(static_cast<std::size_t>(width)), sum(static_cast<std::size_t>(width));
     int rowHeld = -1;  // the source row `row` holds
     const bool rgb = src->format->format == SDL_PIXELFORMAT_RGB24;
     const bool rgba = src->format->format == SDL_PIXELFORMAT_RGBA32;
@@ -58,46 +93,54 @@ void shrinkRows(SDL_Surface* src, SDL_Surface* dst, const Spans& across, const S
         alphaOf[i] = static_cast<float>(i) / 255.0f;
     const auto resample = [&](int y) {
         const auto* bytes = static_cast<const unsigned char*>(src->pixels) + y * src->pitch;
-        const auto* in = reinterpret_cast<const Uint32*>(bytes);
+        if (rgb) {
+            // Opaque: an alpha of exactly 1 leaves each weight as it is.
+            // Four bytes read a pixel (the last one's three alone: nothing is read past the row).
+            const std::size_t whole = sourceWidth > 0 ? sourceWidth - 1 : 0;
+            for (std::size_t x = 0; x < whole; ++x) {
+                pixels[x] = floatsOf<0, 1, 2, 3>(bytes + x * 3);
+                pixels[x][3] = 1;
+                alphas[x] = 1;
+            }
+            for (std::size_t x = whole; x < sourceWidth; ++x) {
+                const unsigned char* p = bytes + x * 3;
+                pixels[x] =
+                    Float4{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]), 1};
+                alphas[x] = 1;
+            }
+        } else if (rgba) {
+            for (std::size_t x = 0; x < sourceWidth; ++x) {
+                const unsigned char* p = bytes + x * 4;
+                pixels[x] = floatsOf<0, 1, 2, 3>(p);
+                pixels[x][3] = 1;
+                alphas[x] = alphaOf[p[3]];
+            }
+        } else {
+            // ARGB words: blue, green, red, alpha in memory on a little-endian machine.
+            const auto* in = reinterpret_cast<const Uint32*>(bytes);
+            for (std::size_t x = 0; x < sourceWidth; ++x) {
+                const Uint32 p = in[x];
+                if constexpr (SDL_BYTEORDER == SDL_LIL_ENDIAN) {
+                    pixels[x] = floatsOf<2, 1, 0, 3>(bytes + x * 4);
+                    pixels[x][3] = 1;
+                } else {
+                    pixels[x] = Float4{static_cast<float>((p >> 16) & 0xff),
+                                       static_cast<float>((p >> 8) & 0xff), static_cast<float>(p & 0xff), 1};
+                }
+                alphas[x] = alphaOf[p >> 24];
+            }
+        }
         for (int x = 0; x < width; ++x) {
             const auto at = static_cast<std::size_t>(x);
-            const int first = across.first[at], count = across.count[at];
+            const auto first = static_cast<std::size_t>(across.first[at]);
+            const int count = across.count[at];
             const float* weights = &across.weights[static_cast<std::size_t>(across.offset[at])];
-            float r = 0, g = 0, b = 0, a = 0;
-            if (rgb) {
-                // Opaque: an alpha of exactly 1 leaves each weight as it is.
-                const unsigned char* p = bytes + static_cast<std::size_t>(first) * 3;
-                for (int k = 0; k < count; ++k, p += 3) {
-                    const float w = weights[k];
-                    r += w * static_cast<float>(p[0]);
-                    g += w * static_cast<float>(p[1]);
-                    b += w * static_cast<float>(p[2]);
-                    a += w;
-                }
-            } else if (rgba) {
-                const unsigned char* p = bytes + static_cast<std::size_t>(first) * 4;
-                for (int k = 0; k < count; ++k, p += 4) {
-                    const float alpha = alphaOf[p[3]], w = weights[k] * alpha;
-                    r += w * static_cast<float>(p[0]);
-                    g += w * static_cast<float>(p[1]);
-                    b += w * static_cast<float>(p[2]);
-                    a += weights[k] * alpha;
-                }
-            } else {
-                for (int k = 0; k < count; ++k) {
-                    const Uint32 p = in[first + k];
-                    const float alpha = alphaOf[p >> 24], w = weights[k] * alpha;
-                    r += w * static_cast<float>((p >> 16) & 0xff);
-                    g += w * static_cast<float>((p >> 8) & 0xff);
-                    b += w * static_cast<float>(p & 0xff);
-                    a += weights[k] * alpha;
-                }
+            Float4 c{0, 0, 0, 0};
+            for (int k = 0; k < count; ++k) {
+                const auto from = first + static_cast<std::size_t>(k);
+                c += weights[k] * alphas[from] * pixels[from];
             }
-            float* out = &row[at * 4];
-            out[0] = r;
-            out[1] = g;
-            out[2] = b;
-            out[3] = a;
+            row[at] = c;
         }
         rowHeld = y;
     };
@@ -105,29 +148,35 @@ void shrinkRows(SDL_Surface* src, SDL_Surface* dst, const Spans& across, const S
         const auto at = static_cast<std::size_t>(y);
         const int first = down.first[at], count = down.count[at];
         const float* weights = &down.weights[static_cast<std::size_t>(down.offset[at])];
-        std::fill(sum.begin(), sum.end(), 0.0f);
+        std::fill(sum.begin(), sum.end(), Float4{0, 0, 0, 0});
         for (int k = 0; k < count; ++k) {
             if (rowHeld != first + k) resample(first + k);
             const float w = weights[k];
-            // Four channels a pixel, side by side (one vector operation where there is one).
-            float* __restrict s = sum.data();
-            const float* __restrict r = row.data();
-            for (int x = 0; x < width; ++x, s += 4, r += 4) {
-                s[0] += w * r[0];
-                s[1] += w * r[1];
-                s[2] += w * r[2];
-                s[3] += w * r[3];
-            }
+            Float4* __restrict s = sum.data();
+            const Float4* __restrict r = row.data();
+            for (int x = 0; x < width; ++x)
+                s[x] += w * r[x];
         }
         auto* out = reinterpret_cast<Uint32*>(static_cast<unsigned char*>(dst->pixels) + y * dst->pitch);
         for (int x = 0; x < width; ++x) {
-            const float* c = &sum[static_cast<std::size_t>(x) * 4];
+            const Float4 c = sum[static_cast<std::size_t>(x)];
             const float a = c[3];
-            const auto channel = [a](float v) {
-                return roundedUp(std::clamp(a > 0 ? v / a : 0.0f, 0.0f, 255.0f));
-            };
-            out[x] = (roundedUp(std::clamp(a, 0.0f, 1.0f) * 255.0f) << 24) | (channel(c[0]) << 16) |
-                     (channel(c[1]) << 8) | channel(c[2]);
+            // Colour divided back out of the alpha, the alpha lane to 0..255 itself.
+            Float4 v = a > 0 ? c / Float4{a, a, a, 1} : Float4{0, 0, 0, a};
+            v[3] = std::clamp(a, 0.0f, 1.0f) * 255.0f;
+            const Float4 low{0, 0, 0, 0}, high{255, 255, 255, 255};
+            const Int4 q = roundedUp(v < low ? low : v > high ? high : v);
+#if defined(__SSE2__)
+            // Lanes to blue, green, red, alpha, narrowed to bytes: the ARGB word in memory.
+            __m128i lanes;
+            std::memcpy(&lanes, &q, sizeof lanes);
+            lanes = _mm_shuffle_epi32(lanes, _MM_SHUFFLE(3, 0, 1, 2));
+            lanes = _mm_packus_epi16(_mm_packs_epi32(lanes, lanes), lanes);
+            out[x] = static_cast<Uint32>(_mm_cvtsi128_si32(lanes));
+#else
+            out[x] = static_cast<Uint32>(q[3]) << 24 | static_cast<Uint32>(q[0]) << 16 |
+                     static_cast<Uint32>(q[1]) << 8 | static_cast<Uint32>(q[2]);
+#endif
         }
     }
 }

@@ -868,6 +868,7 @@ void SdlRenderer::makeAhead(const engine::Scene& scene, std::chrono::steady_cloc
 
 void SdlRenderer::tidy() {
     _fonts.setFrame(_frame);
+    _textures.handOver(_frame);
     // Beyond the texture budget, what the last screen drew goes with it: on the new screen's
     // first frame what it does not draw, a second on what it drew only while the last one was
     // leaving, and at every tidy later what it has not drawn at all.

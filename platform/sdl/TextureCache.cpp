@@ -371,12 +371,39 @@ void TextureCache::release(uint64_t frame, uint64_t drawnSince) {
             continue;
         }
         const std::string resourcePath = *path;
+        // Made on this thread when it was first drawn: have it packed for its next appearance,
+        // from the pixels at hand where the texture's own are there to read, else from its file.
+        if (_prepareAll && sprite.pixels && current(sprite.scale))
+            _leaving.push_back(Leaving{resourcePath, std::move(sprite.texture), std::move(sprite.pixels),
+                                       sprite.scale, sprite.opaque, frame});
+        else if (_prepareAll)
+            _preparer.request(resourcePath, engine::Templates::assetPath(resourcePath, ".png"), _scale);
         _sprites.erase(it);
         _released.insert(resourcePath);  // not made ahead again: its next draw brings it back
-        // Made on this thread when it was first drawn: have it packed for its next appearance.
-        if (_prepareAll)
-            _preparer.request(resourcePath, engine::Templates::assetPath(resourcePath, ".png"), _scale);
     }
+}
+
+void TextureCache::handOver(uint64_t frame) {
+    if (_leaving.empty() || _leaving.front().frame >= frame) return;
+    Leaving leaving = std::move(_leaving.front());
+    _leaving.erase(_leaving.begin());
+    SDL_Surface* view = leaving.pixels.get();
+    SurfacePtr copy{SDL_CreateRGBSurfaceWithFormat(0, view->w, view->h, 32, SDL_PIXELFORMAT_ARGB8888)};
+    if (!copy || !current(leaving.scale)) {
+        _preparer.request(leaving.path, engine::Templates::assetPath(leaving.path, ".png"), _scale);
+        return;
+    }
+    // Opaque art is kept in the target's format, whose fourth byte means nothing: made opaque.
+    const uint32_t alpha = leaving.opaque ? 0xff000000u : 0;
+    for (int y = 0; y < view->h; ++y) {
+        const auto* from = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(view->pixels) +
+                                                             static_cast<std::ptrdiff_t>(y) * view->pitch);
+        auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(copy->pixels) +
+                                               static_cast<std::ptrdiff_t>(y) * copy->pitch);
+        for (int x = 0; x < view->w; ++x)
+            to[x] = from[x] | alpha;
+    }
+    _preparer.repack(leaving.path, std::move(copy), leaving.scale);
 }
 
 }  // namespace platform

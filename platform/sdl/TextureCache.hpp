@@ -112,6 +112,9 @@ public:
     // of it is back.
     bool restore(std::chrono::steady_clock::duration budget);
     bool restoring() const { return !_toRestore.empty(); }
+    // Hands the preparer the pixels of one texture that release() let go, to be packed (a
+    // frame after the release, so the frame that releases does not also copy).
+    void handOver(uint64_t frame);
     std::size_t bytes() const { return _bytes; }
     std::size_t packedBytes() const { return _packedBytes; }
     // The first frames are up: preparing yields to the frames from now on.
@@ -151,6 +154,16 @@ private:
     std::unordered_map<uint64_t, PictureEntry> _pictures;
     std::vector<std::pair<uint64_t, const std::string*>> _idle;
     std::vector<std::pair<uint64_t, std::string>> _toRestore;  // by last use, the latest last
+    // Released textures of art never packed, kept until their pixels are copied for packing.
+    struct Leaving {
+        std::string path;
+        TexturePtr texture;
+        SurfacePtr pixels;  // a view of the texture's
+        float scale = 1;
+        bool opaque = false;
+        uint64_t frame = 0;  // when released
+    };
+    std::vector<Leaving> _leaving;
     std::size_t _bytes = 0;
     std::size_t _packedBytes = 0;
     ArtPreparer _preparer;

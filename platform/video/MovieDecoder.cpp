@@ -6,6 +6,7 @@
 
 #include "engine/net/Url.hpp"
 
+#include "engine/core/Threads.hpp"
 #include "platform/video/FfmpegLibrary.hpp"
 
 namespace platform {
@@ -100,7 +101,10 @@ void MovieDecoder::start(Source source, AudioFormat audio) {
     _av = std::make_unique<FfmpegLibrary>();
     _source = std::move(source);
     _audioFormat = audio;
-    _thread = std::thread([this] { run(); });
+    _thread = std::thread([this] {
+        engine::nameThisThread("movie");
+        run();
+    });
 }
 
 MovieDecoder::State MovieDecoder::state() const {

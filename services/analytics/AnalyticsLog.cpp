@@ -27,7 +27,11 @@ std::string isoTime(std::chrono::system_clock::time_point at) {
 
 AnalyticsLog::AnalyticsLog(std::filesystem::path file, std::chrono::milliseconds flushInterval, Clock clock)
     : _file(std::move(file)), _interval(flushInterval), _clock(clock) {
-    if constexpr (engine::kHaveThreads) _thread = std::thread([this] { run(); });
+    if constexpr (engine::kHaveThreads)
+        _thread = std::thread([this] {
+            engine::nameThisThread("analytics");
+            run();
+        });
 }
 
 AnalyticsLog::~AnalyticsLog() {

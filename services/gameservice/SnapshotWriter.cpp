@@ -8,7 +8,11 @@
 namespace services {
 
 SnapshotWriter::SnapshotWriter(std::filesystem::path file) : _file(std::move(file)) {
-    if constexpr (engine::kHaveThreads) _thread = std::thread([this] { run(); });
+    if constexpr (engine::kHaveThreads)
+        _thread = std::thread([this] {
+            engine::nameThisThread("snapshots");
+            run();
+        });
 }
 
 SnapshotWriter::~SnapshotWriter() {

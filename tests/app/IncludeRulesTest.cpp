@@ -39,9 +39,10 @@ const std::vector<Rule>& rules() {
 // The standard library, POSIX, and nlohmann-json: what every layer may use.
 bool isSystemHeader(const std::string& h) {
     static const std::regex cxx("^[a-z_]+$");  // <vector>, <cstdio>, <coroutine>...
-    static const std::set<std::string> posix{"unistd.h", "fcntl.h", "netdb.h", "poll.h", "sys/socket.h",
-                                             "sys/stat.h", "sys/types.h", "sys/file.h", "arpa/inet.h",
-                                             "netinet/in.h", "netinet/ip.h", "netinet/ip_icmp.h", "dirent.h", "errno.h", "time.h"};
+    static const std::set<std::string> posix{
+        "unistd.h",    "fcntl.h",    "netdb.h",     "poll.h",       "sys/socket.h", "sys/stat.h",
+        "sys/types.h", "sys/file.h", "arpa/inet.h", "netinet/in.h", "netinet/ip.h", "netinet/ip_icmp.h",
+        "dirent.h",    "errno.h",    "time.h",      "pthread.h"};
     return std::regex_match(h, cxx) || posix.count(h) || h.rfind("nlohmann/", 0) == 0 ||
            h.rfind("experimental/", 0) == 0;
 }

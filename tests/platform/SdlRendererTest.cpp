@@ -188,6 +188,46 @@ TEST(SdlRendererArt, AReleasedTextureComesBackFromItsPackedArtTheSame) {
     EXPECT_EQ(std::memcmp(before.data(), s.target->pixels, before.size()), 0);
 }
 
+// Art drawn before the preparing thread had it (made on the drawing thread, never packed) is
+// packed from its texture's own pixels when the budget lets it go, not read from its file
+// again, and comes back as it was, opaque or not.
+TEST(SdlRendererArt, ArtMadeAtItsFirstDrawComesBackAsItWasAfterItsRelease) {
+    for (const std::string art : {"Sprites/Scenery/Sky", "Sprites/UI/Logo"}) {
+        Surface s(64, 64);
+        platform::TextureCache& cache = s.drawing->textures();
+        cache.setScale(0.9f);
+        const auto pixelsOf = [](const platform::TextureCache::Sprite& sprite) {
+            std::vector<uint8_t> out;
+            const SDL_Surface* view = sprite.pixels.get();
+            if (!view) return out;
+            for (int y = 0; y < view->h; ++y) {
+                const auto* row = static_cast<const uint8_t*>(view->pixels) + y * view->pitch;
+                out.insert(out.end(), row, row + view->w * 4);
+            }
+            return out;
+        };
+        const std::vector<uint8_t> before = pixelsOf(cache.get(art, 1));
+        ASSERT_FALSE(before.empty()) << art;
+        ASSERT_TRUE(cache.get(art, 1).packed.empty()) << art;
+        s.drawing->prepareAllArt();
+        ASSERT_TRUE(waitUntil([&] { return cache.settled(); }));
+        const auto root = engine::Templates::assetRoot();
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "Sprites"))
+            if (entry.path().extension() == ".png") {
+                auto path = entry.path().lexically_relative(root).replace_extension().generic_string();
+                if (path != art) cache.get(path, 2);
+            }
+        ASSERT_GT(cache.bytes(), platform::TextureCache::kByteBudget);
+        const uint64_t later = 3 + platform::TextureCache::kKeepFrames;
+        cache.release(later);
+        cache.handOver(later + 1);
+        ASSERT_TRUE(waitUntil([&] { return cache.settled(); }));
+        const platform::TextureCache::Sprite& back = cache.get(art, later + 2);
+        EXPECT_FALSE(back.packed.empty()) << art;
+        EXPECT_TRUE(pixelsOf(back) == before) << art;
+    }
+}
+
 // Beyond the budget, art that the screen shown now has not drawn goes at once rather than
 // after kKeepFrames; what it draws stays, and nothing goes while the cache is within budget.
 TEST(SdlRendererArt, ArtNotDrawnSinceTheScreenCameUpGoesBeyondTheBudget) {
