@@ -316,13 +316,7 @@ void TextureCache::releaseAll() {
         if (!sprite.texture || sprite.packed.empty()) continue;
         _toRestore.emplace_back(sprite.lastUsed, path);
         _bytes -= sprite.bytes;
-        sprite.turned = {};
-        sprite.pixels.reset();
-        sprite.texture.reset();
-        for (auto& m : sprite.mirrored)
-            m.reset();
-        sprite.withAlpha.reset();
-        sprite.bytes = 0;
+        sprite.dropTexture();
     }
     std::sort(_toRestore.begin(), _toRestore.end());
 }
@@ -361,13 +355,7 @@ void TextureCache::release(uint64_t frame, uint64_t drawnSince) {
         _bytes -= sprite.bytes;
         if (!sprite.packed.empty()) {
             // Kept packed, made again at its next draw.
-            sprite.turned = {};
-            sprite.pixels.reset();
-            sprite.texture.reset();
-            for (auto& m : sprite.mirrored)
-                m.reset();
-            sprite.withAlpha.reset();
-            sprite.bytes = 0;
+            sprite.dropTexture();
             continue;
         }
         const std::string resourcePath = *path;

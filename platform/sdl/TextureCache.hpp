@@ -57,6 +57,16 @@ public:
             SDL_Rect rect{};  // where it lies from the copy's corner, and its size
         } turned;
         PackedPixels packed;  // the pixels at `scale`, kept to make the texture again
+        // Lets the texture and what was made from it go; the packed pixels stay to make it again.
+        void dropTexture() {
+            turned = {};
+            pixels.reset();
+            texture.reset();
+            for (auto& m : mirrored)
+                m.reset();
+            withAlpha.reset();
+            bytes = 0;
+        }
     };
 
     explicit TextureCache(SDL_Renderer* renderer);
