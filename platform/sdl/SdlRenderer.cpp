@@ -294,6 +294,24 @@ bool SdlRenderer::blitted(BlitViews& views, SDL_Surface* pixels, SDL_Texture* t,
     return done;
 }
 
+bool SdlRenderer::fitsBuffer(const SurfacePtr& buffer, int width, int height) {
+    return static_cast<int64_t>(std::max(width, buffer ? buffer->w : 0)) *
+               std::max(height, buffer ? buffer->h : 0) <=
+           kMostStretched;
+}
+
+bool SdlRenderer::resampled(SDL_Surface* from, const SDL_Rect& src, int width, int height) {
+    if (!_textures.buffer(_stretch, _stretchPixels, width, height)) return false;
+    _stretchUsed = _frame;
+    void* at = nullptr;
+    int pitch = 0;
+    SDL_LockTexture(_stretch.get(), nullptr, &at, &pitch);  // waits for copies of it queued
+    const SDL_Rect to{0, 0, width, height};
+    const int done = SDL_SoftStretchLinear(from, &src, _stretchPixels.get(), &to);
+    SDL_UnlockTexture(_stretch.get());
+    return done == 0;
+}
+
 bool SdlRenderer::stretched(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst) {
     // SDL's software renderer resamples a blended or tinted copy into a surface it makes for
     // each draw, then copies that: the same, into a buffer kept. Not when a clip cuts off a
@@ -303,25 +321,17 @@ bool SdlRenderer::stretched(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect
     const SDL_Rect from = src ? *src : SDL_Rect{0, 0, _source.pixels->w, _source.pixels->h};
     const SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
                       static_cast<int>(dst.h)};  // as the renderer takes it
-    if ((to.w == from.w && to.h == from.h) || to.w <= 0 || to.h <= 0) return false;
-    const int bufferW = std::max(to.w, _stretchPixels ? _stretchPixels->w : 0),
-              bufferH = std::max(to.h, _stretchPixels ? _stretchPixels->h : 0);
-    if (static_cast<int64_t>(bufferW) * bufferH > kMostStretched) return false;
+    if ((to.w == from.w && to.h == from.h) || to.w <= 0 || to.h <= 0 ||
+        !fitsBuffer(_stretchPixels, to.w, to.h))
+        return false;
     if (!_clip.holds(PixelBox::of(to))) {
         const SDL_Surface* target = targetSurface();
         if (!target || PixelBox{0, 0, target->w, target->h}.holds(PixelBox::of(to))) return false;
     }
     SDL_ScaleMode mode = SDL_ScaleModeLinear;
     if (SDL_GetTextureScaleMode(t, &mode) != 0 || mode == SDL_ScaleModeNearest) return false;
-    if (!_textures.buffer(_stretch, _stretchPixels, to.w, to.h)) return false;
-    _stretchUsed = _frame;
-    void* pixels = nullptr;
-    int pitch = 0;
-    SDL_LockTexture(_stretch.get(), nullptr, &pixels, &pitch);  // waits for copies of it queued
+    if (!resampled(_source.pixels, from, to.w, to.h)) return false;
     const SDL_Rect inBuffer{0, 0, to.w, to.h};
-    const int done = SDL_SoftStretchLinear(_source.pixels, &from, _stretchPixels.get(), &inBuffer);
-    SDL_UnlockTexture(_stretch.get());
-    if (done != 0) return false;
     // Untinted, the resampled copy blends in the target by our loops when they give SDL's pixels;
     // else it is blitted from the view of its tint.
     if (const int fade = loopFade(t);
@@ -344,38 +354,27 @@ bool SdlRenderer::turned(SDL_Texture* t, const SDL_FRect& dst, float angle, SDL_
     SDL_ScaleMode mode = SDL_ScaleModeLinear;
     if (w <= 0 || h <= 0 || SDL_GetTextureScaleMode(t, &mode) != 0 || mode == SDL_ScaleModeNearest)
         return false;
-    const bool resampled = w != sprite.width || h != sprite.height;
+    const bool resampledFirst = w != sprite.width || h != sprite.height;
     TextureCache::Sprite::Turned& turn = sprite.turned;
     const double degrees = angle;
-    if (resampled || !turn.texture || turn.angle != degrees || turn.centerX != center.x ||
+    if (resampledFirst || !turn.texture || turn.angle != degrees || turn.centerX != center.x ||
         turn.centerY != center.y || turn.flip != static_cast<int>(flip)) {
-        const auto fits = [](const SurfacePtr& buffer, int width, int height) {
-            return static_cast<int64_t>(std::max(width, buffer ? buffer->w : 0)) *
-                       std::max(height, buffer ? buffer->h : 0) <=
-                   kMostStretched;
-        };
         SDL_Rect rect;
         double cosine = 1, sine = 0;
         if (!turnedRect(w, h, degrees, center, rect, cosine, sine) || rect.w <= 0 || rect.h <= 0 ||
-            (resampled && (!fits(_stretchPixels, w, h) || !fits(_turningPixels, rect.w, rect.h))))
+            (resampledFirst &&
+             (!fitsBuffer(_stretchPixels, w, h) || !fitsBuffer(_turningPixels, rect.w, rect.h))))
             return false;
         const SDL_Surface* from = sprite.pixels.get();
-        if (resampled) {
-            const SDL_Rect whole{0, 0, sprite.width, sprite.height}, to{0, 0, w, h};
-            if (!_textures.buffer(_stretch, _stretchPixels, w, h)) return false;
-            _stretchUsed = _frame;
-            void* at = nullptr;
-            int pitch = 0;
-            SDL_LockTexture(_stretch.get(), nullptr, &at, &pitch);  // waits for copies of it queued
-            const int done = SDL_SoftStretchLinear(sprite.pixels.get(), &whole, _stretchPixels.get(), &to);
-            SDL_UnlockTexture(_stretch.get());
-            if (done != 0) return false;
+        if (resampledFirst) {
+            if (!resampled(sprite.pixels.get(), SDL_Rect{0, 0, sprite.width, sprite.height}, w, h))
+                return false;
             from = _stretchPixels.get();
         }
-        TexturePtr& texture = resampled ? _turning : turn.texture;
-        SurfacePtr& pixels = resampled ? _turningPixels : turn.pixels;
-        if (!_textures.buffer(texture, pixels, rect.w, rect.h, resampled ? nullptr : &sprite.bytes)) {
-            if (!resampled) turn = {};
+        TexturePtr& texture = resampledFirst ? _turning : turn.texture;
+        SurfacePtr& pixels = resampledFirst ? _turningPixels : turn.pixels;
+        if (!_textures.buffer(texture, pixels, rect.w, rect.h, resampledFirst ? nullptr : &sprite.bytes)) {
+            if (!resampledFirst) turn = {};
             return false;
         }
         void* at = nullptr;
@@ -384,7 +383,7 @@ bool SdlRenderer::turned(SDL_Texture* t, const SDL_FRect& dst, float angle, SDL_
         turnSurface(from, w, h, pixels.get(), rect, cosine, sine, center, (flip & SDL_FLIP_HORIZONTAL) != 0,
                     (flip & SDL_FLIP_VERTICAL) != 0);
         SDL_UnlockTexture(texture.get());
-        if (resampled) {
+        if (resampledFirst) {
             _turningRect = rect;
         } else {
             turn.angle = degrees;
@@ -394,9 +393,9 @@ bool SdlRenderer::turned(SDL_Texture* t, const SDL_FRect& dst, float angle, SDL_
             turn.rect = rect;
         }
     }
-    SDL_Texture* texture = resampled ? _turning.get() : turn.texture.get();
-    const SDL_Surface* turnedPixels = resampled ? _turningPixels.get() : turn.pixels.get();
-    const SDL_Rect& rect = resampled ? _turningRect : turn.rect;
+    SDL_Texture* texture = resampledFirst ? _turning.get() : turn.texture.get();
+    const SDL_Surface* turnedPixels = resampledFirst ? _turningPixels.get() : turn.pixels.get();
+    const SDL_Rect& rect = resampledFirst ? _turningRect : turn.rect;
     const SDL_Rect from{0, 0, rect.w, rect.h};
     const SDL_Rect to{static_cast<int>(dst.x) + rect.x, static_cast<int>(dst.y) + rect.y, rect.w, rect.h};
     // Untinted and blended, the buffer blends in the target by our loops when they give SDL's pixels.

@@ -133,6 +133,11 @@ private:
     static constexpr int kMostStretched = 640 * 640;
     static constexpr int kKeptStretched = 256 * 256;
     static constexpr uint64_t kStretchedKeepFrames = 300;
+    // Whether `buffer` grown to hold width x height stays within kMostStretched.
+    static bool fitsBuffer(const SurfacePtr& buffer, int width, int height);
+    // `src` of `from` resampled as SDL's copy does into the kept buffer, at width x height (in
+    // its top left corner); false when it cannot be.
+    bool resampled(SDL_Surface* from, const SDL_Rect& src, int width, int height);
     // The surface the software renderer draws on (null when there is none to be had).
     SDL_Surface* targetSurface() const;
     // `src` of `pixels` (the texture `t`'s own, or a buffer drawn for it) blitted into the target
